@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Quillory needs. Idempotent: only missing packages are fetched.
+#   scripts/install-deps.sh build   - compiler, Qt, libraries, fonts (enough to build and run)
+#   scripts/install-deps.sh test    - the build set plus what the test suite and benchmarks use
+set -euo pipefail
+
+build_pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
+    libxlsxwriter-dev libzip-dev zlib1g-dev fonts-liberation2 libgl-dev)
+test_pkgs=(googletest libgtest-dev libgmock-dev xvfb xauth x11-apps imagemagick
+    libreoffice-writer-nogui libreoffice-calc-nogui python3 python3-openpyxl python3-docx hyperfine)
+
+want=("${build_pkgs[@]}")
+if [ "${1:-build}" = "test" ]; then
+    want+=("${test_pkgs[@]}")
+fi
+
+missing=()
+for p in "${want[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update
+"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

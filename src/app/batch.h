@@ -1,0 +1,7 @@
+#pragma once
+
+/// True when the arguments ask for the batch mode (an export without a window).
+bool IsBatchInvocation(int argc, char* argv[]);
+
+/// Runs the batch mode and returns the process's exit status.
+int RunBatch(int argc, char* argv[]);

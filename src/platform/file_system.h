@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+/// A file opened for reading by FileSystem::openRead.
+class InputStream {
+public:
+    virtual ~InputStream() = default;
+    virtual bool atEnd() = 0;
+    /// Up to `maxBytes` bytes; throws AppError on a read failure.
+    virtual QByteArray read(qint64 maxBytes) = 0;
+};
+
+/// The file system as the program sees it. Paths are full paths; failures throw AppError.
+class FileSystem {
+public:
+    /// Attribute bits, with the meanings the folder walker relies on.
+    static constexpr int ReadOnly = 1;
+    static constexpr int Hidden = 2;
+    static constexpr int System = 4;
+    static constexpr int Directory = 16;
+    static constexpr int Archive = 32;
+    static constexpr int ReparsePoint = 1024;
+
+    virtual ~FileSystem() = default;
+
+    /// The attribute word of a file or folder; throws (76 for a missing path).
+    virtual int attributes(const QString& path) = 0;
+    /// Whether the folder is the root of its file system.
+    virtual bool isRootFolder(const QString& path) = 0;
+    /// The names of the immediate subfolders in listing order; throws AppError with
+    /// AppError::PermissionDenied or AppError::PathNotFound, or another number for other failures.
+    virtual QStringList subfolders(const QString& folder) = 0;
+    /// The names of the files (never folders) in `folder` that match the wildcard `pattern`
+    /// (case-insensitive, `*` and `?`), in listing order. `folder` ends with a separator.
+    virtual QStringList listFiles(const QString& folder, const QString& pattern) = 0;
+    /// True when the path names an existing file (not a folder).
+    virtual bool isExistingFile(const QString& path) = 0;
+    /// True when the last-modified time of the path can be read (files and folders); never throws.
+    virtual bool lastModifiedKnown(const QString& path) = 0;
+    /// Opens a file for reading; throws when it is missing, a folder or unreadable.
+    virtual std::unique_ptr<InputStream> openRead(const QString& path) = 0;
+    /// Writes `data` to the file, creating it when missing; `append` false empties it first.
+    /// Opens and closes the file within the call.
+    virtual void writeFile(const QString& path, const QByteArray& data, bool append) = 0;
+};

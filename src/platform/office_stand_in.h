@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/office.h"
+
+/// The office applications as in-memory documents saved as .docx and .xlsx.
+class OfficeStandIn : public Office {
+public:
+    std::unique_ptr<WordApplication> createWord() override;
+    bool isWordRunning() override { return false; }
+    std::unique_ptr<ExcelApplication> createExcel() override;
+    bool isExcelRunning() override { return false; }
+};

@@ -1,0 +1,106 @@
+#include "platform/qt_ui.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+QtUi::QtUi(QWidget* owner, Hooks hooks) : m_owner(owner), m_hooks(std::move(hooks)) {}
+
+QString QtUi::displayText(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(u'\r', u'\n');
+    return shown;
+}
+
+QString QtUi::qtFilter(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& name = parts.at(i);
+        if (name.isEmpty())
+            continue;
+        QString pattern = parts.at(i + 1);
+        pattern.replace(u';', u' ');
+        if (pattern == QStringLiteral("*.*"))
+            pattern = QStringLiteral("*");
+        QString label = name;
+        const int open = static_cast<int>(label.lastIndexOf(u'('));
+        if (open > 0)
+            label = label.left(open).trimmed();
+        filters.append(label + QStringLiteral(" (") + pattern + u')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+Ui::Answer QtUi::messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) {
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, displayText(text),
+                    buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, m_owner);
+    box.setTextFormat(Qt::PlainText);
+    const int result = box.exec();
+    if (buttons == Buttons::Ok)
+        return Answer::Ok;
+    return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+QString QtUi::prompt(const QString& message, const QString& caption, const QString& prefilled) {
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(m_owner, caption, displayText(message), QLineEdit::Normal, prefilled, &ok);
+    return ok ? answer : QString();
+}
+
+QString QtUi::openFiles(const QString& title, const QString& filter) {
+    QFileDialog dialog(m_owner, title, QString(), qtFilter(filter));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return {};
+    if (chosen.size() == 1)
+        return chosen.first();
+    // Several files come back as the folder followed by the bare names, NUL-separated.
+    QStringList parts{QFileInfo(chosen.first()).absolutePath()};
+    for (const QString& path : chosen)
+        parts.append(QFileInfo(path).fileName());
+    return parts.join(QChar(0));
+}
+
+QString QtUi::saveFile(const QString& title, const QString& filter) {
+    QString selected;
+    return QFileDialog::getSaveFileName(m_owner, title, QString(), qtFilter(filter), &selected,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+QString QtUi::browseFolder(const QString& promptText, const QString& startFolder) {
+    const QString start = (!startFolder.isEmpty() && QFileInfo(startFolder).isDir()) ? startFolder : QString();
+    QString chosen = QFileDialog::getExistingDirectory(m_owner, promptText, start, QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty())
+        return {};
+    while (chosen.size() > 1 && chosen.endsWith(u'/'))
+        chosen.chop(1);
+    return chosen;
+}
+
+void QtUi::yield() { QCoreApplication::processEvents(); }
+
+void QtUi::setPointer(int pointer) {
+    m_pointer = pointer;
+    if (m_hooks.pointerChanged)
+        m_hooks.pointerChanged(pointer);
+}
+
+void QtUi::setProgress(double value) {
+    if (m_hooks.progressChanged)
+        m_hooks.progressChanged(value);
+}
+
+void QtUi::setProgressText(const QString& text) {
+    if (m_hooks.progressTextChanged)
+        m_hooks.progressTextChanged(text);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+/// Everything the program's commands ask of the window system: boxes, prompts, the file and
+/// folder dialogs, the message-loop yield, the window's pointer and the progress display.
+class Ui {
+public:
+    enum class Buttons { Ok, YesNo };
+    enum class Icon { None, Warning };
+    enum class Answer { Ok, Yes, No };
+
+    /// Pointer values of the window.
+    static constexpr int Arrow = 0;
+    static constexpr int Hourglass = 11;
+    static constexpr int Custom = 99;
+
+    virtual ~Ui() = default;
+
+    /// Shows a modal box; CR, LF and CR LF in the text all break lines. Returns the button pressed.
+    virtual Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) = 0;
+    /// A one-line text prompt; returns the typed text, or empty text on cancel.
+    virtual QString prompt(const QString& message, const QString& caption, const QString& prefilled) = 0;
+    /// The open-file dialog with multiple selection. `filter` is in the "Name|pattern|Name|pattern|" form.
+    /// Returns one full path for one file, the folder and the names joined by NUL characters for
+    /// several, or empty text on cancel.
+    virtual QString openFiles(const QString& title, const QString& filter) = 0;
+    /// The save dialog without an overwrite prompt of its own; empty text on cancel.
+    virtual QString saveFile(const QString& title, const QString& filter) = 0;
+    /// The modal folder chooser, opening at `startFolder` when it exists. Returns the chosen folder
+    /// ("/" for the root, otherwise no trailing separator) or empty text on cancel.
+    virtual QString browseFolder(const QString& promptText, const QString& startFolder) = 0;
+    /// Lets the message loop handle pending events.
+    virtual void yield() = 0;
+    virtual int pointer() const = 0;
+    virtual void setPointer(int pointer) = 0;
+    /// The progress bar: a percentage 0..100 and its text.
+    virtual void setProgress(double value) = 0;
+    virtual void setProgressText(const QString& text) = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class Ui;
+
+/// Location texts of the error box: "in " + project + build date + "." + object + "." + procedure + " ".
+QString ErrorLocation(const QString& object, const QString& procedure, const QString& project = QStringLiteral("Quillory"));
+
+/// The error box's text, exactly: description, CR LF, location, "at line ", number, CR CR, request.
+QString ApplicationErrorText(const QString& description, const QString& location, int line,
+                             const QString& supportAddress);
+
+/// Where failures are shown: the Ui, the box title and the support address the text asks for.
+struct ErrorBox {
+    Ui& ui;
+    QString title;
+    QString supportAddress;
+
+    /// Shows the warning box with one OK button and returns when it is dismissed.
+    void show(const QString& location, int line, const QString& description) const;
+};
+
+void ShowApplicationError(const ErrorBox& box, const QString& location, int line, const QString& description);

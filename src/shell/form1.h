@@ -1,0 +1,163 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QCursor>
+#include <QWidget>
+
+#include "filelist/entry_list.h"
+#include "shell/workspace.h"
+
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class QTreeView;
+class QtUi;
+
+/// The main window: every control of the program, the start-up and closing, and the event
+/// handlers. Handlers hand the window's lists, options and platform objects to the commands.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    /// The real and injectable services. When `ui` is null the window makes its own Qt dialogs.
+    struct Services {
+        SettingsStore& settings;
+        FileSystem& fs;
+        Shell& shell;
+        Office& office;
+        RichText& richText;
+        Ui* ui = nullptr;
+        /// The folder of the executable, without a trailing separator.
+        QString programFolder;
+        /// Draws a number in [0, 1) for the occasional web-site visit.
+        std::function<double()> random;
+    };
+
+    explicit Form1(Services services, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    Workspace& workspace() { return *m_ws; }
+    Ui& ui() { return *m_ui; }
+    /// The cursor shown for a pointer value (the hand image for 99 when it was loaded).
+    QCursor cursorFor(int pointer) const;
+    bool customPointerLoaded() const { return m_customPointerLoaded; }
+    void applyPointer(int pointer);
+
+    // Start-up and closing.
+    void Form_Load();
+    void Form_QueryUnload();
+    void Form_Unload();
+
+    // Pointer hover.
+    void Form_MouseMove();
+    void ButtonMouseMove();
+    void ListOrFrameMouseMove();
+
+    // Option groups and the filter.
+    void Option1_Click();
+    void Option2_Click();
+    void Option3_Click();
+    void Option4_Click();
+    void Text1_Change();
+
+    // File list: adding, removing, filtering.
+    void PushButton2_Click();
+    void PushButton3_Click();
+    void PushButton8_Click();
+    void PushButton13_Click();
+    void PushButton14_Click();
+    void ListView1_DblClick();
+    void ListView1_KeyDown(int keyCode);
+    /// Whether a drag offering this data may drop on the file list.
+    bool ListView1_OLEDragOver(const class QMimeData* data) const;
+    void ListView1_OLEDragDrop(const QStringList& paths);
+
+    // Folder list.
+    void PushButton15_Click();
+    void PushButton21_Click();
+    void PushButton6_Click();
+    void ListView3_DblClick();
+    void ListView3_KeyDown(int keyCode);
+    bool ListView3_OLEDragOver(const class QMimeData* data) const;
+    void ListView3_OLEDragDrop(const QStringList& paths);
+
+    // Help, hint and samples.
+    void PushButton4_Click();
+    void PushButton12_Click();
+    void PushButton9_Click();
+
+    // Exports.
+    void PushButton7_Click();
+    void PushButton5_Click();
+    void PushButton10_Click();
+    void PushButton1_Click();
+
+    // Controls, named as the program names them.
+    QTreeView* ListView1 = nullptr;
+    QTreeView* ListView2 = nullptr;
+    QTreeView* ListView3 = nullptr;
+    QPushButton* PushButton1 = nullptr;
+    QPushButton* PushButton2 = nullptr;
+    QPushButton* PushButton3 = nullptr;
+    QPushButton* PushButton4 = nullptr;
+    QPushButton* PushButton5 = nullptr;
+    QPushButton* PushButton6 = nullptr;
+    QPushButton* PushButton7 = nullptr;
+    QPushButton* PushButton8 = nullptr;
+    QPushButton* PushButton9 = nullptr;
+    QPushButton* PushButton10 = nullptr;
+    QPushButton* PushButton12 = nullptr;
+    QPushButton* PushButton13 = nullptr;
+    QPushButton* PushButton14 = nullptr;
+    QPushButton* PushButton15 = nullptr;
+    QPushButton* PushButton21 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QRadioButton* Option3 = nullptr;
+    QRadioButton* Option4 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QTextEdit* RTF1 = nullptr;
+
+    EntryList fileEntries;     // model of ListView1
+    EntryList folderEntries;   // model of ListView3
+    EntryList combinedEntries; // model of ListView2
+
+    /// Twips to pixels at 15 twips a pixel.
+    static int px(int twips) { return twips / 15; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void ApplySkin();
+    void SetApplicationTitle();
+    void LoadHandPointer();
+    void OpenWebSiteAtRandom();
+    void SetUpColumns();
+    void RestoreOptions();
+    void syncOptions();
+    bool handleDrag(QObject* watched, QEvent* event);
+
+    Services m_services;
+    std::unique_ptr<QtUi> m_ownUi;
+    Ui* m_ui = nullptr;
+    std::unique_ptr<Workspace> m_ws;
+    QCursor m_handCursor;
+    bool m_customPointerLoaded = false;
+    bool m_loading = false;
+};
+
+/// The application title formed from the full name: cut before the last blank, repeated while
+/// longer than 40 characters; a name without a blank stays whole.
+QString ApplicationTitleFor(const QString& fullName);

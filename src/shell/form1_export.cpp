@@ -1,0 +1,8 @@
+#include "shell/form1.h"
+
+// The four export commands.
+
+void Form1::PushButton7_Click() {}
+void Form1::PushButton5_Click() {}
+void Form1::PushButton10_Click() {}
+void Form1::PushButton1_Click() {}

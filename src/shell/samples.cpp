@@ -1,0 +1,5 @@
+#include "shell/samples.h"
+
+#include "shell/workspace.h"
+
+void RecordSampleSnapshot(Workspace&) {}
