@@ -31,16 +31,3 @@ bool PosixFileSystem::isExistingFile(const QString& path) {
     struct stat st {};
     return ::stat(native(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
-
-bool PosixFileSystem::lastModifiedKnown(const QString& path) {
-    struct stat st {};
-    return !path.isEmpty() && ::stat(native(path).constData(), &st) == 0;
-}
-
-std::unique_ptr<InputStream> PosixFileSystem::openRead(const QString&) {
-    throw AppError(QStringLiteral("Not available"));
-}
-
-void PosixFileSystem::writeFile(const QString&, const QByteArray&, bool) {
-    throw AppError(QStringLiteral("Not available"));
-}

@@ -1,8 +1,5 @@
 #include "shell/form1.h"
 
-// The four export commands.
+// The text export command.
 
 void Form1::PushButton7_Click() {}
-void Form1::PushButton5_Click() {}
-void Form1::PushButton10_Click() {}
-void Form1::PushButton1_Click() {}
