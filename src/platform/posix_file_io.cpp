@@ -9,6 +9,10 @@
 // Reading and writing file contents, and the last-modified test.
 // Scaffolding: reading and writing arrive with the text export.
 
+namespace {
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+} // namespace
+
 bool PosixFileSystem::lastModifiedKnown(const QString& path) {
     struct stat st {};
     return !path.isEmpty() && ::stat(native(path).constData(), &st) == 0;
