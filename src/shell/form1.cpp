@@ -356,6 +356,7 @@ void Form1::SetUpColumns() {
     ListView1->header()->resizeSection(0, px(7000));
     folderEntries.setHeaders({QStringLiteral("Folder(s):"), QString()});
     ListView3->header()->resizeSection(0, px(6800));
+    ListView3->header()->setMinimumSectionSize(1);
     ListView3->header()->resizeSection(1, 1);
 }
 
@@ -400,9 +401,12 @@ void Form1::ListOrFrameMouseMove() { Form_MouseMove(); }
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseMove:
-        if (qobject_cast<QPushButton*>(watched))
+        if (qobject_cast<QPushButton*>(watched)) {
             ButtonMouseMove();
-        else if (watched == this)
+            // A plain move ends here: passed on, it would reach the window's own handler.
+            if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+                return true;
+        } else if (watched == this)
             Form_MouseMove();
         else
             ListOrFrameMouseMove();

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Starts the real program in an X server, takes a screenshot of its window and checks that the
+# window painted and that start-up wrote the settings file. Usage: screenshot.sh QUILLORY OUT.png
+set -euo pipefail
+program=$1
+shot=$2
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+
+HOME=$home XDG_CONFIG_HOME= QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 800x700x24" bash -c '
+    "$0" &
+    pid=$!
+    for _ in $(seq 50); do
+        xwininfo -root -tree 2>/dev/null | grep -q "\"Quillory\"" && break
+        sleep 0.2
+    done
+    sleep 1
+    import -window root "$1"
+    xwininfo -root -tree | grep "\"Quillory\"" > "$1.window"
+    kill "$pid"
+' "$program" "$shot"
+
+conf=$home/.config/Halvorn/Halvorn.conf
+echo "--- $conf"
+cat "$conf"
+grep -qx '\[Quillory\]' "$conf"
+for key in Option=2 Option1=3 'Text1=\*' Snapshot=; do
+    grep -q "^$key" "$conf" || { echo "missing $key"; exit 1; }
+done
+echo "--- window"
+cat "$shot.window"
+grep -q '536x603' "$shot.window"
+colours=$(convert "$shot" -format %k info:)
+echo "colours in the screenshot: $colours"
+[ "$colours" -gt 20 ]
