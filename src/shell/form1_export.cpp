@@ -1,5 +1,8 @@
+#include "export/text_export.h"
 #include "shell/form1.h"
 
 // The text export command.
 
-void Form1::PushButton7_Click() {}
+void Form1::PushButton7_Click() {
+    ExportText(*m_ws);
+}

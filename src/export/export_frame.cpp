@@ -1,0 +1,130 @@
+#include "export/export_frame.h"
+
+#include "export/file_contents.h"
+#include "filelist/entry_list.h"
+#include "platform/app_error.h"
+#include "platform/file_system.h"
+#include "platform/ui.h"
+#include "shell/error_trap.h"
+
+#include <memory>
+
+namespace L = ExportLine;
+
+namespace {
+
+QString location(const ExportFormat& format) {
+    return ErrorLocation(QStringLiteral("Form1"), format.procedure);
+}
+
+void WriteEntry(Workspace& ws, const ExportFormat& format, const QString& target, int i, Trap& trap) {
+    Ui& ui = ws.ui;
+    trap(L::FirstYield, [&] { ui.yield(); });
+    // Fresh per entry: a failed step must never hand on the previous entry's path or contents.
+    const QString path = trap.value(L::EntryPath, QString(), [&] { return ws.combinedList.text(i); });
+    trap(L::ProgressValue, [&] {
+        const int count = ws.combinedList.count();
+        if (count == 0)
+            throw AppError(QStringLiteral("Division by zero"), 11);
+        ui.setProgress(static_cast<double>(i) / count * 100);
+    });
+    trap(L::ProgressText,
+         [&] { ui.setProgressText(QStringLiteral("Processing: ") + ExtractFileName(path, ws.pathStyle)); });
+    QString displayName;
+    trap(L::DisplayName, [&] {
+        if (ws.pathSelected)
+            displayName = path;
+        else if (ws.nameOnlySelected)
+            displayName = ExtractFileName(path, ws.pathStyle);
+    });
+    if (format.entryHeader)
+        trap(L::EntryHeader, [&] { format.entryHeader(target, i, displayName); });
+    trap(L::SecondYield, [&] { ui.yield(); });
+    if (trap.when(L::ContentsWanted, [&] { return ws.contentsSelected; })) {
+        std::unique_ptr<ChunkReader> reader;
+        trap(L::ReadContents, [&] { reader = std::make_unique<ChunkReader>(ws.fs, path); });
+        QByteArray chunk;
+        while (reader) {
+            bool more = false;
+            trap(L::ReadContents, [&] { more = reader->next(chunk); });
+            if (!more)
+                break;
+            if (format.contentsChunk)
+                trap(L::ContentsChunk, [&] { format.contentsChunk(target, i, chunk); });
+        }
+        if (format.endOfContents)
+            trap(L::EndOfContents, [&] { format.endOfContents(target, i); });
+    }
+    trap(L::ThirdYield, [&] { ui.yield(); });
+    if (format.endOfEntry)
+        trap(L::EndOfEntry, [&] { format.endOfEntry(target, i); });
+}
+
+// Steps from the empty-list test to the end; runs as one walk of the combined list.
+void WalkAndSave(Workspace& ws, const ExportFormat& format, const QString& target) {
+    Ui& ui = ws.ui;
+    Trap trap(ws.errorBox(), location(format));
+    if (trap.when(L::ListEmpty, [&] { return ws.combinedList.count() == 0; })) {
+        trap(L::NoFilesAdded,
+             [&] { ui.messageBox(QStringLiteral("No files added."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
+    } else {
+        if (format.documentStart)
+            trap(L::DocumentStart, [&] { format.documentStart(target); });
+        const int count = trap.value(L::EntryCount, 0, [&] { return ws.combinedList.count(); });
+        for (int i = 1; i <= count; ++i)
+            WriteEntry(ws, format, target, i, trap);
+        if (format.save)
+            trap(L::Save, [&] { format.save(target); });
+        trap(L::PointerAfterSave, [&] { ui.setPointer(Ui::Arrow); });
+        trap(L::ProgressReset, [&] { ui.setProgress(0); });
+        trap(L::ProgressTextReset, [&] { ui.setProgressText(QStringLiteral("Progress Bar")); });
+        trap(L::Done, [&] { ui.messageBox(QStringLiteral("Done."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
+    }
+    ws.exporting = false;
+    trap(L::PointerRestored, [&] { ui.setPointer(Ui::Arrow); });
+}
+
+} // namespace
+
+void RunExport(Workspace& ws, ExportFormat format) {
+    Ui& ui = ws.ui;
+    Trap trap(ws.errorBox(), location(format));
+    if (format.checksBeforeDialog && !trap.when(L::Checks, [&] { return format.checksBeforeDialog(); }))
+        return;
+    QString target;
+    trap(L::SaveDialog, [&] { target = ui.saveFile(QStringLiteral("Save"), format.filter); });
+    if (target.isEmpty())
+        return;
+    if (FileExists(ws, target)) {
+        Ui::Answer answer = Ui::Answer::No;
+        trap(L::OverwriteQuestion, [&] {
+            answer =
+                ui.messageBox(QStringLiteral("Are you sure you wish to overwrite ") + target + QStringLiteral(" ?"),
+                              ws.appTitle, Ui::Buttons::YesNo, Ui::Icon::None);
+        });
+        if (answer != Ui::Answer::Yes)
+            return;
+    }
+    trap(L::Hourglass, [&] { ui.setPointer(Ui::Hourglass); });
+    // Tested and set with no yield between, so a second export started from a yield writes nothing.
+    if (ws.exporting) {
+        trap(L::PointerRestored, [&] { ui.setPointer(Ui::Arrow); });
+        return;
+    }
+    ws.exporting = true;
+    auto shared = std::make_shared<const ExportFormat>(std::move(format));
+    ws.walkCombinedList([&ws, shared, target] { WalkAndSave(ws, *shared, target); });
+}
+
+bool FileExists(Workspace& ws, const QString& path) {
+    try {
+        return ws.fs.lastModifiedKnown(path);
+    } catch (...) {
+        return false; // any failure to read the time counts as a missing file
+    }
+}
+
+QString ExtractFileName(const QString& path, PathStyle style) {
+    const QChar separator = style == PathStyle::Windows ? u'\\' : u'/';
+    return path.mid(path.lastIndexOf(separator) + 1);
+}

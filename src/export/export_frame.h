@@ -1,0 +1,90 @@
+#pragma once
+
+#include "shell/workspace.h"
+
+#include <functional>
+
+#include <QByteArray>
+#include <QString>
+
+// The export subsystem: the frame all four exporters share (this header), the file contents reader
+// and writer (file_contents.h) and the exporters themselves (text_export.h, ...).
+
+/// One export format: the texts that tell the four exporters apart and their writing steps. The
+/// frame runs the steps in the order below; a step left empty does nothing. The frame keeps its own
+/// copy of the format until the export ends (the walk of the combined list may start after the
+/// command's handler has returned), so state the steps share must live in what they capture,
+/// e.g. a std::shared_ptr.
+///
+/// Every step may throw; the frame reports the failure in the error box under
+/// ErrorLocation("Form1", procedure) with the step's statement number and goes on with the next
+/// step, as the trap does everywhere.
+struct ExportFormat {
+    /// The save dialog's filter, exactly, e.g. "Text Files (*.txt)|*.txt|".
+    QString filter;
+    /// The command's procedure name for the error location, e.g. "PushButton7_Click".
+    QString procedure;
+
+    /// Before the save dialog (Word and Excel): false ends the command at once.
+    std::function<bool()> checksBeforeDialog;
+    /// Once the combined list holds entries, before the first entry.
+    std::function<void(const QString& target)> documentStart;
+    /// The display name of entry `index` (1..count).
+    std::function<void(const QString& target, int index, const QString& displayName)> entryHeader;
+    /// One piece of the entry's file contents (bytes, at most 65536; an empty file gives one empty piece).
+    std::function<void(const QString& target, int index, const QByteArray& chunk)> contentsChunk;
+    /// After the contents, only when contents are printed.
+    std::function<void(const QString& target, int index)> endOfContents;
+    /// After every entry.
+    std::function<void(const QString& target, int index)> endOfEntry;
+    /// After the last entry.
+    std::function<void(const QString& target)> save;
+};
+
+/// Statement numbers of the frame's steps, as the error box reports them.
+namespace ExportLine {
+constexpr int Checks = 100;
+constexpr int SaveDialog = 102;
+constexpr int Cancelled = 104;
+constexpr int TargetExists = 106;
+constexpr int OverwriteQuestion = 108;
+constexpr int Hourglass = 110;
+constexpr int AlreadyExporting = 112;
+constexpr int StartExporting = 114;
+constexpr int ListEmpty = 116;
+constexpr int NoFilesAdded = 118;
+constexpr int DocumentStart = 120;
+constexpr int EntryCount = 122;
+constexpr int FirstYield = 124;
+constexpr int EntryPath = 126;
+constexpr int ProgressValue = 128;
+constexpr int ProgressText = 130;
+constexpr int DisplayName = 132;
+constexpr int EntryHeader = 134;
+constexpr int SecondYield = 136;
+constexpr int ContentsWanted = 138;
+constexpr int ReadContents = 140;
+constexpr int ContentsChunk = 142;
+constexpr int EndOfContents = 144;
+constexpr int ThirdYield = 146;
+constexpr int EndOfEntry = 148;
+constexpr int Save = 150;
+constexpr int PointerAfterSave = 152;
+constexpr int ProgressReset = 154;
+constexpr int ProgressTextReset = 156;
+constexpr int Done = 158;
+constexpr int StopExporting = 160;
+constexpr int PointerRestored = 162;
+} // namespace ExportLine
+
+/// Runs one export command: checks, save dialog, overwrite question, the `Exporting` guard, the walk
+/// of the combined list with progress, and the closing steps. The walk goes through
+/// ws.walkCombinedList, so no rebuild or filter pass runs inside it.
+void RunExport(Workspace& ws, ExportFormat format);
+
+/// True when the last-modified time of the path can be read (files and folders); never fails.
+bool FileExists(Workspace& ws, const QString& path);
+
+/// The part of `path` after its last separator ("\" in the Windows style, "/" in the POSIX style):
+/// the whole path without one, empty text when the path ends in one.
+QString ExtractFileName(const QString& path, PathStyle style);

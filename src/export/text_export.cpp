@@ -1,0 +1,28 @@
+#include "export/text_export.h"
+
+#include "export/file_contents.h"
+
+namespace {
+const QByteArray CrLf = QByteArrayLiteral("\r\n");
+}
+
+ExportFormat TextExportFormat(Workspace& ws) {
+    ExportFormat format;
+    format.filter = QStringLiteral("Text Files (*.txt)|*.txt|");
+    format.procedure = QStringLiteral("PushButton7_Click");
+    FileSystem& fs = ws.fs;
+    format.entryHeader = [&fs](const QString& target, int i, const QString& name) {
+        const auto length = name.toUcs4().size();
+        WriteTextToFile(fs, name.toUtf8() + CrLf + QByteArray(length, '-') + CrLf, target, i);
+    };
+    format.contentsChunk = [&fs](const QString& target, int i, const QByteArray& chunk) {
+        WriteTextToFile(fs, chunk, target, i + 1);
+    };
+    format.endOfContents = [&fs](const QString& target, int i) { WriteTextToFile(fs, CrLf, target, i + 1); };
+    format.endOfEntry = [&fs](const QString& target, int i) { WriteTextToFile(fs, CrLf, target, i + 1); };
+    return format;
+}
+
+void ExportText(Workspace& ws) {
+    RunExport(ws, TextExportFormat(ws));
+}
