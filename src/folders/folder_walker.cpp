@@ -1,11 +1,164 @@
 #include "folders/folder_walker.h"
 
-// Scaffolding until the folder walker lands.
+#include "platform/app_error.h"
+#include "platform/file_system.h"
+#include "platform/ui.h"
+#include "shell/error_trap.h"
 
-void GetSubDirectories2016(Workspace&, FolderSet&, bool) {}
-QStringList GetFilesInFolder(Workspace&, QString, const QString&) { return {}; }
-bool IsExistingFile(Workspace&, const QString&) { return false; }
-bool HasBadNameChars(const QString&) { return false; }
-QString CleanPath(const QString& path, PathStyle) { return path; }
-QString GetExtension(const QString& path) { return path; }
-bool IsFolder(Workspace&, const QString&) { return false; }
+#include <optional>
+
+namespace {
+
+constexpr int PathLimit = 260;
+constexpr int SystemHiddenFolder = 22;       // directory, system, hidden
+constexpr int SystemHiddenFolderLink = 1046; // the same plus reparse point
+
+bool isSystemFolderWord(int word) {
+    return word == SystemHiddenFolder || word == SystemHiddenFolderLink;
+}
+
+// The failures after which a folder leaves the set without a message.
+bool isUnreadableFolder(const AppError& e) {
+    return e.number() == AppError::PermissionDenied || e.number() == AppError::PathNotFound;
+}
+
+// The windows-1252 byte of a character, or 63 ("?") when the code page lacks it.
+int windows1252Code(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    // The characters that code page puts between 128 and 159.
+    static constexpr char16_t High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                          0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    for (int i = 0; i < 32; ++i)
+        if (High[i] != 0 && High[i] == c)
+            return 128 + i;
+    return 63;
+}
+
+enum class Listing { Done, Unreadable };
+
+// Lists F's subfolders into T. A listing failure never shows a box: "permission denied" and
+// "path not found" take F out of the set, anything else only ends the listing.
+Listing listSubfolders(Workspace& ws, const QString& folder, FolderSet& found) {
+    const QChar sep = ws.separator();
+    try {
+        const QStringList names = ws.fs.subfolders(folder);
+        for (const QString& name : names) {
+            ws.ui.yield();
+            if (name.size() >= PathLimit || HasBadNameChars(name) || name == QStringLiteral(".") ||
+                name == QStringLiteral(".."))
+                continue;
+            found.append(folder + name + sep);
+        }
+    } catch (const AppError& e) {
+        if (isUnreadableFolder(e))
+            return Listing::Unreadable;
+    } catch (const std::exception&) {
+    }
+    return Listing::Done;
+}
+
+} // namespace
+
+void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse) {
+    Trap trap(ws.walkerErrorBox(), ErrorLocation(QStringLiteral("AddFolder"), QStringLiteral("GetSubDirectories2016"),
+                                                 QStringLiteral("Vantrel")));
+    FileSystem& fs = ws.fs;
+    FolderSet found; // T
+
+    for (qsizetype k = 0; k < set.size();) {
+        const QString folder = set.at(k);
+        bool unreadable = false;
+        if (trap.when(108, [&] { return folder.size() < PathLimit; })) {
+            std::optional<int> word;
+            trap(110, [&] {
+                // The lookup reads what the parent's listing already knows on the original platform,
+                // so a folder without rights or gone since is left to the listing's rule below.
+                try {
+                    word = fs.attributes(folder);
+                } catch (const AppError& e) {
+                    if (!isUnreadableFolder(e))
+                        throw;
+                    unreadable = true;
+                }
+            });
+            trap(112, [&] { ws.ui.yield(); });
+            if (unreadable ||
+                trap.when(114, [&] { return !word || fs.isRootFolder(folder) || !isSystemFolderWord(*word); })) {
+                if (unreadable || listSubfolders(ws, folder, found) == Listing::Unreadable) {
+                    const qsizetype first = set.indexOf(folder);
+                    if (first >= 0) {
+                        set.removeAt(first);
+                        // The entry that followed the removed one now stands at a position one lower.
+                        if (first <= k)
+                            continue;
+                    }
+                }
+            }
+        }
+        ++k;
+    }
+
+    if (trap.when(148, [&] { return recurse && !found.isEmpty(); }))
+        GetSubDirectories2016(ws, found, true);
+
+    for (const QString& entry : std::as_const(found)) {
+        trap(152, [&] { ws.ui.yield(); });
+        if (trap.when(154, [&] { return fs.isRootFolder(entry) || !isSystemFolderWord(fs.attributes(entry)); }))
+            trap(156, [&] { set.append(entry); });
+    }
+}
+
+bool HasBadNameChars(const QString& name) {
+    for (QChar c : name) {
+        const int code = windows1252Code(c.unicode());
+        if (code < 32 || (code >= 127 && code <= 159) || code == 63)
+            return true;
+    }
+    return false;
+}
+
+QStringList GetFilesInFolder(Workspace& ws, QString folder, const QString& pattern) {
+    if (!folder.endsWith(ws.separator()))
+        folder += ws.separator();
+    QStringList names = ws.fs.listFiles(folder, pattern);
+    names.removeIf([&](const QString& name) { return !ws.fs.isExistingFile(folder + name); });
+    return names;
+}
+
+bool IsExistingFile(Workspace& ws, const QString& path) {
+    return ws.fs.isExistingFile(path);
+}
+
+QString CleanPath(const QString& path, PathStyle style) {
+    const QChar sep = style == PathStyle::Windows ? u'\\' : u'/';
+    const QString doubled = QString(2, sep);
+    if (!path.startsWith(sep)) {
+        QString result = path;
+        return result.replace(doubled, QString(sep));
+    }
+    qsizetype firstOther = 0;
+    while (firstOther < path.size() && path.at(firstOther) == sep)
+        ++firstOther;
+    QString rest = path.mid(firstOther);
+    rest.replace(doubled, QString(sep));
+    // A network path keeps its two leading backslashes; a POSIX path has one root separator.
+    return (style == PathStyle::Windows ? doubled : QString(sep)) + rest;
+}
+
+QString GetExtension(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot >= 1)
+        return path.mid(dot + 1);
+    return path;
+}
+
+bool IsFolder(Workspace& ws, const QString& path) {
+    try {
+        return (ws.fs.attributes(path) & FileSystem::Directory) != 0;
+    } catch (...) {
+        return false;
+    }
+}

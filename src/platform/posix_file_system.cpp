@@ -1,33 +1,229 @@
 #include "platform/posix_file_system.h"
 
+#include "platform/app_error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 #include <QFile>
 
-#include "platform/app_error.h"
-
-// Scaffolding: the folder-walking members arrive with the folder walker.
-
 namespace {
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
-} // namespace
 
-int PosixFileSystem::attributes(const QString& path) {
-    struct stat st {};
-    if (::stat(native(path).constData(), &st) != 0)
-        throw AppError(QStringLiteral("Path not found"), AppError::PathNotFound);
-    return S_ISDIR(st.st_mode) ? Directory : Archive;
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
 }
 
-bool PosixFileSystem::isRootFolder(const QString& path) { return path == QStringLiteral("/"); }
+// The numbers the commands tell apart; everything else is a general access failure.
+AppError failure(int error) {
+    const QString description = QString::fromLocal8Bit(std::strerror(error));
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return AppError(QStringLiteral("Permission denied"), AppError::PermissionDenied);
+    case ENOENT:
+    case ENOTDIR:
+        return AppError(QStringLiteral("Path not found"), AppError::PathNotFound);
+    default:
+        return AppError(QStringLiteral("Path/File access error (") + description + u')', 75);
+    }
+}
 
-QStringList PosixFileSystem::subfolders(const QString&) { throw AppError(QStringLiteral("Not available")); }
+bool isDotOrDotDot(const char* name) {
+    return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2]));
+}
 
-QStringList PosixFileSystem::listFiles(const QString&, const QString&) {
-    throw AppError(QStringLiteral("Not available"));
+// The last name of a path, ignoring trailing separators.
+QByteArray lastName(const QByteArray& path) {
+    qsizetype end = path.size();
+    while (end > 0 && path[end - 1] == '/')
+        --end;
+    const qsizetype start = path.lastIndexOf('/', end - 1) + 1;
+    return path.mid(start, end - start);
+}
+
+int wordFromMode(mode_t mode) {
+    int word = 0;
+    if (S_ISDIR(mode))
+        word |= FileSystem::Directory;
+    else if (S_ISREG(mode))
+        word |= FileSystem::Archive;
+    if (!(mode & S_IWUSR))
+        word |= FileSystem::ReadOnly;
+    return word;
+}
+
+bool isHiddenName(const QByteArray& name) {
+    return name.startsWith('.') && name != "." && name != "..";
+}
+
+struct DirCloser {
+    DIR* dir;
+    ~DirCloser() {
+        if (dir)
+            ::closedir(dir);
+    }
+};
+
+DIR* openFolder(const QByteArray& path) {
+    DIR* dir = ::opendir(path.isEmpty() ? "." : path.constData());
+    if (!dir)
+        throw failure(errno);
+    return dir;
+}
+
+// Whether the entry is a folder, following symbolic links; the entry's own type when it has one.
+bool entryIsFolder(int dirFd, const dirent* entry) {
+    if (entry->d_type == DT_DIR)
+        return true;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return false;
+    struct stat st {};
+    return ::fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool entryIsRegularFile(int dirFd, const dirent* entry) {
+    if (entry->d_type == DT_REG)
+        return true;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return false;
+    struct stat st {};
+    return ::fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+// A listing is used at once by the existence tests that follow it, never later.
+constexpr auto ListingFresh = std::chrono::milliseconds(500);
+
+} // namespace
+
+bool ListingOrderLess(const QString& a, const QString& b) {
+    const QString ua = a.toUpper();
+    const QString ub = b.toUpper();
+    if (ua != ub)
+        return ua < ub;
+    return a < b;
+}
+
+void SortInListingOrder(QStringList& names) {
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(names.size());
+    for (QString& name : names)
+        keyed.emplace_back(name.toUpper(), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[static_cast<size_t>(i)].second);
+}
+
+bool WildcardMatches(const QString& name, const QString& pattern) {
+    if (pattern == QStringLiteral("*.*") || pattern == QStringLiteral("*"))
+        return true;
+    const QString n = name.toUpper();
+    const QString p = pattern.toUpper();
+    // Greedy match with one backtrack point: the last star seen.
+    qsizetype i = 0, j = 0, star = -1, resume = 0;
+    while (i < n.size()) {
+        if (j < p.size() && (p[j] == u'?' || p[j] == n[i])) {
+            ++i;
+            ++j;
+        } else if (j < p.size() && p[j] == u'*') {
+            star = j++;
+            resume = i;
+        } else if (star >= 0) {
+            j = star + 1;
+            i = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (j < p.size() && p[j] == u'*')
+        ++j;
+    return j == p.size();
+}
+
+int PosixFileSystem::attributes(const QString& path) {
+    const QByteArray raw = native(path);
+    struct stat st {};
+    if (raw.isEmpty() || ::lstat(raw.constData(), &st) != 0)
+        throw failure(raw.isEmpty() ? ENOENT : errno);
+    int word = 0;
+    if (S_ISLNK(st.st_mode)) {
+        word |= ReparsePoint;
+        struct stat target {};
+        if (::stat(raw.constData(), &target) == 0)
+            word |= wordFromMode(target.st_mode);
+    } else {
+        word |= wordFromMode(st.st_mode);
+    }
+    if (isHiddenName(lastName(raw)))
+        word |= Hidden;
+    return word;
+}
+
+bool PosixFileSystem::isRootFolder(const QString& path) {
+    return !path.isEmpty() && std::all_of(path.begin(), path.end(), [](QChar c) { return c == u'/'; });
+}
+
+QStringList PosixFileSystem::subfolders(const QString& folder) {
+    DirCloser dir{openFolder(native(folder))};
+    const int fd = ::dirfd(dir.dir);
+    QStringList names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir.dir)) {
+        if (!isDotOrDotDot(entry->d_name) && entryIsFolder(fd, entry))
+            names.append(QFile::decodeName(entry->d_name));
+        errno = 0;
+    }
+    if (errno != 0)
+        throw failure(errno);
+    SortInListingOrder(names);
+    return names;
+}
+
+QStringList PosixFileSystem::listFiles(const QString& folder, const QString& pattern) {
+    QByteArray raw = native(folder);
+    if (!raw.endsWith('/'))
+        raw += '/';
+    m_listedFiles.clear();
+    m_listedFolder = raw;
+    QStringList names;
+    DIR* opened = ::opendir(raw.constData());
+    // Like a directory listing that finds nothing, a folder that cannot be read lists no files.
+    if (!opened)
+        return names;
+    DirCloser dir{opened};
+    const int fd = ::dirfd(dir.dir);
+    const bool everything = pattern == QStringLiteral("*.*") || pattern == QStringLiteral("*");
+    while (const dirent* entry = ::readdir(dir.dir)) {
+        if (isDotOrDotDot(entry->d_name))
+            continue;
+        QString name = QFile::decodeName(entry->d_name);
+        if (!everything && !WildcardMatches(name, pattern))
+            continue;
+        // Pipes, sockets and devices are not files a listing can read.
+        if (!entryIsRegularFile(fd, entry))
+            continue;
+        m_listedFiles.insert(QByteArray(entry->d_name));
+        names.append(std::move(name));
+    }
+    m_listedAt = std::chrono::steady_clock::now();
+    SortInListingOrder(names);
+    return names;
 }
 
 bool PosixFileSystem::isExistingFile(const QString& path) {
+    const QByteArray raw = native(path);
+    if (raw.isEmpty())
+        return false;
+    const qsizetype slash = raw.lastIndexOf('/');
+    if (slash >= 0 && !m_listedFiles.isEmpty() && std::chrono::steady_clock::now() - m_listedAt < ListingFresh &&
+        raw.size() - 1 - slash > 0 && QByteArrayView(raw).first(slash + 1) == m_listedFolder &&
+        m_listedFiles.contains(raw.mid(slash + 1)))
+        return true;
     struct stat st {};
-    return ::stat(native(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return ::stat(raw.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
