@@ -1,0 +1,26 @@
+#include "shell/help.h"
+
+#include "platform/settings_store.h"
+#include "platform/ui.h"
+#include "shell/workspace.h"
+
+QString HelpText(const QString& contactPage) {
+    return QStringLiteral("Questions? Please contact Team Halvorn at ") + contactPage;
+}
+
+QString FilterHintText() {
+    return QStringLiteral("Only get files with the specified file extension.\r\r"
+                          "* for all files\r"
+                          "txt for all txt files\r"
+                          "htm for all htm files\r"
+                          "etc.");
+}
+
+void ShowHelp(Workspace& ws) {
+    const QString contactPage = ws.settings.read(Keys::ContactPage, Defaults::ContactPage);
+    ws.ui.messageBox(HelpText(contactPage), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
+}
+
+void ShowFilterHint(Workspace& ws) {
+    ws.ui.messageBox(FilterHintText(), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
+}
