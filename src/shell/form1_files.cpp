@@ -1,13 +1,44 @@
+#include "filelist/adding_files.h"
+#include "filelist/removing_entries.h"
 #include "shell/form1.h"
+
+#include <algorithm>
+
+#include <QMimeData>
+#include <QUrl>
 
 // File list commands: adding, removing and filtering entries.
 
-void Form1::PushButton2_Click() {}
-void Form1::PushButton3_Click() {}
-void Form1::PushButton8_Click() {}
-void Form1::PushButton13_Click() {}
-void Form1::PushButton14_Click() {}
-void Form1::ListView1_DblClick() {}
-void Form1::ListView1_KeyDown(int) {}
-bool Form1::ListView1_OLEDragOver(const QMimeData*) const { return false; }
-void Form1::ListView1_OLEDragDrop(const QStringList&) {}
+void Form1::PushButton2_Click() {
+    AddFiles(*m_ws);
+}
+void Form1::PushButton3_Click() {
+    AddAllFilesInFolder(*m_ws);
+}
+void Form1::PushButton8_Click() {
+    ClearFileList(*m_ws);
+}
+void Form1::PushButton13_Click() {
+    RemoveFilenamesContaining(*m_ws);
+}
+void Form1::PushButton14_Click() {
+    RemoveFilenamesNotContaining(*m_ws);
+}
+void Form1::ListView1_DblClick() {
+    RemoveSelectedFile(*m_ws);
+}
+void Form1::ListView1_KeyDown(int keyCode) {
+    RemoveSelectedFileOnKey(*m_ws, keyCode);
+}
+
+bool Form1::ListView1_OLEDragOver(const QMimeData* data) const {
+    // Only a list of files may drop here: text, web addresses and the like are refused.
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+void Form1::ListView1_OLEDragDrop(const QStringList& paths) {
+    DropOntoFileList(*m_ws, paths);
+}
