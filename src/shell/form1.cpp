@@ -1,5 +1,14 @@
 #include "shell/form1.h"
 
+#include "folders/combined_list.h"
+#include "platform/app_error.h"
+#include "platform/file_system.h"
+#include "platform/qt_ui.h"
+#include "platform/settings_store.h"
+#include "platform/shell.h"
+#include "shell/error_trap.h"
+#include "shell/samples.h"
+
 #include <cmath>
 #include <random>
 
@@ -20,15 +29,6 @@
 #include <QTextEdit>
 #include <QTime>
 #include <QTreeView>
-
-#include "folders/combined_list.h"
-#include "platform/app_error.h"
-#include "platform/file_system.h"
-#include "platform/qt_ui.h"
-#include "platform/settings_store.h"
-#include "platform/shell.h"
-#include "shell/error_trap.h"
-#include "shell/samples.h"
 
 namespace {
 
@@ -79,15 +79,15 @@ Form1::Form1(Services services, QWidget* parent)
     if (m_services.ui) {
         m_ui = m_services.ui;
     } else {
-        m_ownUi = std::make_unique<QtUi>(
-            this, QtUi::Hooks{[this](int p) { applyPointer(p); },
-                              [this](double v) { ProgressBar1->setValue(static_cast<int>(v)); },
-                              [this](const QString& t) { ProgressBar1->setFormat(t); }});
+        m_ownUi =
+            std::make_unique<QtUi>(this, QtUi::Hooks{[this](int p) { applyPointer(p); },
+                                                     [this](double v) { ProgressBar1->setValue(static_cast<int>(v)); },
+                                                     [this](const QString& t) { ProgressBar1->setFormat(t); }});
         m_ui = m_ownUi.get();
     }
-    m_ws = std::make_unique<Workspace>(Platform{*m_ui, m_services.settings, m_services.fs, m_services.shell,
-                                                m_services.office, m_services.richText},
-                                       fileEntries, folderEntries, combinedEntries);
+    m_ws = std::make_unique<Workspace>(
+        Platform{*m_ui, m_services.settings, m_services.fs, m_services.shell, m_services.office, m_services.richText},
+        fileEntries, folderEntries, combinedEntries);
     m_ws->programFolder = m_services.programFolder;
     m_ws->rebuild = [this] { RebuildCombinedList(*m_ws); };
     m_ws->supportAddress = m_services.settings.read(Keys::SupportAddress, Defaults::SupportAddress);
@@ -152,11 +152,11 @@ void Form1::buildControls() {
     ListView1->viewport()->setAcceptDrops(true);
     ListView1->setDragDropMode(QAbstractItemView::DropOnly);
     PushButton2 = button(QStringLiteral("PushButton2"), QStringLiteral("Add File(s)"), this, 120, 1550, 3840, 405);
-    PushButton3 = button(QStringLiteral("PushButton3"), QStringLiteral("Add All File(s) In Folder"), this, 4080, 1550,
-                         3840, 405);
+    PushButton3 =
+        button(QStringLiteral("PushButton3"), QStringLiteral("Add All File(s) In Folder"), this, 4080, 1550, 3840, 405);
     PushButton8 = button(QStringLiteral("PushButton8"), QStringLiteral("Clear List"), this, 120, 2060, 3840, 405);
-    PushButton9 = button(QStringLiteral("PushButton9"), QStringLiteral("Load Sample/Example Files"), this, 4080, 2060,
-                         3840, 405);
+    PushButton9 =
+        button(QStringLiteral("PushButton9"), QStringLiteral("Load Sample/Example Files"), this, 4080, 2060, 3840, 405);
     PushButton13 = button(QStringLiteral("PushButton13"), QStringLiteral("Remove Filenames Containing X"), this, 120,
                           2570, 3840, 405);
     PushButton14 = button(QStringLiteral("PushButton14"), QStringLiteral("Remove Filenames Not Cont. X"), this, 4080,
@@ -180,12 +180,11 @@ void Form1::buildControls() {
     PushButton12 = button(QStringLiteral("PushButton12"), QStringLiteral("?"), Frame1, 6600, 300, 960, 345);
 
     Frame2 = frame(QStringLiteral("Frame2"), QStringLiteral("Content Options"), 120, 6310, 3840, 1050);
-    Option2 = option(QStringLiteral("Option2"), QStringLiteral("Print filename and contents of file"), Frame2, 240,
-                     300, 3330, 255);
+    Option2 = option(QStringLiteral("Option2"), QStringLiteral("Print filename and contents of file"), Frame2, 240, 300,
+                     3330, 255);
     Option1 = option(QStringLiteral("Option1"), QStringLiteral("Print filename"), Frame2, 240, 650, 2535, 255);
     Frame3 = frame(QStringLiteral("Frame3"), QStringLiteral("Filename Options"), 4080, 6310, 3840, 1050);
-    Option3 =
-        option(QStringLiteral("Option3"), QStringLiteral("Print path and filename"), Frame3, 240, 300, 3015, 255);
+    Option3 = option(QStringLiteral("Option3"), QStringLiteral("Print path and filename"), Frame3, 240, 300, 3015, 255);
     Option4 = option(QStringLiteral("Option4"), QStringLiteral("Print filename only"), Frame3, 240, 650, 3330, 255);
 
     PushButton7 =
@@ -396,7 +395,9 @@ void Form1::ButtonMouseMove() {
         m_ui->setPointer(Ui::Custom);
 }
 
-void Form1::ListOrFrameMouseMove() { Form_MouseMove(); }
+void Form1::ListOrFrameMouseMove() {
+    Form_MouseMove();
+}
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
@@ -509,7 +510,9 @@ void Form1::Form_QueryUnload() {
     trap(102, [&] { m_ws->settings.write(Keys::ListView3, stored); });
 }
 
-void Form1::Form_Unload() { QCoreApplication::quit(); }
+void Form1::Form_Unload() {
+    QCoreApplication::quit();
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     Form_QueryUnload();

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "fakes.h"
 #include "scripted_ui.h"
 #include "shell/error_trap.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,9 +17,9 @@ struct TrapTest : ::testing::Test {
 TEST(ErrorText, IsBuiltExactly) {
     EXPECT_EQ(ErrorLocation(QStringLiteral("Form1"), QStringLiteral("Form_Load")),
               QStringLiteral("in Quillory2021/08/31.Form1.Form_Load "));
-    EXPECT_EQ(ErrorLocation(QStringLiteral("AddFolder"), QStringLiteral("GetSubDirectories2016"),
-                            QStringLiteral("Vantrel")),
-              QStringLiteral("in Vantrel2021/08/31.AddFolder.GetSubDirectories2016 "));
+    EXPECT_EQ(
+        ErrorLocation(QStringLiteral("AddFolder"), QStringLiteral("GetSubDirectories2016"), QStringLiteral("Vantrel")),
+        QStringLiteral("in Vantrel2021/08/31.AddFolder.GetSubDirectories2016 "));
     // A description with its own line breaks comes first, unchanged.
     EXPECT_EQ(ApplicationErrorText(QStringLiteral("Disk full\r\nsecond line"),
                                    QStringLiteral("in Quillory2021/08/31.Form1.Form_Load "), 126, Support),

@@ -1,3 +1,5 @@
+#include "window_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,8 +14,6 @@
 #include <QTextEdit>
 #include <QTreeView>
 
-#include "window_fixture.h"
-
 namespace {
 
 // A 16 x 16 cursor file with one 32-bit image and its hot spot at (5, 2).
@@ -22,9 +22,9 @@ QByteArray cursorFile() {
     auto u16 = [&](int v) { bytes.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
     auto u32 = [&](int v) { u16(v & 0xffff), u16((v >> 16) & 0xffff); };
     const int imageSize = 40 + 16 * 16 * 4 + 16 * 4;
-    u16(0), u16(2), u16(1);                                    // directory: cursor, one image
+    u16(0), u16(2), u16(1); // directory: cursor, one image
     bytes.append(char(16)).append(char(16)).append(char(0)).append(char(0));
-    u16(5), u16(2), u32(imageSize), u32(22);                   // hot spot, size, offset
+    u16(5), u16(2), u32(imageSize), u32(22); // hot spot, size, offset
     u32(40), u32(16), u32(32), u16(1), u16(32), u32(0), u32(16 * 16 * 4), u32(0), u32(0), u32(0), u32(0);
     for (int i = 0; i < 16 * 16; ++i)
         u32(0xff204080);
@@ -152,8 +152,8 @@ TEST(Form1Start, WebSiteIsVisitedOnlyOnADrawOfSeven) {
         double random;
         bool visits;
     };
-    for (const Case& c : {Case{0.06, true}, Case{0.0699, true}, Case{0.07, false}, Case{0.05, false},
-                          Case{0.0, false}, Case{0.9999, false}}) {
+    for (const Case& c : {Case{0.06, true}, Case{0.0699, true}, Case{0.07, false}, Case{0.05, false}, Case{0.0, false},
+                          Case{0.9999, false}}) {
         WindowFixture fx;
         fx.random = c.random;
         fx.load();
@@ -197,8 +197,8 @@ TEST(Form1Pointer, HoverSetsHandOverButtonsAndArrowElsewhereButNeverReplacesTheH
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
     auto hover = [](QWidget* w) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(w, &move);
     };
     for (QPushButton* b : form.findChildren<QPushButton*>()) {
