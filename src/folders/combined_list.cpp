@@ -1,12 +1,67 @@
 #include "folders/combined_list.h"
 
 #include "filelist/entry_list.h"
+#include "folders/folder_walker.h"
+#include "platform/file_system.h"
+#include "platform/ui.h"
+#include "shell/error_trap.h"
 #include "shell/workspace.h"
 
-void CorrelateListviewsWrapper(Workspace& ws) { ws.requestRebuild(); }
+#include <QSet>
+
+namespace {
+constexpr int HiddenArchiveOnly = 34;
+}
+
+void CorrelateListviewsWrapper(Workspace& ws) {
+    ws.requestRebuild();
+}
 
 void RebuildCombinedList(Workspace& ws) {
-    // Placeholder until the folder walker lands: the file list only.
-    ws.combinedList.clear();
-    ws.combinedList.appendMany(ws.fileList.texts());
+    Trap trap(ws.errorBox(), ErrorLocation(QStringLiteral("Main"), QStringLiteral("CorrelateListviewsWrapper")));
+    const QChar sep = ws.separator();
+    const QString filter = ws.filterText;
+    const bool everything = filter == QStringLiteral("*");
+    const QString lowerFilter = filter.toLower();
+
+    trap(100, [&] { ws.ui.setPointer(Ui::Hourglass); });
+    trap(102, [&] { ws.combinedList.clear(); });
+    trap(104, [&] { ws.combinedList.appendMany(ws.fileList.texts()); });
+
+    // A file reached through more than one folder entry is listed once, for the first.
+    QSet<QString> fromFolders;
+    int folderCount = 0;
+    if (trap.when(112, [&] { return ws.folderList.count() > 0; })) {
+        folderCount = trap.value(116, 0, [&] { return ws.folderList.count(); });
+        for (int j = 1; j <= folderCount; ++j) {
+            const QString entry = trap.value(118, QString(), [&] { return ws.folderList.text(j); });
+            if (!trap.when(120, [&] { return !entry.isEmpty() && IsFolder(ws, entry); }))
+                continue;
+            FolderSet set;
+            trap(122, [&] { set.append(entry + sep); });
+            trap(124, [&] { GetSubDirectories2016(ws, set, true); });
+            for (const QString& listed : std::as_const(set)) {
+                const QString folder = listed.left(listed.size() - 1);
+                const QStringList names =
+                    trap.value(134, QStringList(), [&] { return GetFilesInFolder(ws, folder, QStringLiteral("*.*")); });
+                QStringList taken;
+                for (const QString& name : names) {
+                    if (!trap.when(138, [&] { return !name.startsWith(u'~'); }))
+                        continue;
+                    const QString path = folder + sep + name;
+                    if (!trap.when(142, [&] { return ws.fs.attributes(path) != HiddenArchiveOnly; }))
+                        continue;
+                    if (!everything && !trap.when(148, [&] { return GetExtension(path).toLower() == lowerFilter; }))
+                        continue;
+                    QString cleaned = CleanPath(path, ws.pathStyle);
+                    if (!fromFolders.contains(cleaned)) {
+                        fromFolders.insert(cleaned);
+                        taken.append(std::move(cleaned));
+                    }
+                }
+                trap(150, [&] { ws.combinedList.appendMany(taken); });
+            }
+        }
+    }
+    trap(158, [&] { ws.ui.setPointer(Ui::Arrow); });
 }

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "shell/workspace.h"
+
 #include <QString>
 #include <QStringList>
 
-#include "shell/workspace.h"
-
 class FileSystem;
+
+/// The start folder of the chooser being shown; kept until the next call.
+extern QString BrowseStartFolder;
+
+/// The modal folder chooser over the main window: the chosen folder's full path ("/" for the
+/// root, otherwise without a trailing separator), or empty text on cancel.
+QString BrowseFolder(Workspace& ws, const QString& promptText, const QString& startFolder);
 
 /// An ordered collection of folder paths, each ending in a separator; repeats allowed.
 using FolderSet = QStringList;

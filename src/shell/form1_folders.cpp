@@ -1,11 +1,37 @@
+#include "folders/folder_list.h"
 #include "shell/form1.h"
+
+#include <QMimeData>
+#include <QUrl>
 
 // Folder list commands.
 
-void Form1::PushButton15_Click() {}
-void Form1::PushButton21_Click() {}
-void Form1::PushButton6_Click() {}
-void Form1::ListView3_DblClick() {}
-void Form1::ListView3_KeyDown(int) {}
-bool Form1::ListView3_OLEDragOver(const QMimeData*) const { return false; }
-void Form1::ListView3_OLEDragDrop(const QStringList&) {}
+void Form1::PushButton15_Click() {
+    AddChosenFolder(*m_ws);
+}
+void Form1::PushButton21_Click() {
+    AddChosenFolderWithSubfolders(*m_ws);
+}
+void Form1::PushButton6_Click() {
+    ClearFolderList(*m_ws);
+}
+void Form1::ListView3_DblClick() {
+    RemoveSelectedFolder(*m_ws);
+}
+
+void Form1::ListView3_KeyDown(int keyCode) {
+    constexpr int DeleteKey = 46;
+    if (keyCode == DeleteKey)
+        RemoveSelectedFolder(*m_ws);
+}
+
+bool Form1::ListView3_OLEDragOver(const QMimeData* data) const {
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+void Form1::ListView3_OLEDragDrop(const QStringList& paths) {
+    DropOnFolderList(*m_ws, paths);
+}

@@ -1,0 +1,101 @@
+#include "folders/folder_list.h"
+
+#include "filelist/entry_list.h"
+#include "folders/combined_list.h"
+#include "folders/folder_walker.h"
+#include "platform/settings_store.h"
+#include "platform/ui.h"
+#include "shell/error_trap.h"
+#include "shell/workspace.h"
+
+namespace {
+
+Trap commandTrap(Workspace& ws, const char* procedure) {
+    return Trap(ws.errorBox(), ErrorLocation(QStringLiteral("Form1"), QString::fromLatin1(procedure)));
+}
+
+QString chooseFolder(Workspace& ws, Trap& trap) {
+    return trap.value(100, QString(), [&] {
+        return BrowseFolder(ws, QStringLiteral("Please select folder:"),
+                            ws.settings.read(Keys::LastFolderDot, QString()));
+    });
+}
+
+// Network paths exist only in the Windows path style.
+bool isNetworkPath(const Workspace& ws, const QString& path) {
+    return ws.pathStyle == PathStyle::Windows && path.startsWith(QStringLiteral("\\\\"));
+}
+
+} // namespace
+
+void AddChosenFolder(Workspace& ws) {
+    Trap trap = commandTrap(ws, "PushButton15_Click");
+    const QString chosen = chooseFolder(ws, trap);
+    if (trap.when(102, [&] { return !chosen.isEmpty(); })) {
+        trap(104, [&] { ws.ui.setPointer(Ui::Hourglass); });
+        if (trap.when(106, [&] { return isNetworkPath(ws, chosen); }))
+            trap(108, [&] { ws.folderList.append(chosen + ws.separator()); });
+        else
+            trap(110, [&] { ws.folderList.append(CleanPath(chosen + ws.separator(), ws.pathStyle)); });
+        trap(112, [&] { ws.ui.setPointer(Ui::Arrow); });
+    }
+    trap(114, [&] { CorrelateListviewsWrapper(ws); });
+}
+
+void AddChosenFolderWithSubfolders(Workspace& ws) {
+    Trap trap = commandTrap(ws, "PushButton21_Click");
+    const QString chosen = chooseFolder(ws, trap);
+    if (trap.when(102, [&] { return !chosen.isEmpty(); })) {
+        trap(104, [&] { ws.ui.setPointer(Ui::Hourglass); });
+        QString root;
+        FolderSet set;
+        trap(106, [&] {
+            root = chosen + ws.separator();
+            set.append(root);
+        });
+        // A network folder is entered as chosen; its tree is walked like any other.
+        if (trap.when(108, [&] { return isNetworkPath(ws, root); }))
+            trap(110, [&] { ws.folderList.append(root); });
+        else
+            trap(114, [&] { ws.folderList.append(CleanPath(root, ws.pathStyle)); });
+        trap(116, [&] { GetSubDirectories2016(ws, set, true); });
+        trap(118, [&] {
+            QStringList below;
+            // The chosen folder is already in; it leaves the set only when it could not be listed.
+            const qsizetype first = !set.isEmpty() && set.first() == root ? 1 : 0;
+            for (qsizetype i = first; i < set.size(); ++i)
+                below.append(CleanPath(set.at(i), ws.pathStyle));
+            ws.folderList.appendMany(below);
+        });
+        trap(126, [&] { ws.ui.setPointer(Ui::Arrow); });
+    }
+    trap(128, [&] { CorrelateListviewsWrapper(ws); });
+}
+
+void ClearFolderList(Workspace& ws) {
+    Trap trap = commandTrap(ws, "PushButton6_Click");
+    trap(100, [&] { ws.folderList.clear(); });
+    trap(102, [&] { CorrelateListviewsWrapper(ws); });
+}
+
+void RemoveSelectedFolder(Workspace& ws) {
+    // While busy nothing is removed and nothing is rebuilt: the running command rebuilds at its end.
+    if (ws.busy())
+        return;
+    if (ws.folderList.count() > 0) {
+        const int selected = ws.folderList.selectedPosition();
+        if (selected > 0)
+            ws.folderList.removeAt(selected);
+    }
+    CorrelateListviewsWrapper(ws);
+}
+
+void DropOnFolderList(Workspace& ws, const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (IsFolder(ws, path))
+            ws.folderList.append(CleanPath(path + ws.separator(), ws.pathStyle));
+        else
+            ws.fileList.append(path);
+    }
+    CorrelateListviewsWrapper(ws);
+}
