@@ -2,7 +2,8 @@
 
 #include "platform/office.h"
 
-/// The office applications as in-memory documents saved as .docx and .xlsx.
+/// The office applications as in-memory documents: Word documents saved as .docx, Excel workbooks
+/// saved as .xlsx. They are always installed and never already running.
 class OfficeStandIn : public Office {
 public:
     std::unique_ptr<WordApplication> createWord() override;

@@ -1,0 +1,110 @@
+#include "export/text_decoding.h"
+
+#include "export/file_contents.h"
+#include "platform/app_error.h"
+
+#include <limits>
+
+void Utf8Validator::feed(QByteArrayView bytes) {
+    if (!m_valid)
+        return;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char b = *p++;
+        if (m_pending > 0) {
+            if (b < m_low || b > m_high) {
+                m_valid = false;
+                return;
+            }
+            --m_pending;
+            m_low = 0x80;
+            m_high = 0xBF;
+            continue;
+        }
+        if (b < 0x80)
+            continue;
+        // Leading bytes; the bounds shut out overlong forms, surrogates and values past U+10FFFF.
+        if (b >= 0xC2 && b <= 0xDF) {
+            m_pending = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            m_pending = 2;
+            if (b == 0xE0)
+                m_low = 0xA0;
+            else if (b == 0xED)
+                m_high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            m_pending = 3;
+            if (b == 0xF0)
+                m_low = 0x90;
+            else if (b == 0xF4)
+                m_high = 0x8F;
+        } else {
+            m_valid = false;
+            return;
+        }
+    }
+}
+
+bool IsWholeFileUtf8(FileSystem& fs, const QString& path) {
+    ChunkReader reader(fs, path);
+    Utf8Validator validator;
+    QByteArray chunk;
+    while (validator.validSoFar() && reader.next(chunk))
+        validator.feed(chunk);
+    return validator.valid();
+}
+
+ContentsDecoder::ContentsDecoder(std::function<bool()> wholeFileIsUtf8, Emit output, qsizetype holdLimit)
+    : m_wholeFileIsUtf8(std::move(wholeFileIsUtf8)), m_emit(std::move(output)), m_holdLimit(holdLimit) {}
+
+void ContentsDecoder::feed(const QByteArray& chunk) {
+    if (m_decoder) {
+        m_emit(decode(chunk));
+        return;
+    }
+    m_validator.feed(chunk);
+    m_held.append(chunk);
+    m_heldBytes += chunk.size();
+    if (!m_validator.validSoFar()) {
+        decide(false);
+    } else if (m_heldBytes > m_holdLimit) {
+        // Too much to hold until the end: look at the whole file once. If it cannot be read
+        // again, what was seen so far decides.
+        bool utf8 = true;
+        try {
+            utf8 = m_wholeFileIsUtf8 ? m_wholeFileIsUtf8() : true;
+        } catch (const std::exception&) {
+        }
+        decide(utf8);
+    }
+}
+
+void ContentsDecoder::finish() {
+    if (!m_decoder)
+        decide(m_validator.valid());
+}
+
+void ContentsDecoder::decide(bool utf8) {
+    m_decoder = utf8 ? std::make_unique<QStringDecoder>(QStringDecoder::Utf8)
+                     : std::make_unique<QStringDecoder>("windows-1252");
+    const QList<QByteArray> held = std::move(m_held);
+    m_held.clear();
+    m_heldBytes = 0;
+    for (const QByteArray& chunk : held)
+        m_emit(decode(chunk));
+}
+
+QString ContentsDecoder::decode(const QByteArray& chunk) {
+    return m_decoder->decode(chunk);
+}
+
+QStringList DecodeChunks(const QList<QByteArray>& chunks) {
+    QStringList texts;
+    ContentsDecoder decoder(
+        nullptr, [&](const QString& text) { texts.append(text); }, std::numeric_limits<qsizetype>::max());
+    for (const QByteArray& chunk : chunks)
+        decoder.feed(chunk);
+    decoder.finish();
+    return texts;
+}

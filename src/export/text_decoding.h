@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+
+class FileSystem;
+
+/// Checks bytes for well-formed UTF-8 piece by piece; a character may be split between pieces.
+class Utf8Validator {
+public:
+    void feed(QByteArrayView bytes);
+    /// Whether everything fed so far is UTF-8 (a character still open counts as valid).
+    bool validSoFar() const { return m_valid; }
+    /// Whether everything fed is UTF-8 with no character left open.
+    bool valid() const { return m_valid && m_pending == 0; }
+
+private:
+    bool m_valid = true;
+    int m_pending = 0;          // continuation bytes still expected
+    unsigned char m_low = 0x80; // bounds of the next continuation byte
+    unsigned char m_high = 0xBF;
+};
+
+/// Whether a whole file is UTF-8, read in chunks; throws AppError when it cannot be read.
+bool IsWholeFileUtf8(FileSystem& fs, const QString& path);
+
+/// Turns the chunks of one file into text: UTF-8 when the whole file is UTF-8, otherwise
+/// windows-1252. One piece of text comes out for every chunk fed, in order; a character split
+/// between two chunks comes out whole in the second. Small files are decided from their own
+/// chunks; for a larger one `wholeFileIsUtf8` is asked once, so at most `holdLimit` bytes are held.
+class ContentsDecoder {
+public:
+    using Emit = std::function<void(const QString&)>;
+    static constexpr qsizetype DefaultHoldLimit = 1 << 20;
+
+    ContentsDecoder(std::function<bool()> wholeFileIsUtf8, Emit output, qsizetype holdLimit = DefaultHoldLimit);
+    void feed(const QByteArray& chunk);
+    /// The end of the file: whatever is held comes out.
+    void finish();
+
+private:
+    void decide(bool utf8);
+    QString decode(const QByteArray& chunk);
+
+    std::function<bool()> m_wholeFileIsUtf8;
+    Emit m_emit;
+    qsizetype m_holdLimit;
+    Utf8Validator m_validator;
+    QList<QByteArray> m_held;
+    qsizetype m_heldBytes = 0;
+    std::unique_ptr<QStringDecoder> m_decoder; // set once decided
+};
+
+/// A whole chunk list decoded at once (see ContentsDecoder).
+QStringList DecodeChunks(const QList<QByteArray>& chunks);

@@ -1,0 +1,176 @@
+#include "platform/docx_writer.h"
+
+#include "platform/output_file.h"
+
+#include <zip.h>
+
+#include <QFile>
+
+namespace {
+
+const char ContentTypes[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/word/document.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+    "</Types>";
+
+const char PackageRels[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"word/document.xml\"/></Relationships>";
+
+const char DocumentStart[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                             "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                             "<w:body>";
+const char DocumentEnd[] = "<w:sectPr/></w:body></w:document>";
+
+const char Replacement[] = "\xEF\xBF\xBD";
+
+void AppendParagraph(QByteArray& out, const QByteArray& runs) {
+    if (runs.isEmpty()) {
+        out += "<w:p/>";
+        return;
+    }
+    out += "<w:p>";
+    out += runs;
+    out += "</w:p>";
+}
+
+} // namespace
+
+void AppendXmlText(QByteArray& out, const char16_t* s, qsizetype n) {
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            if (c == u'&')
+                out += "&amp;";
+            else if (c == u'<')
+                out += "&lt;";
+            else if (c == u'>')
+                out += "&gt;";
+            else if (c >= 0x20 && c != 0x7F)
+                out += static_cast<char>(c);
+            else if (c == u'\t' || c == u'\r' || c == u'\n')
+                out += static_cast<char>(c);
+            else
+                out += Replacement;
+        } else if (c < 0xA0 || c == 0xFFFE || c == 0xFFFF) {
+            out += Replacement;
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
+            const char32_t u = QChar::surrogateToUcs4(c, s[++i]);
+            out += static_cast<char>(0xF0 | (u >> 18));
+            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            out += Replacement;
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+void DocxDocument::typeText(const QString& text) {
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        const bool secondHalf = c == u'\n' && (i > 0 ? s[i - 1] == u'\r' : m_afterCr);
+        appendRun(s + start, i - start);
+        if (!secondHalf)
+            typeParagraph();
+        start = i + 1;
+    }
+    appendRun(s + start, n - start);
+    if (n > 0)
+        m_afterCr = s[n - 1] == u'\r';
+}
+
+void DocxDocument::appendRun(const char16_t* s, qsizetype n) {
+    if (n == 0)
+        return;
+    m_paragraph += m_bold ? "<w:r><w:rPr><w:b/><w:bCs/></w:rPr>" : "<w:r>";
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && s[i] != u'\t')
+            continue;
+        if (i > start) {
+            m_paragraph += "<w:t xml:space=\"preserve\">";
+            AppendXmlText(m_paragraph, s + start, i - start);
+            m_paragraph += "</w:t>";
+        }
+        if (i < n)
+            m_paragraph += "<w:tab/>";
+        start = i + 1;
+    }
+    m_paragraph += "</w:r>";
+}
+
+void DocxDocument::typeParagraph() {
+    AppendParagraph(m_body, m_paragraph);
+    m_paragraph.resize(0);
+    m_afterCr = false;
+}
+
+QByteArray DocxDocument::documentXml() const {
+    QByteArray xml;
+    xml.reserve(m_body.size() + m_paragraph.size() + 512);
+    xml += DocumentStart;
+    xml += m_body;
+    AppendParagraph(xml, m_paragraph);
+    xml += DocumentEnd;
+    return xml;
+}
+
+void DocxDocument::save(const QString& path) const {
+    int code = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        const AppError failure = zip_error_system_type(&error) == ZIP_ET_SYS
+                                     ? WriteFailure(path, zip_error_code_system(&error))
+                                     : SaveFailure(path, QString::fromLocal8Bit(zip_error_strerror(&error)));
+        zip_error_fini(&error);
+        throw failure;
+    }
+    const QByteArray document = documentXml();
+    const struct {
+        const char* name;
+        const char* data;
+        qsizetype size;
+    } parts[] = {{"[Content_Types].xml", ContentTypes, qsizetype(sizeof ContentTypes - 1)},
+                 {"_rels/.rels", PackageRels, qsizetype(sizeof PackageRels - 1)},
+                 {"word/document.xml", document.constData(), document.size()}};
+    for (const auto& part : parts) {
+        zip_source_t* source = zip_source_buffer(zip, part.data, static_cast<zip_uint64_t>(part.size), 0);
+        if (!source || zip_file_add(zip, part.name, source, ZIP_FL_ENC_UTF_8) < 0) {
+            if (source)
+                zip_source_free(source);
+            const QString detail = QString::fromLocal8Bit(zip_strerror(zip));
+            zip_discard(zip);
+            throw SaveFailure(path, detail);
+        }
+    }
+    if (zip_close(zip) != 0) {
+        zip_error_t* error = zip_get_error(zip);
+        const AppError failure = zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0
+                                     ? WriteFailure(path, zip_error_code_system(error))
+                                     : SaveFailure(path, QString::fromLocal8Bit(zip_error_strerror(error)));
+        zip_discard(zip);
+        throw failure;
+    }
+}
