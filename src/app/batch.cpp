@@ -1,18 +1,378 @@
 #include "app/batch.h"
 
+#include "export/export_frame.h"
+#include "export/text_export.h"
+#include "filelist/entry_list.h"
+#include "filelist/removing_entries.h"
+#include "folders/combined_list.h"
+#include "platform/app_error.h"
+#include "platform/office_stand_in.h"
+#include "platform/posix_file_system.h"
+#include "platform/rtf_document.h"
+#include "platform/settings_store.h"
+#include "platform/shell.h"
+#include "platform/ui.h"
+#include "shell/workspace.h"
+
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace {
+
+using ExportCommand = void (*)(Workspace&);
+
+struct BatchFormat {
+    const char* name;
+    ExportCommand run; // null: not available yet
+};
+
+// ---- The formats of --export: adding one is one line, its name and the command that runs it. ----
+const BatchFormat Formats[] = {
+    {"text", &ExportText},
+    {"rtf", nullptr},
+    {"word", nullptr},
+    {"excel", nullptr},
+};
+// --------------------------------------------------------------------------------------------------
+
+const char* const Version = "1.0.0";
+
+const char* const Synopsis =
+    "usage: quillory --export text|rtf|word|excel --output PATH [--filter EXT] [--names path|name]\n"
+    "                [--contents | --no-contents] [--remove-containing TEXT]... [--remove-not-containing TEXT]...\n"
+    "                [--overwrite] [--] ITEM...\n";
+
+const char* const Details =
+    "\n"
+    "Exports files without opening a window. Each ITEM that is a folder stands for its files that match\n"
+    "the filter; any other ITEM is one file. The removals then run on that list in the order given.\n"
+    "\n"
+    "  --export FORMAT            text, rtf, word or excel\n"
+    "  --output PATH              the file to write\n"
+    "  --filter EXT               extension of the files taken from folders (default *: every file)\n"
+    "  --names path|name          introduce each file by its full path (default) or its name only\n"
+    "  --contents, --no-contents  print each file's contents after its name (default) or not\n"
+    "  --remove-containing TEXT   drop the files whose path contains TEXT, ignoring case\n"
+    "  --remove-not-containing TEXT  drop the files whose path does not contain TEXT\n"
+    "  --overwrite                replace an existing output file\n"
+    "  --help, --version\n"
+    "\n"
+    "Exit status: 0 done, 1 failures were reported or nothing to export, 2 bad options or the output exists.\n";
+
+void printError(const QString& line) {
+    std::fputs(("quillory: " + line + u'\n').toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+struct Removal {
+    bool containing;
+    QString text;
+};
+
+struct Options {
+    QString format;
+    QString output;
+    QString filter = QStringLiteral("*");
+    bool pathNames = true;
+    bool contents = true;
+    bool overwrite = false;
+    bool help = false;
+    bool version = false;
+    std::vector<Removal> removals;
+    QStringList items;
+};
+
+/// Parses the arguments; returns an error text, empty when they are sound.
+QString parse(const QStringList& args, Options& o) {
+    bool itemsOnly = false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        QString arg = args[i];
+        if (itemsOnly || !arg.startsWith(QStringLiteral("--"))) {
+            o.items.append(arg);
+            continue;
+        }
+        if (arg == QStringLiteral("--")) {
+            itemsOnly = true;
+            continue;
+        }
+        QString value;
+        bool inlineValue = false;
+        if (const qsizetype eq = arg.indexOf(u'='); eq > 0) {
+            value = arg.mid(eq + 1);
+            arg.truncate(eq);
+            inlineValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (inlineValue)
+                return true;
+            if (i + 1 >= args.size())
+                return false;
+            value = args[++i];
+            return true;
+        };
+        static const QStringList WithValue = {
+            "--export", "--output", "--filter", "--names", "--remove-containing", "--remove-not-containing"};
+        if (WithValue.contains(arg)) {
+            if (!takeValue())
+                return arg + QStringLiteral(" needs a value");
+        } else if (inlineValue) {
+            return arg + QStringLiteral(" takes no value");
+        }
+        if (arg == QStringLiteral("--export"))
+            o.format = value;
+        else if (arg == QStringLiteral("--output"))
+            o.output = value;
+        else if (arg == QStringLiteral("--filter"))
+            o.filter = value;
+        else if (arg == QStringLiteral("--names")) {
+            if (value != QStringLiteral("path") && value != QStringLiteral("name"))
+                return QStringLiteral("--names takes path or name, not ") + value;
+            o.pathNames = value == QStringLiteral("path");
+        } else if (arg == QStringLiteral("--remove-containing"))
+            o.removals.push_back({true, value});
+        else if (arg == QStringLiteral("--remove-not-containing"))
+            o.removals.push_back({false, value});
+        else if (arg == QStringLiteral("--contents"))
+            o.contents = true;
+        else if (arg == QStringLiteral("--no-contents"))
+            o.contents = false;
+        else if (arg == QStringLiteral("--overwrite"))
+            o.overwrite = true;
+        else if (arg == QStringLiteral("--help"))
+            o.help = true;
+        else if (arg == QStringLiteral("--version"))
+            o.version = true;
+        else
+            return QStringLiteral("unknown option ") + arg;
+    }
+    if (o.help || o.version)
+        return {};
+    if (o.format.isEmpty())
+        return QStringLiteral("--export is missing");
+    if (o.output.isEmpty())
+        return QStringLiteral("--output is missing");
+    if (o.items.isEmpty())
+        return QStringLiteral("no ITEM to export");
+    return {};
+}
+
+/// The path made absolute against the working folder, "." and ".." removed, links left alone.
+QString absolute(const QString& item) {
+    return QDir::cleanPath(QDir::current().absoluteFilePath(item));
+}
+
+// Answers the frame without a person: the save dialog gives the output, an error box becomes one
+// line on standard error, and on a terminal the progress updates one line in place.
+class BatchUi : public Ui {
+public:
+    BatchUi(QString output, bool overwrite, const EntryList& combined)
+        : m_output(std::move(output)), m_overwrite(overwrite), m_combined(combined),
+          m_terminal(::isatty(STDERR_FILENO) == 1) {
+        m_clock.start();
+    }
+
+    bool failed() const { return m_failed; }
+
+    Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) override {
+        Q_UNUSED(title);
+        if (buttons == Buttons::YesNo) {
+            // Only the overwrite question is expected; anything else is refused.
+            if (m_overwrite && text.startsWith(QStringLiteral("Are you sure you wish to overwrite ")))
+                return Answer::Yes;
+            report(text + QStringLiteral(" No."));
+            return Answer::No;
+        }
+        if (icon == Icon::Warning) {
+            report(errorLine(text));
+            m_failed = true;
+        } else if (text != QStringLiteral("Done.")) {
+            report(text);
+            m_failed = true; // "No files added."
+        }
+        return Answer::Ok;
+    }
+    QString prompt(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFiles(const QString&, const QString&) override { return {}; }
+    QString saveFile(const QString&, const QString&) override { return m_output; }
+    QString browseFolder(const QString&, const QString&) override { return {}; }
+    void yield() override {}
+    int pointer() const override { return m_pointer; }
+    void setPointer(int pointer) override { m_pointer = pointer; }
+    void setProgress(double) override {}
+    void setProgressText(const QString& text) override {
+        static const QString Processing = QStringLiteral("Processing: ");
+        if (!text.startsWith(Processing)) {
+            m_entry = 0;
+            clearLine();
+            return;
+        }
+        ++m_entry;
+        if (m_terminal && (m_clock.elapsed() >= 100 || m_entry == m_combined.count())) {
+            m_clock.restart();
+            const QString line =
+                QStringLiteral("[%1/%2] %3").arg(m_entry).arg(m_combined.count()).arg(text.mid(Processing.size()));
+            std::fputs(("\r\033[K" + line.left(200)).toLocal8Bit().constData(), stderr);
+            std::fflush(stderr);
+            m_lineShown = true;
+        }
+    }
+
+private:
+    void clearLine() {
+        if (m_lineShown)
+            std::fputs("\r\033[K", stderr);
+        m_lineShown = false;
+    }
+    void report(const QString& line) {
+        clearLine();
+        printError(line);
+    }
+    // The box's description, location and line on one line, naming the entry being exported.
+    QString errorLine(const QString& box) const {
+        QString text = box.left(box.lastIndexOf(QStringLiteral("\r\r")));
+        const qsizetype split = text.lastIndexOf(QStringLiteral("\r\n"));
+        QString description = text.left(split);
+        description.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+        QString line = description + QStringLiteral(" (") + text.mid(split + 2).trimmed() + u')';
+        if (m_entry > 0 && m_entry <= m_combined.count())
+            line += QStringLiteral(" while exporting ") + m_combined.text(m_entry);
+        return line;
+    }
+
+    QString m_output;
+    bool m_overwrite;
+    const EntryList& m_combined;
+    bool m_terminal;
+    bool m_lineShown = false;
+    bool m_failed = false;
+    int m_pointer = Arrow;
+    int m_entry = 0;
+    QElapsedTimer m_clock;
+};
+
+// Nothing of the batch mode reads or writes the real settings store.
+class MemorySettings : public SettingsStore {
+public:
+    QString read(const QString& key, const QString& defaultValue) override {
+        const auto it = m_values.find(key);
+        return it == m_values.end() ? defaultValue : it->second;
+    }
+    void write(const QString& key, const QString& value) override { m_values[key] = value; }
+
+private:
+    std::map<QString, QString> m_values;
+};
+
+class NoDesktopShell : public Shell {
+public:
+    void openFolder(const QString&) override { throw AppError(QStringLiteral("No desktop in the batch mode")); }
+    void openUrl(const QString&) override { throw AppError(QStringLiteral("No desktop in the batch mode")); }
+};
+
+} // namespace
 
 bool IsBatchInvocation(int argc, char* argv[]) {
+    static const char* const Names[] = {"--export",
+                                        "--output",
+                                        "--filter",
+                                        "--names",
+                                        "--contents",
+                                        "--no-contents",
+                                        "--remove-containing",
+                                        "--remove-not-containing",
+                                        "--overwrite",
+                                        "--help",
+                                        "--version"};
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (std::strcmp(a, "--export") == 0 || std::strcmp(a, "--help") == 0 || std::strcmp(a, "--version") == 0)
-            return true;
+        if (std::strcmp(a, "--") == 0)
+            break;
+        for (const char* name : Names) {
+            const size_t n = std::strlen(name);
+            if (std::strncmp(a, name, n) == 0 && (a[n] == '\0' || a[n] == '='))
+                return true;
+        }
     }
     return false;
 }
 
-int RunBatch(int, char*[]) {
-    std::fputs("quillory: the batch mode is not available yet\n", stderr);
-    return 2;
+int RunBatch(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    Options options;
+    if (const QString error = parse(QCoreApplication::arguments(), options); !error.isEmpty()) {
+        printError(error);
+        std::fputs(Synopsis, stderr);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(Synopsis, stdout);
+        std::fputs(Details, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quillory %s\n", Version);
+        return 0;
+    }
+    const BatchFormat* format = nullptr;
+    for (const BatchFormat& f : Formats)
+        if (options.format == QLatin1String(f.name))
+            format = &f;
+    if (!format) {
+        printError(QStringLiteral("unknown format ") + options.format);
+        std::fputs(Synopsis, stderr);
+        return 2;
+    }
+    if (!format->run) {
+        printError(QStringLiteral("the %1 export is not available yet").arg(options.format));
+        return 2;
+    }
+
+    EntryList fileList;
+    EntryList folderList;
+    EntryList combinedList;
+    const QString output = absolute(options.output);
+    BatchUi ui(output, options.overwrite, combinedList);
+    MemorySettings settings;
+    PosixFileSystem fs;
+    NoDesktopShell shell;
+    OfficeStandIn office;
+    RtfDocument richText;
+    Workspace ws(Platform{ui, settings, fs, shell, office, richText}, fileList, folderList, combinedList);
+    ws.rebuild = [&ws] { RebuildCombinedList(ws); };
+    ws.filterText = options.filter;
+    ws.pathSelected = options.pathNames;
+    ws.nameOnlySelected = !options.pathNames;
+    ws.contentsSelected = options.contents;
+
+    if (FileExists(ws, output) && !options.overwrite) {
+        printError(output + QStringLiteral(" exists; add --overwrite to replace it"));
+        return 2;
+    }
+
+    for (const QString& item : options.items) {
+        const QString path = absolute(item);
+        if (QFileInfo(path).isDir())
+            folderList.append(path.endsWith(u'/') ? path : path + u'/');
+        else
+            fileList.append(path);
+    }
+    CorrelateListviewsWrapper(ws);
+    for (const Removal& removal : options.removals) {
+        if (removal.text.isEmpty())
+            continue; // as the filter commands: an empty text changes nothing
+        if (removal.containing)
+            RemoveItemsContaining(ws, combinedList, removal.text);
+        else
+            RemoveItemsNotContaining(ws, combinedList, removal.text);
+    }
+
+    format->run(ws);
+    return ui.failed() ? 1 : 0;
 }
