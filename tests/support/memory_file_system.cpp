@@ -51,17 +51,28 @@ QString MemoryFileSystem::nameOf(const QString& k) const {
     return k.mid(k.lastIndexOf(m_sep) + 1);
 }
 
-void MemoryFileSystem::ensureParents(const QString& k) {
-    QString parent = parentOf(k);
-    while (!parent.isEmpty() && !m_nodes.count(parent)) {
-        m_nodes[parent] = Node{Directory, true, {}};
-        parent = parentOf(parent);
+void MemoryFileSystem::ensureParents(const QString& path) {
+    // Parents take their names as the path writes them.
+    qsizetype end = path.size();
+    while (end > 0 && path[end - 1] == m_sep)
+        --end;
+    end = path.lastIndexOf(m_sep, end - 1);
+    while (end > 0) {
+        const QString parentPath = path.left(end);
+        const QString k = key(parentPath);
+        if (k.isEmpty() || m_nodes.count(k))
+            return;
+        m_nodes[k] = Node{Directory, true, {}};
+        m_names[k] = parentPath.mid(parentPath.lastIndexOf(m_sep) + 1);
+        end = path.lastIndexOf(m_sep, end - 1);
+        while (end > 0 && path[end - 1] == m_sep)
+            --end;
     }
 }
 
 void MemoryFileSystem::addFolder(const QString& path, int attributes) {
     const QString k = key(path);
-    ensureParents(k);
+    ensureParents(path);
     m_nodes[k] = Node{attributes, true, {}};
     QString shown = path;
     while (shown.endsWith(m_sep))
@@ -71,7 +82,7 @@ void MemoryFileSystem::addFolder(const QString& path, int attributes) {
 
 void MemoryFileSystem::addFile(const QString& path, int attributes, const QByteArray& contents) {
     const QString k = key(path);
-    ensureParents(k);
+    ensureParents(path);
     m_nodes[k] = Node{attributes, false, contents};
     m_names[k] = path.mid(path.lastIndexOf(m_sep) + 1);
 }

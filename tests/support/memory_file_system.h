@@ -56,7 +56,7 @@ private:
     QString parentOf(const QString& key) const;
     QString nameOf(const QString& key) const;
     QString nameFor(const QString& key) const;
-    void ensureParents(const QString& key);
+    void ensureParents(const QString& path);
     QStringList childrenOf(const QString& folderKey, bool folders) const;
 
     QChar m_sep;

@@ -1,0 +1,108 @@
+#include "folders/folder_walker.h"
+#include "platform/posix_file_system.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CleanCase {
+    PathStyle style;
+    QString path;
+    QString cleaned;
+};
+
+TEST(CleanPath, MakesDoubledSeparatorsSingleInOnePass) {
+    const std::vector<CleanCase> cases = {
+        {PathStyle::Windows, QStringLiteral("C:\\\\Data\\\\x.txt"), QStringLiteral("C:\\Data\\x.txt")},
+        {PathStyle::Windows, QStringLiteral("C:\\Data\\x.txt"), QStringLiteral("C:\\Data\\x.txt")},
+        // Three in a row become two: one pass only.
+        {PathStyle::Windows, QStringLiteral("C:\\a\\\\\\b"), QStringLiteral("C:\\a\\\\b")},
+        // A network path keeps exactly two leading backslashes, whatever run it starts with.
+        {PathStyle::Windows, QStringLiteral("\\\\server\\share\\\\x"), QStringLiteral("\\\\server\\share\\x")},
+        {PathStyle::Windows, QStringLiteral("\\\\\\\\server\\x"), QStringLiteral("\\\\server\\x")},
+        {PathStyle::Windows, QStringLiteral("\\x"), QStringLiteral("\\\\x")},
+        {PathStyle::Windows, QStringLiteral("\\\\\\"), QStringLiteral("\\\\")},
+        {PathStyle::Windows, QString(), QString()},
+        // POSIX: a leading run becomes one separator, every other pair one separator.
+        {PathStyle::Posix, QStringLiteral("//data//x.txt"), QStringLiteral("/data/x.txt")},
+        {PathStyle::Posix, QStringLiteral("/home/ann//"), QStringLiteral("/home/ann/")},
+        {PathStyle::Posix, QStringLiteral("/a///b"), QStringLiteral("/a//b")},
+        {PathStyle::Posix, QStringLiteral("//"), QStringLiteral("/")},
+        {PathStyle::Posix, QStringLiteral("rel//x"), QStringLiteral("rel/x")},
+        // The other style's separator is an ordinary character.
+        {PathStyle::Posix, QStringLiteral("/a\\\\b"), QStringLiteral("/a\\\\b")},
+    };
+    for (const CleanCase& c : cases)
+        EXPECT_EQ(CleanPath(c.path, c.style), c.cleaned) << qPrintable(c.path);
+}
+
+TEST(GetExtension, TakesTheTextAfterTheLastDotOfTheWholePath) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("C:\\Data\\a.txt"), QStringLiteral("txt")},
+        {QStringLiteral("C:\\Data\\README"), QStringLiteral("C:\\Data\\README")},
+        {QStringLiteral("C:\\my.dir\\README"), QStringLiteral("dir\\README")},
+        {QStringLiteral("/my.dir/README"), QStringLiteral("dir/README")},
+        {QStringLiteral("/data/a.txt.bak"), QStringLiteral("bak")},
+        {QStringLiteral("/data/a."), QString()},
+        // A dot as the first character does not count.
+        {QStringLiteral(".profile"), QStringLiteral(".profile")},
+        {QStringLiteral("a.b"), QStringLiteral("b")},
+        {QString(), QString()},
+    };
+    for (const auto& [path, extension] : cases)
+        EXPECT_EQ(GetExtension(path), extension) << qPrintable(path);
+}
+
+TEST(HasBadNameChars, RefusesWhatWindows1252CannotHoldOrHoldsAsControlCodes) {
+    const std::vector<std::pair<QString, bool>> cases = {
+        {QStringLiteral("Reports 2021"), false},
+        {QString(), false},
+        {QStringLiteral("Caf\u00e9 \u00ff"), false},  // Latin-1 letters keep their codes above 159
+        {QStringLiteral("Old\u2013Stuff"), true},     // en dash, 150
+        {QStringLiteral("\u201cquoted\u201d"), true}, // curly quotes, 147 and 148
+        {QStringLiteral("Price \u20ac"), true},       // euro sign, 128
+        {QStringLiteral("what?"), true},              // 63
+        {QStringLiteral("\u65e5\u672c"), true},       // not in the code page: "?"
+        {QStringLiteral("tab\there"), true},          // below 32
+        {QStringLiteral("del\u007f"), true},          // 127
+        {QStringLiteral("\U0001F600"), true},         // outside the basic plane
+    };
+    for (const auto& [name, bad] : cases)
+        EXPECT_EQ(HasBadNameChars(name), bad) << qPrintable(name);
+}
+
+TEST(Wildcards, IgnoreCaseAndTakeStarAndQuestionMark) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {"README", "*.*", true},
+        {".profile", "*.*", true},
+        {"a.txt", "*.TXT", true},
+        {"B.Txt", "*.txt", true},
+        {"a.txt.bak", "*.txt", false},
+        {"a.txt", "?.txt", true},
+        {"ab.txt", "?.txt", false},
+        {"notes.md", "n*s.md", true},
+        {"notes.md", "n*x.md", false},
+        {"report", "rep*", true},
+        {"", "*", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WildcardMatches(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.matches)
+            << c.name << " ~ " << c.pattern;
+}
+
+TEST(ListingOrder, SortsByUpperCasedNamesThenByTheNames) {
+    QStringList names = {QStringLiteral("_x"), QStringLiteral("b"), QStringLiteral("a"),
+                         QStringLiteral("Z"),  QStringLiteral("A"), QStringLiteral("\u00e9t\u00e9"),
+                         QStringLiteral("E")};
+    SortInListingOrder(names);
+    // "_" (5F) sorts after "Z" (5A) once upper-cased; "É" (C9) after every ASCII letter.
+    EXPECT_EQ(names, QStringList({QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("E"),
+                                  QStringLiteral("Z"), QStringLiteral("_x"), QStringLiteral("\u00e9t\u00e9")}));
+}
+
+} // namespace
