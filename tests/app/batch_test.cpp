@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The real program in batch mode, in a small tree, with its own home and no display.
+struct Batch : ::testing::Test {
+    QTemporaryDir dir;
+    QTemporaryDir home;
+
+    void SetUp() override {
+        make(QStringLiteral("tree/a.txt"), "abc");
+        make(QStringLiteral("tree/c.TXT"), "");
+        make(QStringLiteral("tree/sub/b.md"), "x\r\n");
+        make(QStringLiteral("one.txt"), "lone");
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void make(const QString& name, const QByteArray& data) const {
+        QDir().mkpath(QFileInfo(path(name)).absolutePath());
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    QByteArray bytes(const QString& name) const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    Outcome run(const QStringList& args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")); // would fail if a window were opened
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(QUILLORY_BINARY), args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                p.readAllStandardError()};
+    }
+    QByteArray abs(const char* name) const { return path(QString::fromUtf8(name)).toUtf8(); }
+    static QByteArray entry(const QByteArray& name, const QByteArray& contents) {
+        return name + "\r\n" + QByteArray(name.size(), '-') + "\r\n" + contents + "\r\n\r\n";
+    }
+    static QByteArray bare(const QByteArray& name) { return name + "\r\n" + QByteArray(name.size(), '-') + "\r\n\r\n"; }
+};
+
+TEST_F(Batch, ExportsFilesAndFoldersWithTheChosenOptions) {
+    struct Case {
+        const char* what;
+        QStringList args;
+        QByteArray expected;
+    };
+    const std::vector<Case> cases = {
+        {"files then folder, names only, contents",
+         {"--names", "name", "one.txt", "tree"},
+         entry("one.txt", "lone") + entry("a.txt", "abc") + entry("c.TXT", "") + entry("b.md", "x\r\n")},
+        {"full paths without contents, filter on the folder only",
+         {"--no-contents", "--filter", "md", "--", "./tree/../one.txt", "tree/"},
+         bare(abs("one.txt")) + bare(abs("tree/sub/b.md"))},
+        {"removals in the order given, ignoring case",
+         {"--names=name", "--contents", "--remove-not-containing", "TXT", "--remove-containing", "/ONE", "tree",
+          "one.txt"},
+         entry("a.txt", "abc") + entry("c.TXT", "")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome r = run(QStringList{"--export", "text", "--overwrite", "--output", "out.txt"} << c.args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, QByteArray());
+        EXPECT_EQ(r.err, QByteArray());
+        EXPECT_EQ(bytes(QStringLiteral("out.txt")), c.expected);
+    }
+    EXPECT_FALSE(QDir(home.path()).exists(QStringLiteral(".config/Halvorn"))); // no settings read or written
+}
+
+TEST_F(Batch, ExistingOutputIsLeftAloneWithoutOverwrite) {
+    make(QStringLiteral("out.txt"), "keep me");
+    const Outcome refused = run({"--export", "text", "--output", "out.txt", "one.txt"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "quillory: " + abs("out.txt") + " exists; add --overwrite to replace it\n");
+    EXPECT_EQ(bytes(QStringLiteral("out.txt")), QByteArray("keep me"));
+
+    const Outcome replaced =
+        run({"--export", "text", "--output", "out.txt", "--overwrite", "--names", "name", "one.txt"});
+    EXPECT_EQ(replaced.exitCode, 0);
+    EXPECT_EQ(bytes(QStringLiteral("out.txt")), entry("one.txt", "lone"));
+}
+
+TEST_F(Batch, NothingToExportWritesNothingAndFails) {
+    make(QStringLiteral("old.txt"), "keep me");
+    const Outcome fresh = run({"--export", "text", "--output", "new.txt", "--remove-containing", "t", "one.txt"});
+    EXPECT_EQ(fresh.exitCode, 1);
+    EXPECT_EQ(fresh.err, QByteArray("quillory: No files added.\n"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("new.txt"))));
+
+    const Outcome kept = run({"--export", "text", "--output", "old.txt", "--overwrite", "--filter", "pdf", "tree"});
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_EQ(bytes(QStringLiteral("old.txt")), QByteArray("keep me"));
+}
+
+TEST_F(Batch, AFailingEntryIsOneLineAndTheExportGoesOn) {
+    const Outcome r = run({"--export", "text", "--output", "out.txt", "--names", "name", "missing.txt", "one.txt"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "quillory: File not found (in Quillory2021/08/31.Form1.PushButton7_Click at line 140) "
+                     "while exporting " +
+                         abs("missing.txt") + "\n");
+    EXPECT_EQ(r.out, QByteArray());
+    EXPECT_EQ(bytes(QStringLiteral("out.txt")), bare("missing.txt") + "\r\n" + entry("one.txt", "lone"));
+}
+
+TEST_F(Batch, BadOptionsShowTheUsage) {
+    struct Case {
+        QStringList args;
+        QByteArray firstLine;
+    };
+    const std::vector<Case> cases = {
+        {{"--export", "text", "one.txt"}, "quillory: --output is missing"},
+        {{"--output", "x.txt", "one.txt"}, "quillory: --export is missing"},
+        {{"--export", "pdf", "--output", "x.txt", "one.txt"}, "quillory: unknown format pdf"},
+        {{"--export", "text", "--output", "x.txt", "--names", "full", "one.txt"},
+         "quillory: --names takes path or name, not full"},
+        {{"--export", "text", "--output", "x.txt", "--bogus", "one.txt"}, "quillory: unknown option --bogus"},
+        {{"--export", "text", "--output", "x.txt"}, "quillory: no ITEM to export"},
+        {{"--export", "text", "--output", "x.txt", "--filter"}, "quillory: --filter needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.left(r.err.indexOf('\n')), c.firstLine);
+        EXPECT_TRUE(r.err.contains("usage: quillory --export text|rtf|word|excel --output PATH"));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.txt"))));
+    }
+}
+
+TEST_F(Batch, HelpAndVersionPrintOnStandardOutput) {
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("usage: quillory --export"));
+    EXPECT_TRUE(help.out.contains("--remove-not-containing TEXT"));
+    const Outcome version = run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QByteArray("quillory 1.0.0\n"));
+}
+
+} // namespace
