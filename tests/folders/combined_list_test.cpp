@@ -1,0 +1,136 @@
+#include "workspace_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RebuildTest : ::testing::Test, WorkspaceFixture {
+    RebuildTest() {
+        fs.addFile(QStringLiteral("C:\\Data\\a.txt"));
+        fs.addFile(QStringLiteral("C:\\Data\\B.Txt"));
+        fs.addFile(QStringLiteral("C:\\Data\\a.txt.bak"));
+        fs.addFile(QStringLiteral("C:\\Data\\README"));
+        fs.addFile(QStringLiteral("C:\\Data\\~lock.txt"));
+        fs.addFile(QStringLiteral("C:\\Data\\hidden34.txt"), 34);
+        fs.addFile(QStringLiteral("C:\\Data\\hidden2.txt"), 2);
+        fs.addFile(QStringLiteral("C:\\Data\\hidden35.txt"), 35);
+        fs.addFile(QStringLiteral("C:\\Data\\Sub\\c.txt"));
+        fs.addFile(QStringLiteral("C:\\Data\\Sub\\d.doc"));
+    }
+    QStringList rebuild() {
+        CorrelateListviewsWrapper(ws);
+        return combined.texts();
+    }
+};
+
+TEST_F(RebuildTest, WithoutFoldersTheCombinedListIsTheFileList) {
+    const QStringList entries = {QStringLiteral("C:\\Data\\a.txt"), QStringLiteral("C:\\x\\\\y.txt"),
+                                 QStringLiteral("C:\\Data\\a.txt")};
+    files.appendMany(entries);
+    combined.append(QStringLiteral("stale"));
+    EXPECT_EQ(rebuild(), entries);
+    EXPECT_EQ(ui.pointerHistory, std::vector<int>({Ui::Hourglass, Ui::Arrow}));
+}
+
+TEST_F(RebuildTest, FilterDecidesWhichFilesOfTheFolderTreeAreTaken) {
+    struct Case {
+        QString filter;
+        QStringList taken;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("*"),
+         {QStringLiteral("C:\\Data\\a.txt"), QStringLiteral("C:\\Data\\a.txt.bak"), QStringLiteral("C:\\Data\\B.Txt"),
+          QStringLiteral("C:\\Data\\hidden2.txt"), QStringLiteral("C:\\Data\\hidden35.txt"),
+          QStringLiteral("C:\\Data\\README"), QStringLiteral("C:\\Data\\Sub\\c.txt"),
+          QStringLiteral("C:\\Data\\Sub\\d.doc")}},
+        {QStringLiteral("TXT"),
+         {QStringLiteral("C:\\Data\\a.txt"), QStringLiteral("C:\\Data\\B.Txt"), QStringLiteral("C:\\Data\\hidden2.txt"),
+          QStringLiteral("C:\\Data\\hidden35.txt"), QStringLiteral("C:\\Data\\Sub\\c.txt")}},
+        {QStringLiteral("doc"), {QStringLiteral("C:\\Data\\Sub\\d.doc")}},
+        {QStringLiteral(".txt"), {}},
+        {QStringLiteral("txt;doc"), {}},
+        {QStringLiteral(" txt"), {}},
+        {QString(), {}},
+    };
+    files.append(QStringLiteral("C:\\Other\\kept.bin"));
+    folders.append(QStringLiteral("C:\\Data\\"));
+    for (const Case& c : cases) {
+        ws.filterText = c.filter;
+        EXPECT_EQ(rebuild(), QStringList{QStringLiteral("C:\\Other\\kept.bin")} + c.taken) << qPrintable(c.filter);
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(RebuildTest, AFolderWithADotGivesItsPlainFilesThatFolderPartAsExtension) {
+    fs.addFile(QStringLiteral("C:\\my.dir\\README"));
+    folders.append(QStringLiteral("C:\\my.dir\\"));
+    ws.filterText = QStringLiteral("txt");
+    EXPECT_TRUE(rebuild().isEmpty());
+    ws.filterText = QStringLiteral("*");
+    EXPECT_EQ(rebuild(), QStringList({QStringLiteral("C:\\my.dir\\README")}));
+}
+
+TEST_F(RebuildTest, EditingTheFilterChangesNothingUntilTheNextRebuild) {
+    folders.append(QStringLiteral("C:\\Data\\Sub\\"));
+    const QStringList all = rebuild();
+    ws.filterText = QStringLiteral("doc");
+    EXPECT_EQ(combined.texts(), all);
+    EXPECT_EQ(rebuild(), QStringList({QStringLiteral("C:\\Data\\Sub\\d.doc")}));
+}
+
+TEST_F(RebuildTest, AFileUnderSeveralFolderEntriesIsListedOnceButFileListRepeatsStay) {
+    fs.addFile(QStringLiteral("C:\\Else\\e.txt"));
+    files.appendMany({QStringLiteral("C:\\Data\\Sub\\c.txt"), QStringLiteral("C:\\Data\\Sub\\c.txt")});
+    folders.appendMany(
+        {QStringLiteral("C:\\Data\\Sub\\"), QStringLiteral("C:\\Else\\"), QStringLiteral("C:\\Data\\Sub\\")});
+    EXPECT_EQ(rebuild(), QStringList({QStringLiteral("C:\\Data\\Sub\\c.txt"), QStringLiteral("C:\\Data\\Sub\\c.txt"),
+                                      QStringLiteral("C:\\Data\\Sub\\c.txt"), QStringLiteral("C:\\Data\\Sub\\d.doc"),
+                                      QStringLiteral("C:\\Else\\e.txt")}));
+}
+
+TEST_F(RebuildTest, EntriesThatAreNoLongerFoldersAreSkippedSilentlyAndStay) {
+    folders.appendMany({QStringLiteral("C:\\Gone\\"), QString(), QStringLiteral("C:\\Data\\README"),
+                        QStringLiteral("C:\\Data\\Sub\\")});
+    EXPECT_EQ(rebuild(), QStringList({QStringLiteral("C:\\Data\\Sub\\c.txt"), QStringLiteral("C:\\Data\\Sub\\d.doc")}));
+    EXPECT_EQ(folders.count(), 4);
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(RebuildTest, AFailingAttributeQueryShowsTheRebuildsBoxAndKeepsTheFile) {
+    fs.failAttributes(QStringLiteral("C:\\Data\\Sub\\\\d.doc"), 70, QStringLiteral("Permission denied"));
+    folders.append(QStringLiteral("C:\\Data\\Sub\\"));
+    EXPECT_EQ(rebuild(), QStringList({QStringLiteral("C:\\Data\\Sub\\c.txt"), QStringLiteral("C:\\Data\\Sub\\d.doc")}));
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].title, QStringLiteral("Application Error"));
+    EXPECT_EQ(ui.boxes[0].text,
+              QStringLiteral("Permission denied\r\nin Quillory2021/08/31.Main.CorrelateListviewsWrapper "
+                             "at line 142\r\rPlease email screenshot of this message to "
+                             "support@quillory.example"));
+}
+
+TEST_F(RebuildTest, AFolderThatCannotBeListedLosesItsFilesButTheEntryStays) {
+    fs.failSubfolders(QStringLiteral("C:\\Data\\Sub\\"), 70);
+    folders.append(QStringLiteral("C:\\Data\\"));
+    ws.filterText = QStringLiteral("doc");
+    EXPECT_TRUE(rebuild().isEmpty());
+    EXPECT_EQ(folders.texts(), QStringList({QStringLiteral("C:\\Data\\")}));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(RebuildTest, ARebuildAskedForDuringTheWalkRunsOnceAfterIt) {
+    folders.append(QStringLiteral("C:\\Data\\Sub\\"));
+    int rebuildsAsked = 0;
+    ui.onYield = [&](int) {
+        if (rebuildsAsked++ < 3) {
+            folders.clear();
+            CorrelateListviewsWrapper(ws);
+        }
+    };
+    // The first walk finishes with what it had; the one asked for meanwhile follows and sees
+    // the emptied folder list.
+    CorrelateListviewsWrapper(ws);
+    EXPECT_TRUE(combined.texts().isEmpty());
+    EXPECT_EQ(ui.pointerHistory, std::vector<int>({Ui::Hourglass, Ui::Arrow, Ui::Hourglass, Ui::Arrow}));
+}
+
+} // namespace
