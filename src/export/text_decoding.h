@@ -56,5 +56,24 @@ private:
     std::unique_ptr<QStringDecoder> m_decoder; // set once decided
 };
 
+/// The decoders of one export's entries, one after the other: the chunks of entry `index` are fed
+/// under that index, and a new index starts a new file.
+class EntryDecoder {
+public:
+    /// `wholeFileIsUtf8` answers for the file of an entry when its chunks are too many to hold.
+    EntryDecoder(std::function<bool(int index)> wholeFileIsUtf8, ContentsDecoder::Emit output);
+    void feed(int index, const QByteArray& chunk);
+    /// The end of entry `index`'s contents.
+    void finish(int index);
+
+private:
+    ContentsDecoder& decoderFor(int index);
+
+    std::function<bool(int)> m_wholeFileIsUtf8;
+    ContentsDecoder::Emit m_emit;
+    int m_index = 0;
+    std::unique_ptr<ContentsDecoder> m_decoder;
+};
+
 /// A whole chunk list decoded at once (see ContentsDecoder).
 QStringList DecodeChunks(const QList<QByteArray>& chunks);

@@ -1,0 +1,61 @@
+#include "export/rtf_export.h"
+
+#include "export/text_decoding.h"
+#include "filelist/entry_list.h"
+#include "platform/rich_text.h"
+
+#include <memory>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// The control's content and the running position, the count of characters appended so far.
+struct RtfState {
+    explicit RtfState(Workspace& ws)
+        : richText(ws.platform.richText),
+          decoder([&ws](int i) { return IsWholeFileUtf8(ws.fs, ws.combinedList.text(i)); },
+                  [this](const QString& text) { append(text, false); }) {}
+
+    void append(const QString& piece, bool bold) {
+        richText.appendText(piece);
+        richText.select(position, static_cast<int>(piece.size()));
+        richText.setSelectionBold(bold);
+        position += static_cast<int>(piece.size());
+    }
+    // A line break with no format of its own still moves the position on.
+    void appendLineBreak() {
+        richText.appendText(CrLf);
+        position += static_cast<int>(CrLf.size());
+    }
+
+    RichText& richText;
+    int position = 0;
+    EntryDecoder decoder;
+};
+
+} // namespace
+
+ExportFormat RtfExportFormat(Workspace& ws) {
+    auto state = std::make_shared<RtfState>(ws);
+    ExportFormat format;
+    format.filter = QStringLiteral("RTF Files (*.rtf)|*.rtf|");
+    format.procedure = QStringLiteral("PushButton5_Click");
+    format.documentStart = [state](const QString&) {
+        state->richText.setText(QString());
+        state->position = 0;
+    };
+    format.entryHeader = [state](const QString&, int, const QString& name) { state->append(name + CrLf, true); };
+    format.contentsChunk = [state](const QString&, int i, const QByteArray& chunk) { state->decoder.feed(i, chunk); };
+    format.endOfContents = [state](const QString&, int i) {
+        state->decoder.finish(i);
+        state->appendLineBreak();
+    };
+    format.endOfEntry = [state](const QString&, int) { state->appendLineBreak(); };
+    format.save = [state](const QString& target) { state->richText.saveRtf(target); };
+    return format;
+}
+
+void ExportRtf(Workspace& ws) {
+    RunExport(ws, RtfExportFormat(ws));
+}

@@ -1,0 +1,122 @@
+#include "export/word_export.h"
+
+#include "export/text_decoding.h"
+#include "filelist/entry_list.h"
+#include "platform/app_error.h"
+#include "platform/office.h"
+#include "platform/ui.h"
+#include "shell/error_trap.h"
+
+#include <memory>
+
+namespace {
+
+const QString Procedure = QStringLiteral("PushButton10_Click");
+
+struct WordState {
+    explicit WordState(Workspace& ws)
+        : ws(ws), decoder([&ws](int i) { return IsWholeFileUtf8(ws.fs, ws.combinedList.text(i)); },
+                          [this](const QString& text) { document().typeText(text); }) {}
+
+    WordDocument& document() const {
+        if (!doc)
+            throw AppError(QStringLiteral("Object variable or With block variable not set"), 91);
+        return *doc;
+    }
+    WordApplication& application() const {
+        if (!app)
+            throw AppError(QStringLiteral("Object variable or With block variable not set"), 91);
+        return *app;
+    }
+    // Each automation call fails on its own and is reported under the frame's statement number.
+    Trap trap() const { return Trap(ws.errorBox(), ErrorLocation(QStringLiteral("Form1"), Procedure)); }
+
+    Workspace& ws;
+    std::unique_ptr<WordApplication> app;
+    WordDocument* doc = nullptr;
+    EntryDecoder decoder;
+};
+
+} // namespace
+
+bool IsWordInstalled(Workspace& ws) {
+    bool failed = false;
+    try {
+        failed = ws.platform.office.createWord() == nullptr; // released at once, never quit
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (failed) {
+        ws.ui.messageBox(QStringLiteral("Error 842001. A normal instance of Word could not be created.\r\n\r\n"
+                                        "1. Please make sure Word is installed on this computer.\r\n\r\n"
+                                        "2. Please open Word normally and make sure a blank document opens "
+                                        "immediately without any interrupting window (such as an Word file "
+                                        "recovery window).\r\n\r\n"
+                                        "3. Please make sure that when you double-click on a DOC or DOCX file that "
+                                        "Word opens normally without any interrupting messages.\r\n\r\n"
+                                        "4. All versions of Word are supported by this software except for the "
+                                        "rare Word Starter and Student editions."),
+                         ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
+    }
+    return !failed;
+}
+
+bool IsWordRunning(Workspace& ws) {
+    try {
+        return ws.platform.office.isWordRunning();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool WarnWordRunning(Workspace& ws) {
+    if (!IsWordRunning(ws))
+        return false;
+    const Ui::Answer answer =
+        ws.ui.messageBox(QStringLiteral("Word may be open. It is recommended that you close Word first. Use "
+                                        "Ctrl+Alt+Del > Task Manager > WINWORD.EXE if necessary.\r\n\r\n"
+                                        "Would you like to proceed anyway?"),
+                         ws.appTitle, Ui::Buttons::YesNo, Ui::Icon::None);
+    return answer != Ui::Answer::Yes;
+}
+
+ExportFormat WordExportFormat(Workspace& ws) {
+    auto state = std::make_shared<WordState>(ws);
+    ExportFormat format;
+    format.filter = QStringLiteral("Word Files (*.doc)|*.doc|");
+    format.procedure = Procedure;
+    format.checksBeforeDialog = [&ws] { return IsWordInstalled(ws) && !WarnWordRunning(ws); };
+    format.documentStart = [state](const QString&) {
+        Trap trap = state->trap();
+        trap(ExportLine::DocumentStart, [&] { state->app = state->ws.platform.office.createWord(); });
+        trap.more([&] { state->doc = &state->application().addDocument(); });
+    };
+    format.entryHeader = [state](const QString&, int, const QString& name) {
+        Trap trap = state->trap();
+        trap(ExportLine::EntryHeader, [&] { state->document().setBold(true); });
+        trap.more([&] { state->document().typeText(name); });
+        trap.more([&] { state->document().typeParagraph(); });
+        trap.more([&] { state->document().setBold(false); });
+    };
+    format.contentsChunk = [state](const QString&, int i, const QByteArray& chunk) { state->decoder.feed(i, chunk); };
+    format.endOfContents = [state](const QString&, int i) {
+        Trap trap = state->trap();
+        trap(ExportLine::EndOfContents, [&] { state->decoder.finish(i); });
+        trap.more([&] { state->document().typeParagraph(); });
+    };
+    format.endOfEntry = [state](const QString&, int) { state->document().typeParagraph(); };
+    format.save = [state](const QString& target) {
+        Trap trap = state->trap();
+        trap(ExportLine::Save, [&] { state->document().saveAs(target); });
+        trap.more([&] { state->application().setDisplayAlerts(false); });
+        trap.more([&] { state->document().close(); });
+        trap.more([&] { state->application().quit(); });
+        state->doc = nullptr;
+        state->app.reset();
+    };
+    return format;
+}
+
+void ExportWord(Workspace& ws) {
+    RunExport(ws, WordExportFormat(ws));
+}
