@@ -67,6 +67,22 @@ void appendFolderTree(Workspace& ws, Guard& guard, const QString& folder, const 
     }
 }
 
+// The drop's body; dropped folders are walked without the busy state.
+void dropPaths(Workspace& ws, const QStringList& paths) {
+    SkipOnFailure guard;
+    for (const QString& path : paths) {
+        int attributes = -1;
+        guard(0, [&] { attributes = ws.fs.attributes(path); });
+        if (attributes < 0)
+            continue; // vanished since the drag began, or cannot be examined
+        if (attributes & FileSystem::Directory)
+            appendFolderTree(ws, guard, path, QStringLiteral("*.*"));
+        else
+            ws.fileList.append(path);
+    }
+    CorrelateListviewsWrapper(ws);
+}
+
 } // namespace
 
 void AddFiles(Workspace& ws) {
@@ -103,23 +119,18 @@ void AddAllFilesInFolder(Workspace& ws) {
         return;
     }
     trap(118, [&] { ws.settings.write(Keys::LastFolder, chosen); });
-    trap(120, [&] { ws.ui.setPointer(Ui::Hourglass); });
-    appendFolderTree(ws, trap, chosen, QStringLiteral("*.") + answer);
-    trap(138, [&] { ws.ui.setPointer(Ui::Arrow); });
-    trap(140, [&] { CorrelateListviewsWrapper(ws); });
+    // The tree is added as one walk of the combined list: a rebuild asked for by a command run in
+    // one of the walk's yields waits for the end, so it neither copies a half-added list nor ends
+    // this command's busy state early. The rebuild below then runs once, for both.
+    ws.walkCombinedList([&ws, trap, chosen, pattern = QStringLiteral("*.") + answer]() mutable {
+        trap(120, [&] { ws.ui.setPointer(Ui::Hourglass); });
+        appendFolderTree(ws, trap, chosen, pattern);
+        trap(138, [&] { ws.ui.setPointer(Ui::Arrow); });
+        trap(140, [&] { CorrelateListviewsWrapper(ws); });
+    });
 }
 
 void DropOntoFileList(Workspace& ws, const QStringList& paths) {
-    SkipOnFailure guard;
-    for (const QString& path : paths) {
-        int attributes = -1;
-        guard(0, [&] { attributes = ws.fs.attributes(path); });
-        if (attributes < 0)
-            continue; // vanished since the drag began, or cannot be examined
-        if (attributes & FileSystem::Directory)
-            appendFolderTree(ws, guard, path, QStringLiteral("*.*"));
-        else
-            ws.fileList.append(path);
-    }
-    CorrelateListviewsWrapper(ws);
+    // One walk, as for "Add All File(s) In Folder": no rebuild inside the walk of a dropped tree.
+    ws.walkCombinedList([&ws, paths] { dropPaths(ws, paths); });
 }

@@ -1,0 +1,252 @@
+#include "file_list_window.h"
+
+#include <QPushButton>
+
+namespace {
+
+// ---- The two text filters -----------------------------------------------------------------------
+
+struct FilterCase {
+    const char* name;
+    bool containing; // "Remove Filenames Containing X", else "Not Cont. X"
+    QString answer;
+    QStringList entries;
+    QStringList left;
+};
+
+const QStringList Mixed = {"/d/a.txt", "/d/b.Txt", "/d/sub/c.md", "/d/a.txt", "/d/x*y.log", "/d/ a.md"};
+
+class TextFilter : public FileListWindow, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(TextFilter, FiltersTheFileListAndTheCombinedListAlike) {
+    const FilterCase& c = GetParam();
+    fill(c.entries);
+    fx.ui.pointerHistory.clear();
+    fx.ui.promptAnswers.push_back(c.answer);
+
+    QTest::mouseClick(c.containing ? form().PushButton13 : form().PushButton14, Qt::LeftButton);
+
+    ASSERT_EQ(fx.ui.prompts.size(), 1u);
+    EXPECT_EQ(fx.ui.prompts[0].message, c.containing ? QStringLiteral("Remove entries containing: ")
+                                                     : QStringLiteral("Remove entries not containing: "));
+    EXPECT_EQ(fx.ui.prompts[0].caption, ws().appTitle);
+    EXPECT_EQ(fx.ui.prompts[0].prefilled, QString());
+    EXPECT_EQ(files(), c.left);
+    EXPECT_EQ(combined(), c.left);
+    // The hourglass for the duration, even when nothing matches; no rebuild follows.
+    EXPECT_EQ(fx.ui.pointerHistory, (std::vector<int>{Ui::Hourglass, Ui::Arrow}));
+    EXPECT_TRUE(fx.ui.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, TextFilter,
+    ::testing::Values(
+        FilterCase{"CapitalsMatchAnyCase", true, "TXT", Mixed, {"/d/sub/c.md", "/d/x*y.log", "/d/ a.md"}},
+        FilterCase{"FolderNameRemovesEverythingBelow",
+                   true,
+                   "/SUB/",
+                   Mixed,
+                   {"/d/a.txt", "/d/b.Txt", "/d/a.txt", "/d/x*y.log", "/d/ a.md"}},
+        FilterCase{"EqualEntriesBothGo", true, "a.txt", Mixed, {"/d/b.Txt", "/d/sub/c.md", "/d/x*y.log", "/d/ a.md"}},
+        FilterCase{
+            "StarIsAPlainCharacter", true, "*", Mixed, {"/d/a.txt", "/d/b.Txt", "/d/sub/c.md", "/d/a.txt", "/d/ a.md"}},
+        FilterCase{
+            "LeadingBlankIsKept", true, " a", Mixed, {"/d/a.txt", "/d/b.Txt", "/d/sub/c.md", "/d/a.txt", "/d/x*y.log"}},
+        FilterCase{"NothingMatches", true, "zzz", Mixed, Mixed}, FilterCase{"EmptyList", true, "a", {}, {}},
+        FilterCase{"NotContainingKeepsTheMatches", false, ".MD", Mixed, {"/d/sub/c.md", "/d/ a.md"}},
+        FilterCase{"NotContainingWhatAllContain", false, "/d/", Mixed, Mixed},
+        FilterCase{"NotContainingWhatNoneContain", false, "zzz", Mixed, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileListWindow, EmptyFilterAnswerChangesNothing) {
+    fill({"/d/a.txt", "/d/b.md"});
+    form().combinedEntries.append(QStringLiteral("stale"));
+    fx.ui.pointerHistory.clear();
+    fx.ui.promptAnswers = {QString(), QString()};
+
+    QTest::mouseClick(form().PushButton13, Qt::LeftButton);
+    QTest::mouseClick(form().PushButton14, Qt::LeftButton);
+
+    EXPECT_EQ(files(), QStringList({"/d/a.txt", "/d/b.md"}));
+    EXPECT_EQ(combined(), QStringList({"/d/a.txt", "/d/b.md", "stale"}));
+    EXPECT_TRUE(fx.ui.pointerHistory.empty());
+}
+
+TEST_F(FileListWindow, FailureFilteringTheFileListStillFiltersTheCombinedListAndEndsTheBusyState) {
+    fill({"/d/a.txt", "/d/b.md"});
+    fx.ui.promptAnswers.push_back(QStringLiteral("txt"));
+    bool thrown = false;
+    fx.ui.onYield = [&](int) {
+        if (!thrown) {
+            thrown = true;
+            throw AppError(QStringLiteral("Out of memory"), 7);
+        }
+    };
+
+    QTest::mouseClick(form().PushButton13, Qt::LeftButton);
+
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList{QStringLiteral("Out of memory\r\nin Quillory2021/08/31.Form1."
+                                                           "PushButton13_Click at line 106\r\rPlease email "
+                                                           "screenshot of this message to ") +
+                                            ws().supportAddress});
+    EXPECT_EQ(files(), QStringList({"/d/a.txt", "/d/b.md"}));
+    EXPECT_EQ(combined(), QStringList{"/d/b.md"});
+    EXPECT_FALSE(ws().busy());
+}
+
+TEST_F(FileListWindow, FolderFilesRemovedByAFilterComeBackAtTheNextRebuild) {
+    const QString x = put(QStringLiteral("tree/x.txt"));
+    const QString y = put(QStringLiteral("tree/y.md"));
+    const QString own = put(QStringLiteral("own.txt"));
+    form().folderEntries.append(root + QStringLiteral("/tree/"));
+    fill({own});
+    ASSERT_EQ(combined(), QStringList({own, x, y}));
+
+    fx.ui.promptAnswers.push_back(QStringLiteral(".txt"));
+    QTest::mouseClick(form().PushButton13, Qt::LeftButton);
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_EQ(combined(), QStringList{y});
+
+    // Delete with nothing selected removes nothing but rebuilds.
+    QTest::keyClick(form().ListView1, Qt::Key_Delete);
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_EQ(combined(), QStringList({x, y}));
+}
+
+// ---- Double-click, Delete and "Clear List" ------------------------------------------------------
+
+TEST_F(FileListWindow, DoubleClickRemovesOnlyTheSelectedOfTwoEqualEntries) {
+    fill({"/d/a.txt", "/d/same.txt", "/d/same.txt"});
+    doubleClickFile(3);
+    EXPECT_EQ(files(), QStringList({"/d/a.txt", "/d/same.txt"}));
+    EXPECT_EQ(combined(), files());
+}
+
+TEST_F(FileListWindow, DeleteKeyRemovesTheSelectedEntryWhateverTheModifiers) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool removes;
+    } cases[] = {
+        {Qt::Key_Delete, Qt::NoModifier, true},      {Qt::Key_Delete, Qt::ShiftModifier, true},
+        {Qt::Key_Delete, Qt::ControlModifier, true}, {Qt::Key_Delete, Qt::AltModifier, true},
+        {Qt::Key_Backspace, Qt::NoModifier, false},  {Qt::Key_D, Qt::NoModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(c.key | c.modifiers))); // for the failure message
+        form().fileEntries.clear();
+        fill({"/d/1.txt", "/d/2.txt", "/d/3.txt"});
+        form().fileEntries.select(2);
+        form().combinedEntries.append(QStringLiteral("stale"));
+
+        QTest::keyClick(form().ListView1, c.key, c.modifiers);
+
+        const QStringList expected =
+            c.removes ? QStringList({"/d/1.txt", "/d/3.txt"}) : QStringList({"/d/1.txt", "/d/2.txt", "/d/3.txt"});
+        EXPECT_EQ(files(), expected);
+        // Delete always rebuilds; other keys do nothing at all.
+        EXPECT_EQ(combined(), c.removes ? expected : expected + QStringList{QStringLiteral("stale")});
+    }
+}
+
+TEST_F(FileListWindow, NothingSelectedOrEmptyListRemovesNothingButRebuilds) {
+    for (const QStringList& entries : {QStringList{"/d/a.txt", "/d/b.txt"}, QStringList{}}) {
+        form().fileEntries.clear();
+        fill(entries);
+        form().combinedEntries.append(QStringLiteral("stale"));
+        QTest::keyClick(form().ListView1, Qt::Key_Delete);
+        EXPECT_EQ(files(), entries);
+        EXPECT_EQ(combined(), entries);
+
+        form().combinedEntries.append(QStringLiteral("stale"));
+        const QPoint below(5, form().ListView1->viewport()->height() - 3); // under the last entry
+        QTest::mouseClick(form().ListView1->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        QTest::mouseDClick(form().ListView1->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+        EXPECT_EQ(files(), entries);
+        EXPECT_EQ(combined(), entries);
+    }
+}
+
+TEST_F(FileListWindow, ClearListEmptiesTheFileListAndLeavesTheFolderList) {
+    const QString x = put(QStringLiteral("tree/x.txt"));
+    form().folderEntries.append(root + QStringLiteral("/tree/"));
+    fill({"/d/a.txt", "/d/b.txt"});
+
+    QTest::mouseClick(form().PushButton8, Qt::LeftButton);
+
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_EQ(form().folderEntries.texts(), QStringList{root + QStringLiteral("/tree/")});
+    EXPECT_EQ(combined(), QStringList{x});
+}
+
+// ---- Busy state ---------------------------------------------------------------------------------
+
+// While a filter pass holds the hourglass, a double-click, Delete and "Clear List" arrive in one of
+// its yields: the file list keeps its entries, and the rebuild they ask for runs once, after the pass.
+TEST_F(FileListWindow, RemovalsDuringAFilterLeaveTheFileListAndRebuildOnceAfterIt) {
+    const QString x = put(QStringLiteral("tree/x.txt"));
+    const QString y = put(QStringLiteral("tree/y.md"));
+    form().folderEntries.append(root + QStringLiteral("/tree/"));
+    fill({"/d/a.md", "/d/b.txt", "/d/c.md"});
+    int rebuilds = 0;
+    ws().rebuild = [this, &rebuilds, real = ws().rebuild] {
+        ++rebuilds;
+        real();
+    };
+    bool injected = false;
+    fx.ui.onYield = [&](int) {
+        if (injected)
+            return;
+        injected = true;
+        ASSERT_TRUE(ws().busy());
+        doubleClickFile(1);
+        form().fileEntries.select(2);
+        QTest::keyClick(form().ListView1, Qt::Key_Delete);
+        QTest::mouseClick(form().PushButton8, Qt::LeftButton);
+        EXPECT_EQ(files(), QStringList({"/d/a.md", "/d/b.txt", "/d/c.md"}));
+    };
+    fx.ui.promptAnswers.push_back(QStringLiteral(".txt"));
+
+    QTest::mouseClick(form().PushButton13, Qt::LeftButton);
+
+    EXPECT_TRUE(injected);
+    EXPECT_EQ(files(), QStringList({"/d/a.md", "/d/c.md"}));
+    // Had a rebuild run inside the pass, x.txt would have been filtered out of the combined list.
+    EXPECT_EQ(combined(), QStringList({"/d/a.md", "/d/c.md", x, y}));
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_FALSE(ws().busy());
+}
+
+// The same during "Add All File(s) In Folder": the first removal's rebuild must not end the busy
+// state before the second arrives.
+TEST_F(FileListWindow, RemovalsWhileAFolderIsBeingAddedLeaveTheFileListAndRebuildOnce) {
+    put(QStringLiteral("tree/one/x.txt"));
+    fill({"/d/a.txt"});
+    form().fileEntries.select(1);
+    int rebuilds = 0;
+    ws().rebuild = [this, &rebuilds, real = ws().rebuild] {
+        ++rebuilds;
+        real();
+    };
+    bool injected = false;
+    fx.ui.onYield = [&](int) {
+        if (injected)
+            return;
+        injected = true;
+        ASSERT_TRUE(ws().busy());
+        QTest::keyClick(form().ListView1, Qt::Key_Delete);
+        QTest::mouseClick(form().PushButton8, Qt::LeftButton);
+    };
+    fx.ui.promptAnswers.push_back(QStringLiteral("txt"));
+    fx.ui.folderAnswers.push_back(root + QStringLiteral("/tree"));
+
+    QTest::mouseClick(form().PushButton3, Qt::LeftButton);
+
+    EXPECT_TRUE(injected);
+    EXPECT_EQ(files(), QStringList({"/d/a.txt", root + QStringLiteral("/tree/one/x.txt")}));
+    EXPECT_EQ(combined(), files());
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_FALSE(ws().busy());
+}
+
+} // namespace
