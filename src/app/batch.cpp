@@ -1,7 +1,10 @@
 #include "app/batch.h"
 
+#include "export/excel_export.h"
 #include "export/export_frame.h"
+#include "export/rtf_export.h"
 #include "export/text_export.h"
+#include "export/word_export.h"
 #include "filelist/entry_list.h"
 #include "filelist/removing_entries.h"
 #include "folders/combined_list.h"
@@ -36,9 +39,9 @@ struct BatchFormat {
 // ---- The formats of --export: adding one is one line, its name and the command that runs it. ----
 const BatchFormat Formats[] = {
     {"text", &ExportText},
-    {"rtf", nullptr},
-    {"word", nullptr},
-    {"excel", nullptr},
+    {"rtf", &ExportRtf},
+    {"word", &ExportWord},
+    {"excel", &ExportExcel},
 };
 // --------------------------------------------------------------------------------------------------
 
