@@ -113,7 +113,7 @@ void AddAllFilesInFolder(Workspace& ws) {
         return;
     const QString lastFolder =
         trap.value(110, QString(), [&] { return ws.settings.read(Keys::LastFolder, QString()); });
-    const QString chosen = trap.value(112, QString(), [&] { return ws.ui.browseFolder(FolderPrompt, lastFolder); });
+    const QString chosen = trap.value(112, QString(), [&] { return BrowseFolder(ws, FolderPrompt, lastFolder); });
     if (trap.when(114, [&] { return chosen.isEmpty(); })) {
         trap(116, [&] { CorrelateListviewsWrapper(ws); });
         return;
