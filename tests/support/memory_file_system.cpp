@@ -26,6 +26,12 @@ AppError pathNotFound() {
 
 } // namespace
 
+MemoryFileSystem::MemoryFileSystem(QChar separator) : m_sep(separator) {
+    // The POSIX root always exists.
+    if (m_sep == u'/')
+        m_nodes[QString()] = Node{Directory, true, {}};
+}
+
 QString MemoryFileSystem::key(const QString& path) const {
     // Doubled separators are harmless in a path, as the platform takes them; letter case counts
     // only in POSIX form.

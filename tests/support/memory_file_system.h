@@ -12,7 +12,7 @@
 /// the real one does.
 class MemoryFileSystem : public FileSystem {
 public:
-    explicit MemoryFileSystem(QChar separator = u'\\') : m_sep(separator) {}
+    explicit MemoryFileSystem(QChar separator = u'\\');
 
     /// Adds a folder (and its missing parents) with the given attribute word.
     void addFolder(const QString& path, int attributes = Directory);
