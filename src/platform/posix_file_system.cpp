@@ -28,6 +28,9 @@ AppError failure(int error) {
         return AppError(QStringLiteral("Permission denied"), AppError::PermissionDenied);
     case ENOENT:
     case ENOTDIR:
+    // A path through too many links, or too long, cannot be reached: as good as missing.
+    case ELOOP:
+    case ENAMETOOLONG:
         return AppError(QStringLiteral("Path not found"), AppError::PathNotFound);
     default:
         return AppError(QStringLiteral("Path/File access error (") + description + u')', 75);

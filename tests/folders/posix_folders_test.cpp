@@ -1,0 +1,156 @@
+#include "platform/app_error.h"
+#include "platform/posix_file_system.h"
+#include "workspace_fixture.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class PosixFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path();
+    }
+    QString at(const QString& relative) const { return root + u'/' + relative; }
+    void put(const QString& relative, QFile::Permissions permissions = {}) {
+        QDir().mkpath(QFileInfo(at(relative)).path());
+        QFile file(at(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        if (permissions)
+            file.setPermissions(permissions);
+    }
+    void folder(const QString& relative) { ASSERT_TRUE(QDir().mkpath(at(relative))); }
+    void link(const QString& target, const QString& relative) { ASSERT_TRUE(QFile::link(target, at(relative))); }
+    int failureOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const AppError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    PosixFileSystem fs;
+};
+
+constexpr auto ReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+
+TEST_F(PosixFolders, AttributeWordsFollowTheModeTheNameAndLinks) {
+    folder(QStringLiteral("plain"));
+    folder(QStringLiteral(".hidden"));
+    put(QStringLiteral("file.txt"));
+    put(QStringLiteral("locked.txt"), ReadOnlyFile);
+    put(QStringLiteral(".dotfile"));
+    put(QStringLiteral(".lockeddot"), ReadOnlyFile);
+    link(at(QStringLiteral("file.txt")), QStringLiteral("to-file"));
+    link(at(QStringLiteral("plain")), QStringLiteral("to-folder"));
+    link(at(QStringLiteral("nowhere")), QStringLiteral("dangling"));
+    const std::vector<std::pair<QString, int>> cases = {
+        {QStringLiteral("plain"), 16},      {QStringLiteral("plain/"), 16},     {QStringLiteral(".hidden"), 18},
+        {QStringLiteral("file.txt"), 32},   {QStringLiteral("locked.txt"), 33}, {QStringLiteral(".dotfile"), 34},
+        {QStringLiteral(".lockeddot"), 35}, {QStringLiteral("to-file"), 1056},  {QStringLiteral("to-folder"), 1040},
+        {QStringLiteral("dangling"), 1024},
+    };
+    for (const auto& [name, word] : cases)
+        EXPECT_EQ(fs.attributes(at(name)), word) << qPrintable(name);
+    EXPECT_EQ(failureOf([&] { fs.attributes(at(QStringLiteral("missing"))); }), AppError::PathNotFound);
+
+    EXPECT_TRUE(fs.isRootFolder(QStringLiteral("/")));
+    EXPECT_FALSE(fs.isRootFolder(root));
+    EXPECT_TRUE(fs.isExistingFile(at(QStringLiteral(".dotfile"))));
+    EXPECT_FALSE(fs.isExistingFile(at(QStringLiteral("plain"))));
+    EXPECT_FALSE(fs.isExistingFile(at(QStringLiteral("missing"))));
+}
+
+TEST_F(PosixFolders, ListingsComeInUpperCasedNameOrderAndSeparateFilesFromFolders) {
+    for (const char* name : {"beta", "Alpha", "alpha", "_under", "Zulu"})
+        folder(QString::fromUtf8(name));
+    link(at(QStringLiteral("beta")), QStringLiteral("link-to-beta"));
+    for (const char* name : {"b.TXT", "a.txt", "a.txt.bak", "README", "_x.txt"})
+        put(QString::fromUtf8(name));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(at(QStringLiteral("pipe.txt"))).constData(), 0600), 0);
+
+    EXPECT_EQ(fs.subfolders(root),
+              QStringList({QStringLiteral("Alpha"), QStringLiteral("alpha"), QStringLiteral("beta"),
+                           QStringLiteral("link-to-beta"), QStringLiteral("Zulu"), QStringLiteral("_under")}));
+    EXPECT_EQ(fs.listFiles(root + u'/', QStringLiteral("*.*")),
+              QStringList({QStringLiteral("a.txt"), QStringLiteral("a.txt.bak"), QStringLiteral("b.TXT"),
+                           QStringLiteral("README"), QStringLiteral("_x.txt")}));
+    EXPECT_EQ(fs.listFiles(root, QStringLiteral("*.txt")),
+              QStringList({QStringLiteral("a.txt"), QStringLiteral("b.TXT"), QStringLiteral("_x.txt")}));
+    EXPECT_TRUE(fs.listFiles(at(QStringLiteral("missing")), QStringLiteral("*.*")).isEmpty());
+}
+
+TEST_F(PosixFolders, SubfolderListingFailuresAreToldApart) {
+    put(QStringLiteral("file.txt"));
+    EXPECT_EQ(failureOf([&] { fs.subfolders(at(QStringLiteral("missing"))); }), AppError::PathNotFound);
+    EXPECT_EQ(failureOf([&] { fs.subfolders(at(QStringLiteral("file.txt"))); }), AppError::PathNotFound);
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not hold back the superuser";
+    folder(QStringLiteral("locked"));
+    QFile::setPermissions(at(QStringLiteral("locked")), QFile::WriteOwner);
+    EXPECT_EQ(failureOf([&] { fs.subfolders(at(QStringLiteral("locked"))); }), AppError::PermissionDenied);
+    QFile::setPermissions(at(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+class PosixRebuild : public PosixFolders {
+protected:
+    QStringList rebuild() {
+        CorrelateListviewsWrapper(fx.ws);
+        return fx.combined.texts();
+    }
+    WorkspaceFixture fx{PathStyle::Posix, &fs};
+};
+
+TEST_F(PosixRebuild, TakesTheTreeInListingOrderWithoutLockFilesOrWritableDotFiles) {
+    put(QStringLiteral("tree/b.txt"));
+    put(QStringLiteral("tree/A.txt"));
+    put(QStringLiteral("tree/~lock.txt"));
+    put(QStringLiteral("tree/.writable"));
+    put(QStringLiteral("tree/.readonly"), ReadOnlyFile);
+    put(QStringLiteral("tree/sub/c.txt"));
+    put(QStringLiteral("tree/.git/config"));
+    fx.folders.append(at(QStringLiteral("tree/")));
+    EXPECT_EQ(rebuild(), QStringList({at(QStringLiteral("tree/.readonly")), at(QStringLiteral("tree/A.txt")),
+                                      at(QStringLiteral("tree/b.txt")), at(QStringLiteral("tree/.git/config")),
+                                      at(QStringLiteral("tree/sub/c.txt"))}));
+    EXPECT_TRUE(fx.ui.boxes.empty());
+}
+
+TEST_F(PosixRebuild, ALinkBackIntoItsOwnTreeEndsAtThePathLimit) {
+    put(QStringLiteral("tree/a.txt"));
+    link(at(QStringLiteral("tree")), QStringLiteral("tree/loop"));
+    fx.folders.append(at(QStringLiteral("tree/")));
+    const QStringList combined = rebuild();
+    ASSERT_FALSE(combined.isEmpty());
+    EXPECT_EQ(combined.first(), at(QStringLiteral("tree/a.txt")));
+    EXPECT_EQ(combined.at(1), at(QStringLiteral("tree/loop/a.txt")));
+    for (const QString& path : combined) {
+        EXPECT_TRUE(path.endsWith(QStringLiteral("/a.txt"))) << qPrintable(path);
+        EXPECT_LT(path.size(), 260 + 16);
+    }
+    EXPECT_TRUE(fx.ui.boxes.empty()) << qPrintable(fx.ui.boxTexts().join(u'|'));
+}
+
+TEST_F(PosixRebuild, AVanishedFolderEntryIsSkippedWithoutAMessage) {
+    put(QStringLiteral("kept/k.txt"));
+    folder(QStringLiteral("gone"));
+    fx.folders.appendMany({at(QStringLiteral("gone/")), at(QStringLiteral("kept/"))});
+    ASSERT_TRUE(QDir(at(QStringLiteral("gone"))).removeRecursively());
+    EXPECT_EQ(rebuild(), QStringList({at(QStringLiteral("kept/k.txt"))}));
+    EXPECT_EQ(fx.folders.count(), 2);
+    EXPECT_TRUE(fx.ui.boxes.empty());
+}
+
+} // namespace
