@@ -122,7 +122,8 @@ void AddAllFilesInFolder(Workspace& ws) {
     // The tree is added as one walk of the combined list: a rebuild asked for by a command run in
     // one of the walk's yields waits for the end, so it neither copies a half-added list nor ends
     // this command's busy state early. The rebuild below then runs once, for both.
-    ws.walkCombinedList([&ws, trap, chosen, pattern = QStringLiteral("*.") + answer]() mutable {
+    // QString, not a string builder: the walk may run after this frame is gone.
+    ws.walkCombinedList([&ws, trap, chosen, pattern = QString(QStringLiteral("*.") + answer)]() mutable {
         trap(120, [&] { ws.ui.setPointer(Ui::Hourglass); });
         appendFolderTree(ws, trap, chosen, pattern);
         trap(138, [&] { ws.ui.setPointer(Ui::Arrow); });
