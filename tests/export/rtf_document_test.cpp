@@ -1,0 +1,128 @@
+#include "platform/app_error.h"
+#include "platform/rtf_document.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QByteArray Head = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\r\n"
+                        "\\viewkind4\\uc1\\pard\\f0\\fs18 ";
+
+// The document body between the header and the closing brace.
+QByteArray Body(const RtfDocument& doc) {
+    QByteArray rtf = doc.toRtf();
+    EXPECT_TRUE(rtf.startsWith(Head)) << rtf.constData();
+    EXPECT_TRUE(rtf.endsWith("}\r\n")) << rtf.constData();
+    return rtf.mid(Head.size(), rtf.size() - Head.size() - 3);
+}
+
+RtfDocument Plain(const QString& text) {
+    RtfDocument doc;
+    doc.setText(QString());
+    doc.appendText(text);
+    return doc;
+}
+
+TEST(RtfDocument, WritesEveryCharacterSafely) {
+    struct Case {
+        const char* what;
+        QString text;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"plain ASCII", QStringLiteral("abc 123"), "abc 123"},
+        {"RTF's own characters", QStringLiteral("}{\\rtf1 \\b"), "\\}\\{\\\\rtf1 \\\\b"},
+        {"CR LF, lone CR, lone LF", QStringLiteral("a\r\nb\rc\nd"), "a\\par\r\nb\\par\r\nc\\par\r\nd"},
+        {"tab", QStringLiteral("a\tb"), "a\\tab b"},
+        {"Latin-1 and beyond", QString::fromUtf8("é中☃"), "\\u233?\\u20013?\\u9731?"},
+        {"above 32767 as negative", QString(QChar(0xFF01)), "\\u-255?"},
+        {"surrogate pair", QString::fromUtf8("😀"), "\\u-10179?\\u-8704?"},
+        {"control characters", QString::fromUtf16(u"a\u0000\u0001\u001B\u007F\u0085b", 7),
+         "a\\u-3?\\u-3?\\u-3?\\u-3?\\u-3?b"},
+        {"lone surrogates", QString::fromUtf16(u"\xD800x\xDC00", 3), "\\u-3?x\\u-3?"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Body(Plain(c.text)), c.body) << c.what;
+}
+
+TEST(RtfDocument, NoTextCanLeaveTheDocumentGroup) {
+    // Every UTF-16 unit once: the output stays ASCII and the outermost group closes only at the end.
+    QString all;
+    for (int u = 0; u <= 0xFFFF; ++u)
+        all.append(QChar(static_cast<char16_t>(u)));
+    const QByteArray rtf = Plain(all).toRtf();
+    int depth = 0;
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(rtf[i]);
+        ASSERT_LT(c, 0x80) << "at " << i;
+        ASSERT_TRUE(c >= 0x20 || c == '\r' || c == '\n') << "at " << i;
+        if (c == '\\') {
+            ++i; // an escaped character or the first letter of a control word
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            --depth;
+            ASSERT_TRUE(depth > 0 || i == rtf.size() - 3) << "group closed early at " << i;
+        }
+    }
+    EXPECT_EQ(depth, 0);
+}
+
+TEST(RtfDocument, BoldRunsAreExactlyTheSelectionsMadeBold) {
+    RtfDocument doc;
+    EXPECT_EQ(doc.text(), QStringLiteral("RichTextBox1"));
+    EXPECT_TRUE(doc.isBold(0)); // the control's stored initial content
+
+    doc.setText(QString());
+    doc.appendText(QStringLiteral("a.txt\r\n"));
+    doc.select(0, 7);
+    doc.setSelectionBold(true);
+    doc.appendText(QStringLiteral("abc"));
+    doc.select(7, 3);
+    doc.setSelectionBold(false);
+    doc.appendText(QStringLiteral("\r\n\r\n"));
+    doc.appendText(QStringLiteral("b\r\n"));
+    doc.select(14, 3);
+    doc.setSelectionBold(true);
+    EXPECT_EQ(doc.text(), QStringLiteral("a.txt\r\nabc\r\n\r\nb\r\n"));
+    EXPECT_EQ(Body(doc), "\\b a.txt\\par\r\n\\b0 abc\\par\r\n\\par\r\n\\b b\\par\r\n");
+
+    // A selection inside a bold run splits it; one reaching past the end stops at the end.
+    doc.select(2, 1);
+    doc.setSelectionBold(false);
+    doc.select(15, 100);
+    doc.setSelectionBold(false);
+    EXPECT_EQ(Body(doc), "\\b a.\\b0 t\\b xt\\par\r\n\\b0 abc\\par\r\n\\par\r\n\\b b\\b0 \\par\r\n");
+
+    doc.setText(QStringLiteral("x"));
+    EXPECT_FALSE(doc.isBold(0));
+    EXPECT_EQ(Body(doc), "x");
+}
+
+TEST(RtfDocument, SavesTheSameBytesOrReportsWhyNot) {
+    QTemporaryDir dir;
+    RtfDocument doc = Plain(QString::fromUtf8("caf\u00e9\r\n"));
+    const QString target = dir.filePath(QStringLiteral("out.rtf"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(100000, 'x')); // a longer file is replaced, not overwritten in part
+    old.close();
+    doc.saveRtf(target);
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), doc.toRtf());
+
+    try {
+        doc.saveRtf(dir.filePath(QStringLiteral("missing/out.rtf")));
+        ADD_FAILURE() << "saved into a missing folder";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Path not found"));
+        EXPECT_EQ(e.number(), AppError::PathNotFound);
+    }
+}
+
+} // namespace
