@@ -1,8 +1,8 @@
 #include "filelist/entry_list.h"
 
-#include <algorithm>
-
 #include "platform/app_error.h"
+
+#include <algorithm>
 
 EntryList::EntryList(QStringList headers, QObject* parent)
     : QAbstractTableModel(parent), m_headers(std::move(headers)), m_selection(this) {}
@@ -71,9 +71,16 @@ void EntryList::removePositions(std::vector<int> positions) {
         i = j + 1;
     }
     if (runs.size() > 64) {
+        // Many scattered runs: one reset is cheaper for the views. It drops the selection, so the
+        // selected entry is chosen again at its new position when it stays.
+        const int selected = selectedPosition();
+        const auto removedBefore = std::lower_bound(positions.begin(), positions.end(), selected);
+        const bool selectedStays = selected > 0 && (removedBefore == positions.end() || *removedBefore != selected);
         beginResetModel();
         m_texts = std::move(kept);
         endResetModel();
+        if (selectedStays)
+            select(selected - static_cast<int>(removedBefore - positions.begin()));
         return;
     }
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
@@ -115,7 +122,9 @@ void EntryList::setHeaders(const QStringList& headers) {
     emit headerDataChanged(Qt::Horizontal, 0, std::max(0, static_cast<int>(headers.size()) - 1));
 }
 
-int EntryList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+int EntryList::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
 
 int EntryList::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : std::max(1, static_cast<int>(m_headers.size()));

@@ -113,6 +113,29 @@ TEST_F(FileListWindow, FolderFilesRemovedByAFilterComeBackAtTheNextRebuild) {
     EXPECT_EQ(combined(), QStringList({x, y}));
 }
 
+// The entry the user selected stays selected through a filter that keeps it, whether the removals
+// form one block or hundreds of scattered runs, so Delete afterwards removes that entry.
+TEST_F(FileListWindow, SelectionSurvivesAFilterThatKeepsTheEntry) {
+    for (const bool scattered : {false, true}) {
+        SCOPED_TRACE(scattered ? "scattered" : "one block");
+        QStringList entries;
+        for (int i = 0; i < 400; ++i)
+            entries.append(QStringLiteral("/d/%1.%2").arg(i).arg((scattered ? i % 2 == 1 : i < 200) ? "log" : "md"));
+        form().fileEntries.clear();
+        fill(entries);
+        form().fileEntries.select(301); // "/d/300.md"
+        fx.ui.promptAnswers.push_back(QStringLiteral(".LOG"));
+
+        QTest::mouseClick(form().PushButton13, Qt::LeftButton);
+        ASSERT_EQ(files().size(), 200);
+        QTest::keyClick(form().ListView1, Qt::Key_Delete);
+
+        EXPECT_EQ(files().size(), 199);
+        EXPECT_FALSE(files().contains(QStringLiteral("/d/300.md")));
+        EXPECT_TRUE(files().contains(QStringLiteral("/d/298.md")));
+    }
+}
+
 // ---- Double-click, Delete and "Clear List" ------------------------------------------------------
 
 TEST_F(FileListWindow, DoubleClickRemovesOnlyTheSelectedOfTwoEqualEntries) {
