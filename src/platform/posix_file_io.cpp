@@ -1,6 +1,7 @@
 #include "platform/app_error.h"
 #include "platform/posix_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,8 +32,9 @@ AppError failure(int error, bool writing) {
     case ENOSPC:
     case EDQUOT:
         return AppError(QStringLiteral("Disk full"), 61);
-    case EISDIR:
-        return AppError(QStringLiteral("Path/File access error"), 75);
+    case EISDIR: // a folder is no file to read
+        return writing ? AppError(QStringLiteral("Path/File access error"), 75)
+                       : AppError(QStringLiteral("File not found"), 53);
     default:
         return AppError(QStringLiteral("Path/File access error: ") + QString::fromLocal8Bit(std::strerror(error)), 75);
     }
@@ -59,11 +61,12 @@ private:
     int m_fd;
 };
 
-// A regular file is read up to the size it had when opened, so a file that grows while it is read
-// (the export's own target, say) still ends.
+// A regular file is read up to the size it had when it was opened, so a file that grows while it
+// is read (the export's own target, say) still ends. Most files are read whole by the first read,
+// which ends short of the chunk size; only a larger file pays for the size query.
 class PosixInputStream : public InputStream {
 public:
-    PosixInputStream(int fd, qint64 limit) : m_fd(fd), m_remaining(limit) {}
+    explicit PosixInputStream(int fd) : m_fd(fd) {}
 
     bool atEnd() override {
         if (!m_ahead.isEmpty())
@@ -90,6 +93,9 @@ public:
     }
 
 private:
+    static constexpr qint64 Unknown = -2;
+    static constexpr qint64 Unlimited = -1;
+
     QByteArray readRaw(qint64 wanted) {
         if (m_remaining >= 0 && wanted > m_remaining)
             wanted = m_remaining;
@@ -107,6 +113,14 @@ private:
                 break;
             }
             got += n;
+            if (m_remaining == Unknown) {
+                if (got < wanted) {
+                    m_eof = true; // a first read that ends short has read the whole file
+                    break;
+                }
+                const qint64 size = sizeLimit();
+                m_remaining = size == Unlimited ? Unlimited : std::max(size, got);
+            }
         }
         if (m_remaining >= 0) {
             m_remaining -= got;
@@ -117,8 +131,16 @@ private:
         return data;
     }
 
+    // The size of a regular file when first asked; anything else is read to its end.
+    qint64 sizeLimit() {
+        struct stat st {};
+        if (::fstat(m_fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+            return Unlimited;
+        return static_cast<qint64>(st.st_size);
+    }
+
     FileDescriptor m_fd;
-    qint64 m_remaining; // bytes left to read, or -1 for no limit
+    qint64 m_remaining = Unknown; // bytes left to read
     bool m_eof = false;
     QByteArray m_ahead;
 };
@@ -136,13 +158,7 @@ std::unique_ptr<InputStream> PosixFileSystem::openRead(const QString& path) {
     const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw failure(errno, false);
-    struct stat st {};
-    const int statError = ::fstat(fd, &st) != 0 ? errno : (S_ISDIR(st.st_mode) ? ENOENT : 0);
-    if (statError != 0) {
-        ::close(fd);
-        throw failure(statError, false); // a folder is no file to read
-    }
-    return std::make_unique<PosixInputStream>(fd, S_ISREG(st.st_mode) ? static_cast<qint64>(st.st_size) : -1);
+    return std::make_unique<PosixInputStream>(fd);
 }
 
 void PosixFileSystem::writeFile(const QString& path, const QByteArray& data, bool append) {
