@@ -1,0 +1,90 @@
+#include "export/export_frame.h"
+#include "folders/combined_list.h"
+#include "platform/app_error.h"
+#include "window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+// A format that records its steps, so the frame's order and its failure handling show.
+struct ExportFrame : ::testing::Test {
+    WindowFixture fx;
+    QStringList steps;
+
+    void SetUp() override {
+        fx.load();
+        fx.ui.boxes.clear();
+    }
+    QString file(const QString& name, const QByteArray& data) {
+        QFile f(fx.dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        return f.fileName();
+    }
+    ExportFormat recording() {
+        ExportFormat format;
+        format.filter = QStringLiteral("RTF Files (*.rtf)|*.rtf|");
+        format.procedure = QStringLiteral("PushButton5_Click");
+        format.documentStart = [this](const QString& target) { steps << "start " + target; };
+        format.entryHeader = [this](const QString&, int i, const QString& name) {
+            steps << QStringLiteral("header %1 %2").arg(i).arg(name);
+        };
+        format.contentsChunk = [this](const QString&, int i, const QByteArray& chunk) {
+            steps << QStringLiteral("chunk %1 %2").arg(i).arg(QString::fromLatin1(chunk));
+        };
+        format.endOfContents = [this](const QString&, int i) { steps << QStringLiteral("end contents %1").arg(i); };
+        format.endOfEntry = [this](const QString&, int i) { steps << QStringLiteral("end entry %1").arg(i); };
+        format.save = [this](const QString& target) { steps << "save " + target; };
+        return format;
+    }
+};
+
+TEST_F(ExportFrame, RunsTheFormatStepsInOrderForEveryEntry) {
+    fx.ws().fileList.appendMany({file(QStringLiteral("a.txt"), "abc"), file(QStringLiteral("b.txt"), "")});
+    CorrelateListviewsWrapper(fx.ws());
+    fx.ws().pathSelected = false;
+    fx.ws().nameOnlySelected = true;
+    fx.ui.saveAnswers.push_back(QStringLiteral("/nowhere/out.rtf"));
+    RunExport(fx.ws(), recording());
+
+    EXPECT_EQ(fx.ui.dialogs.at(0).filterOrStart, QStringLiteral("RTF Files (*.rtf)|*.rtf|"));
+    EXPECT_EQ(steps,
+              QStringList({"start /nowhere/out.rtf", "header 1 a.txt", "chunk 1 abc", "end contents 1", "end entry 1",
+                           "header 2 b.txt", "chunk 2 ", "end contents 2", "end entry 2", "save /nowhere/out.rtf"}));
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList({"Done."}));
+}
+
+TEST_F(ExportFrame, ChecksThatFailEndTheCommandBeforeTheDialog) {
+    ExportFormat format = recording();
+    format.checksBeforeDialog = [] { return false; };
+    RunExport(fx.ws(), format);
+    EXPECT_TRUE(fx.ui.dialogs.empty());
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_FALSE(fx.ws().exporting);
+}
+
+TEST_F(ExportFrame, FailingStepsAreReportedUnderTheExportersLocationAndTheRestRuns) {
+    fx.ws().fileList.append(file(QStringLiteral("a.txt"), "abc"));
+    CorrelateListviewsWrapper(fx.ws());
+    ExportFormat format = recording();
+    format.documentStart = [](const QString&) {
+        throw AppError(QStringLiteral("ActiveX component can't create object"), 429);
+    };
+    format.save = [](const QString&) { throw AppError(QStringLiteral("Disk full"), 61); };
+    fx.ui.saveAnswers.push_back(fx.dir.filePath(QStringLiteral("out.rtf")));
+    RunExport(fx.ws(), format);
+
+    const QString where = QStringLiteral("\r\nin Quillory2021/08/31.Form1.PushButton5_Click at line ");
+    const QString request =
+        QStringLiteral("\r\rPlease email screenshot of this message to ") + Defaults::SupportAddress;
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList({"ActiveX component can't create object" + where + "120" + request,
+                                             "Disk full" + where + "150" + request, "Done."}));
+    EXPECT_EQ(steps.size(), 4); // header, chunk, end of contents, end of entry
+    EXPECT_FALSE(fx.ws().exporting);
+    EXPECT_EQ(fx.ui.pointer(), Ui::Arrow);
+}
+
+} // namespace
