@@ -73,25 +73,59 @@ TEST_F(FileListWindow, EmptyFilterAnswerChangesNothing) {
 }
 
 TEST_F(FileListWindow, FailureFilteringTheFileListStillFiltersTheCombinedListAndEndsTheBusyState) {
-    fill({"/d/a.txt", "/d/b.md"});
-    fx.ui.promptAnswers.push_back(QStringLiteral("txt"));
-    bool thrown = false;
+    const struct {
+        QPushButton* button;
+        const char* procedure;
+        QStringList combinedLeft;
+    } cases[] = {{form().PushButton13, "PushButton13_Click", {"/d/b.md"}},
+                 {form().PushButton14, "PushButton14_Click", {"/d/a.txt"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        form().fileEntries.clear();
+        fill({"/d/a.txt", "/d/b.md"});
+        fx.ui.boxes.clear();
+        fx.ui.promptAnswers.push_back(QStringLiteral("txt"));
+        bool thrown = false;
+        fx.ui.onYield = [&](int) {
+            if (!thrown) {
+                thrown = true;
+                throw AppError(QStringLiteral("Out of memory"), 7);
+            }
+        };
+
+        QTest::mouseClick(c.button, Qt::LeftButton);
+
+        EXPECT_EQ(fx.ui.boxTexts(),
+                  QStringList{QStringLiteral("Out of memory\r\nin Quillory2021/08/31.Form1.") + c.procedure +
+                              QStringLiteral(" at line 106\r\rPlease email screenshot of this message to ") +
+                              ws().supportAddress});
+        EXPECT_EQ(files(), QStringList({"/d/a.txt", "/d/b.md"}));
+        EXPECT_EQ(combined(), c.combinedLeft);
+        EXPECT_FALSE(ws().busy());
+    }
+}
+
+// A filter asked for in a yield of another pass waits for it to end, then runs with its own answer.
+TEST_F(FileListWindow, SecondFilterStartedDuringAPassRunsAfterIt) {
+    fill({"/d/a.txt", "/d/b.txt", "/d/c.md", "/d/d.md"});
+    fx.ui.promptAnswers = {QStringLiteral("a."), QStringLiteral(".MD")};
+    QStringList seenAfterInnerClick;
+    bool injected = false;
     fx.ui.onYield = [&](int) {
-        if (!thrown) {
-            thrown = true;
-            throw AppError(QStringLiteral("Out of memory"), 7);
-        }
+        if (injected)
+            return;
+        injected = true;
+        QTest::mouseClick(form().PushButton14, Qt::LeftButton);
+        seenAfterInnerClick = files();
     };
 
     QTest::mouseClick(form().PushButton13, Qt::LeftButton);
 
-    EXPECT_EQ(fx.ui.boxTexts(), QStringList{QStringLiteral("Out of memory\r\nin Quillory2021/08/31.Form1."
-                                                           "PushButton13_Click at line 106\r\rPlease email "
-                                                           "screenshot of this message to ") +
-                                            ws().supportAddress});
-    EXPECT_EQ(files(), QStringList({"/d/a.txt", "/d/b.md"}));
-    EXPECT_EQ(combined(), QStringList{"/d/b.md"});
-    EXPECT_FALSE(ws().busy());
+    EXPECT_EQ(fx.ui.prompts.size(), 2u);
+    EXPECT_EQ(seenAfterInnerClick, QStringList({"/d/a.txt", "/d/b.txt", "/d/c.md", "/d/d.md"}));
+    EXPECT_EQ(files(), QStringList({"/d/c.md", "/d/d.md"}));
+    EXPECT_EQ(combined(), files());
+    EXPECT_EQ(fx.ui.pointerHistory.back(), Ui::Arrow);
 }
 
 TEST_F(FileListWindow, FolderFilesRemovedByAFilterComeBackAtTheNextRebuild) {
