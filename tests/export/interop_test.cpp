@@ -1,0 +1,192 @@
+#include "folders/combined_list.h"
+#include "interop_support.h"
+#include "window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+struct Entry {
+    const char* name;
+    QByteArray bytes;
+    QString text; // what a reader shows of the contents
+};
+
+// Files whose contents try to break each format, and the text a reader must show for each.
+const std::vector<Entry>& Entries() {
+    static const std::vector<Entry> entries{
+        {"a.txt", "abc", QStringLiteral("abc")},
+        {"empty.txt", "", QString()},
+        {"rtf.txt", "}{\\rtf1 \\b \\par {\\*\\x}", QStringLiteral("}{\\rtf1 \\b \\par {\\*\\x}")},
+        {"xml.txt", "<w:p><w:r>&amp; _x0041_ ]]> </Types>", QStringLiteral("<w:p><w:r>&amp; _x0041_ ]]> </Types>")},
+        {"utf8.txt",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x80\x93 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80",
+         QString::fromUtf8("Grüße – 中文 😀")},
+        {"cp1252.txt",
+         "\x93"
+         "curly\x94 caf\xE9 \x80",
+         QString::fromUtf8("“curly” café €")},
+        {"formula.txt", "=SUM(1,2)", QStringLiteral("=SUM(1,2)")},
+        {"lines.txt", "one\r\ntwo\tcol\r\n", QStringLiteral("one\r\ntwo\tcol\r\n")},
+    };
+    return entries;
+}
+
+// Control characters a document cannot hold, as the readers show them.
+const QByteArray Controls("a\0b\x01"
+                          "c\x1B"
+                          "d",
+                          7);
+const QString ControlsShown = QString::fromUtf8("a\uFFFDb\uFFFDc\uFFFDd");
+
+struct Interop : ::testing::Test {
+    WindowFixture fx;
+    Form1* form = nullptr;
+    QStringList paths;
+
+    void SetUp() override {
+        form = &fx.load();
+        form->Option4->click(); // file names
+        form->Option2->click(); // and contents
+        for (const Entry& e : Entries())
+            paths.append(make(QString::fromLatin1(e.name), e.bytes));
+        form->fileEntries.appendMany(paths);
+        CorrelateListviewsWrapper(fx.ws());
+    }
+    QString path(const QString& name) const { return fx.dir.filePath(name); }
+    QString make(const QString& name, const QByteArray& data) const {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        return path(name);
+    }
+    QString exportTo(QPushButton* button, const QString& name) {
+        fx.ui.saveAnswers.push_back(path(name));
+        button->click();
+        EXPECT_EQ(fx.ui.boxTexts().last(), QStringLiteral("Done.")) << fx.ui.boxTexts().join(u'\n').toStdString();
+        return path(name);
+    }
+};
+
+// The paragraphs of the contents: every CR LF, CR or LF ends one.
+QStringList ContentParagraphs(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return t.split(u'\n');
+}
+
+TEST_F(Interop, PythonDocxSeesBoldNamesAndPlainParagraphs) {
+    const QString doc = exportTo(form->PushButton10, QStringLiteral("listing.docx"));
+    const QJsonArray got = interop::Python(QStringLiteral("read_docx.py"), doc).object()[u"paragraphs"].toArray();
+
+    QStringList expected;
+    QList<bool> bold;
+    for (const Entry& e : Entries()) {
+        expected << QString::fromLatin1(e.name);
+        bold << true;
+        for (const QString& p : ContentParagraphs(e.text)) {
+            expected << p;
+            bold << false;
+        }
+        expected << QString();
+        bold << false;
+    }
+    expected << QString(); // the document's last paragraph
+    bold << false;
+    QStringList texts;
+    for (const auto& p : got)
+        texts << p.toObject()[u"text"].toString();
+    ASSERT_EQ(texts, expected);
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        for (const auto& run : got[i].toObject()[u"runs"].toArray())
+            EXPECT_EQ(run.toObject()[u"bold"].toBool(false), bold[i]) << texts[i].toStdString();
+    }
+}
+
+TEST_F(Interop, OpenpyxlSeesTextCellsWithColumnABold) {
+    const QString book = exportTo(form->PushButton1, QStringLiteral("listing.xlsx"));
+    const QJsonObject got = interop::Python(QStringLiteral("read_xlsx.py"), book).object();
+
+    EXPECT_EQ(got[u"sheets"].toArray().size(), 1);
+    std::map<std::pair<int, int>, QString> cells;
+    for (const auto& c : got[u"cells"].toArray()) {
+        const QJsonObject cell = c.toObject();
+        const int column = cell[u"column"].toInt();
+        cells[{cell[u"row"].toInt(), column}] = cell[u"value"].toString();
+        EXPECT_EQ(cell[u"type"].toString(), QStringLiteral("s")) << cell[u"value"].toString().toStdString();
+        EXPECT_EQ(cell[u"bold"].toBool(), column == 1) << cell[u"value"].toString().toStdString();
+    }
+    std::map<std::pair<int, int>, QString> expected{{{1, 1}, QStringLiteral("File Name")},
+                                                    {{1, 2}, QStringLiteral("File Content")}};
+    int row = 2;
+    for (const Entry& e : Entries()) {
+        expected[{row, 1}] = QString::fromLatin1(e.name);
+        if (!e.text.isEmpty())
+            expected[{row, 2}] = e.text;
+        ++row;
+    }
+    EXPECT_EQ(cells, expected);
+    const QJsonObject widths = got[u"widths"].toObject();
+    EXPECT_GT(widths[u"A"].toDouble(), 10);
+    EXPECT_GT(widths[u"B"].toDouble(), 30);
+}
+
+TEST_F(Interop, LibreOfficeOpensEveryExportAndShowsTheText) {
+    // Control characters and a binary file on top; the Word and Excel files keep the dialogs' extensions.
+    make(QStringLiteral("controls.txt"), Controls);
+    QByteArray binary;
+    for (int i = 0; i < 512; ++i)
+        binary.append(static_cast<char>(i * 7 % 256));
+    make(QStringLiteral("binary.bin"), binary);
+    form->fileEntries.appendMany(
+        {path(QStringLiteral("controls.txt")), path(QStringLiteral("binary.bin")), path(QStringLiteral("a.txt"))});
+    CorrelateListviewsWrapper(fx.ws());
+
+    const QString rtf = exportTo(form->PushButton5, QStringLiteral("listing-rtf.rtf"));
+    const QString doc = exportTo(form->PushButton10, QStringLiteral("listing-word.doc"));
+    const QString xls = exportTo(form->PushButton1, QStringLiteral("listing-excel.xls"));
+    const QString out = path(QStringLiteral("converted"));
+    QDir().mkpath(out);
+    interop::Convert({rtf, doc}, QStringLiteral("txt:Text (encoded):UTF8"), out);
+    interop::Convert({xls}, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), out);
+
+    // Text before the binary file: each entry's name, its contents and an empty line.
+    QString expected;
+    for (const Entry& e : Entries()) {
+        expected += QString::fromLatin1(e.name) + u'\n';
+        for (const QString& p : ContentParagraphs(e.text))
+            expected += p + u'\n';
+        expected += u'\n';
+    }
+    expected += QStringLiteral("controls.txt\n") + ControlsShown + QStringLiteral("\n\nbinary.bin\n");
+    for (const char* name : {"listing-rtf.txt", "listing-word.txt"}) {
+        const QString text = interop::ReadText(QDir(out).filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(text.startsWith(expected)) << name << "\n" << text.left(2000).toStdString();
+        // The binary file's text does not swallow what follows it.
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\n\na.txt\nabc\n\n")) ||
+                    text.endsWith(QStringLiteral("\n\na.txt\nabc\n\n\n")))
+            << name << "\n"
+            << text.right(200).toStdString();
+    }
+
+    const QJsonArray rows =
+        interop::Python(QStringLiteral("read_csv.py"), QDir(out).filePath(QStringLiteral("listing-excel.csv"))).array();
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(Entries().size()) + 4);
+    EXPECT_EQ(rows[0].toArray().toVariantList(), QVariantList({"File Name", "File Content"}));
+    for (size_t i = 0; i < Entries().size(); ++i) {
+        const QJsonArray row = rows[static_cast<qsizetype>(i) + 1].toArray();
+        EXPECT_EQ(row[0].toString(), QString::fromLatin1(Entries()[i].name));
+        QString shown = Entries()[i].text;
+        EXPECT_EQ(row[1].toString(), shown.remove(u'\r')) << Entries()[i].name;
+    }
+    EXPECT_EQ(rows.last().toArray().toVariantList(), QVariantList({"a.txt", "abc"}));
+}
+
+} // namespace
