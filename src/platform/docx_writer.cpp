@@ -157,8 +157,12 @@ void DocxDocument::save(const QString& path) const {
                  {"word/document.xml", document.constData(), document.size()}};
     for (const auto& part : parts) {
         zip_source_t* source = zip_source_buffer(zip, part.data, static_cast<zip_uint64_t>(part.size), 0);
-        if (!source || zip_file_add(zip, part.name, source, ZIP_FL_ENC_UTF_8) < 0) {
-            if (source)
+        zip_int64_t index = -1;
+        if (source)
+            index = zip_file_add(zip, part.name, source, ZIP_FL_ENC_UTF_8);
+        // The fastest deflate level: the document is large and repetitive, and saving stays quick.
+        if (index < 0 || zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) < 0) {
+            if (source && index < 0)
                 zip_source_free(source);
             const QString detail = QString::fromLocal8Bit(zip_strerror(zip));
             zip_discard(zip);

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Times the RTF, Word and Excel exports of a 10,000-file tree through the batch mode beside the
+# text export (median of several runs) and reports each one's peak memory against the size of the
+# exported text. usage: bench/export_rich.sh [QUILLORY] [RUNS]
+# QUILLORY defaults to a Release build made in build-h3/rel.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+quillory=${1:-}
+runs=${2:-5}
+if [[ -z $quillory ]]; then
+    cmake -S "$root" -B "$root/build-h3/rel" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$root/build-h3/rel" --target quillory -j2 >/dev/null
+    quillory=$root/build-h3/rel/quillory
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+/usr/bin/python3 "$here/make_export_tree.py" "$work/tree" 10000
+echo "tree: $(find "$work/tree" -type f | wc -l) files, $(du -sh --apparent-size "$work/tree" | cut -f1)"
+
+run() { echo "'$quillory' --export $1 --overwrite --output '$work/out.$1' '$work/tree'"; }
+hyperfine --warmup 1 --runs "$runs" --export-json "$work/times.json" \
+    -n text "$(run text)" -n rtf "$(run rtf)" -n word "$(run word)" -n excel "$(run excel)" >/dev/null
+/usr/bin/python3 - "$work/times.json" <<'PY'
+import json, sys
+r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+for name in ("text", "rtf", "word", "excel"):
+    print("median %-5s %.3f s  (%.2f x text)" % (name, r[name], r[name] / r["text"]))
+PY
+
+text_size=$(stat -c %s "$work/out.text")
+echo "exported text: $text_size bytes; memory goal: $(( (3 * text_size + 60 * 1048576) / 1024 )) KiB"
+for f in text rtf word excel; do
+    kib=$(/usr/bin/time -v "$quillory" --export "$f" --overwrite --output "$work/out.$f" "$work/tree" 2>&1 >/dev/null |
+        awk -F': ' '/Maximum resident set size/ {print $2}')
+    echo "peak $f: $kib KiB, output $(stat -c %s "$work/out.$f") bytes"
+done
