@@ -30,6 +30,7 @@ const char DocumentStart[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalon
 const char DocumentEnd[] = "<w:sectPr/></w:body></w:document>";
 
 const char Replacement[] = "\xEF\xBF\xBD";
+constexpr qsizetype BlockSize = 1 << 20;
 
 void AppendParagraph(QByteArray& out, const QByteArray& runs) {
     if (runs.isEmpty()) {
@@ -120,18 +121,33 @@ void DocxDocument::appendRun(const char16_t* s, qsizetype n) {
 }
 
 void DocxDocument::typeParagraph() {
+    if (m_body.capacity() < BlockSize)
+        m_body.reserve(BlockSize + BlockSize / 4);
     AppendParagraph(m_body, m_paragraph);
     m_paragraph.resize(0);
     m_afterCr = false;
+    if (m_body.size() >= BlockSize) {
+        m_blocks.push_back(std::move(m_body));
+        m_body = QByteArray();
+    }
+}
+
+std::vector<QByteArrayView> DocxDocument::pieces(const QByteArray& lastParagraph) const {
+    std::vector<QByteArrayView> pieces{QByteArrayView(DocumentStart)};
+    for (const QByteArray& block : m_blocks)
+        pieces.emplace_back(block);
+    pieces.emplace_back(m_body);
+    pieces.emplace_back(lastParagraph);
+    pieces.emplace_back(DocumentEnd);
+    return pieces;
 }
 
 QByteArray DocxDocument::documentXml() const {
+    QByteArray last;
+    AppendParagraph(last, m_paragraph);
     QByteArray xml;
-    xml.reserve(m_body.size() + m_paragraph.size() + 512);
-    xml += DocumentStart;
-    xml += m_body;
-    AppendParagraph(xml, m_paragraph);
-    xml += DocumentEnd;
+    for (QByteArrayView piece : pieces(last))
+        xml += piece;
     return xml;
 }
 
@@ -147,16 +163,26 @@ void DocxDocument::save(const QString& path) const {
         zip_error_fini(&error);
         throw failure;
     }
-    const QByteArray document = documentXml();
+    QByteArray last;
+    AppendParagraph(last, m_paragraph);
+    std::vector<zip_buffer_fragment_t> document;
+    for (QByteArrayView piece : pieces(last))
+        document.push_back(
+            {reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())), static_cast<zip_uint64_t>(piece.size())});
+    const zip_buffer_fragment_t contentTypes{reinterpret_cast<zip_uint8_t*>(const_cast<char*>(ContentTypes)),
+                                             sizeof ContentTypes - 1};
+    const zip_buffer_fragment_t packageRels{reinterpret_cast<zip_uint8_t*>(const_cast<char*>(PackageRels)),
+                                            sizeof PackageRels - 1};
     const struct {
         const char* name;
-        const char* data;
-        qsizetype size;
-    } parts[] = {{"[Content_Types].xml", ContentTypes, qsizetype(sizeof ContentTypes - 1)},
-                 {"_rels/.rels", PackageRels, qsizetype(sizeof PackageRels - 1)},
-                 {"word/document.xml", document.constData(), document.size()}};
+        const zip_buffer_fragment_t* fragments;
+        size_t count;
+    } parts[] = {{"[Content_Types].xml", &contentTypes, 1},
+                 {"_rels/.rels", &packageRels, 1},
+                 {"word/document.xml", document.data(), document.size()}};
     for (const auto& part : parts) {
-        zip_source_t* source = zip_source_buffer(zip, part.data, static_cast<zip_uint64_t>(part.size), 0);
+        // The zip reads the fragments where they are when it closes; nothing is copied before.
+        zip_source_t* source = zip_source_buffer_fragment(zip, part.fragments, part.count, 0);
         zip_int64_t index = -1;
         if (source)
             index = zip_file_add(zip, part.name, source, ZIP_FL_ENC_UTF_8);

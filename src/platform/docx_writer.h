@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,8 +24,13 @@ public:
 
 private:
     void appendRun(const char16_t* text, qsizetype length);
+    /// The XML of the whole document in order, as pieces that point into the document.
+    std::vector<QByteArrayView> pieces(const QByteArray& lastParagraph) const;
 
-    QByteArray m_body;      // finished paragraphs
+    // Finished paragraphs in blocks of about a mebibyte: growing never copies what is written,
+    // and saving hands the blocks to the zip as they are.
+    std::vector<QByteArray> m_blocks;
+    QByteArray m_body;
     QByteArray m_paragraph; // runs of the current paragraph
     bool m_bold = false;
     bool m_afterCr = false;

@@ -1,3 +1,4 @@
+#include "interop_support.h"
 #include "platform/app_error.h"
 #include "platform/docx_writer.h"
 #include "platform/xlsx_writer.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 namespace {
@@ -92,6 +95,23 @@ TEST(DocxDocument, SavesAZipPackageWhateverTheNameOrReportsWhyNot) {
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), AppError::PathNotFound) << e.description().toStdString();
     }
+}
+
+TEST(DocxDocument, LargeDocumentsKeepEveryParagraphInOrder) {
+    QTemporaryDir dir;
+    DocxDocument doc;
+    for (int i = 0; i < 3000; ++i) { // several megabytes of XML
+        doc.typeText(QString::number(i) + u' ' + QString(1000, u'x'));
+        doc.typeParagraph();
+    }
+    const QString target = dir.filePath(QStringLiteral("large.docx"));
+    doc.save(target);
+    const QJsonArray paragraphs =
+        interop::Python(QStringLiteral("read_docx.py"), target).object()[u"paragraphs"].toArray();
+    ASSERT_EQ(paragraphs.size(), 3001);
+    for (int i : {0, 1047, 2999})
+        EXPECT_EQ(paragraphs[i].toObject()[u"text"].toString(), QString::number(i) + u' ' + QString(1000, u'x'));
+    EXPECT_EQ(doc.documentXml().count("<w:p>"), 3000);
 }
 
 TEST(XlsxSheet, HoldsStringsUpToTheCellLimit) {
