@@ -80,27 +80,39 @@ DIR* openFolder(const QByteArray& path) {
     return dir;
 }
 
-// Whether the entry is a folder, following symbolic links; the entry's own type when it has one.
-bool entryIsFolder(int dirFd, const dirent* entry) {
-    if (entry->d_type == DT_DIR)
-        return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-        return false;
-    struct stat st {};
-    return ::fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+enum class Kind { Folder, File, Other };
+
+// What the entry is, following symbolic links; its own type when the directory tells it.
+Kind kindOf(int dirFd, const dirent* entry) {
+    switch (entry->d_type) {
+    case DT_DIR:
+        return Kind::Folder;
+    case DT_REG:
+        return Kind::File;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, 0) != 0)
+            return Kind::Other;
+        return S_ISDIR(st.st_mode) ? Kind::Folder : S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
+    }
+    default:
+        // Pipes, sockets and devices are not files a listing can read.
+        return Kind::Other;
+    }
 }
 
-bool entryIsRegularFile(int dirFd, const dirent* entry) {
-    if (entry->d_type == DT_REG)
-        return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-        return false;
-    struct stat st {};
-    return ::fstatat(dirFd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+QByteArray folderKey(const QString& folder) {
+    QByteArray raw = native(folder);
+    if (!raw.endsWith('/'))
+        raw += '/';
+    return raw;
 }
 
 // A listing is used at once by the existence tests that follow it, never later.
 constexpr auto ListingFresh = std::chrono::milliseconds(500);
+// How long the files seen by a subfolder listing stand for the folder's files.
+constexpr auto FilesSeenFresh = std::chrono::seconds(5);
 
 } // namespace
 
@@ -172,48 +184,69 @@ bool PosixFileSystem::isRootFolder(const QString& path) {
 }
 
 QStringList PosixFileSystem::subfolders(const QString& folder) {
-    DirCloser dir{openFolder(native(folder))};
+    const QByteArray key = folderKey(folder);
+    DirCloser dir{openFolder(key)};
     const int fd = ::dirfd(dir.dir);
     QStringList names;
+    QList<QByteArray> files;
     errno = 0;
     while (const dirent* entry = ::readdir(dir.dir)) {
-        if (!isDotOrDotDot(entry->d_name) && entryIsFolder(fd, entry))
-            names.append(QFile::decodeName(entry->d_name));
+        if (!isDotOrDotDot(entry->d_name)) {
+            const Kind kind = kindOf(fd, entry);
+            if (kind == Kind::Folder)
+                names.append(QFile::decodeName(entry->d_name));
+            else if (kind == Kind::File)
+                files.append(QByteArray(entry->d_name));
+        }
         errno = 0;
     }
     if (errno != 0)
         throw failure(errno);
+    const auto now = Clock::now();
+    if (now - m_filesSeenSince > FilesSeenFresh) {
+        m_filesSeen.clear();
+        m_filesSeenSince = now;
+    }
+    m_filesSeen.insert(key, std::move(files));
     SortInListingOrder(names);
     return names;
 }
 
 QStringList PosixFileSystem::listFiles(const QString& folder, const QString& pattern) {
-    QByteArray raw = native(folder);
-    if (!raw.endsWith('/'))
-        raw += '/';
-    m_listedFiles.clear();
-    m_listedFolder = raw;
-    QStringList names;
-    DIR* opened = ::opendir(raw.constData());
+    const QByteArray key = folderKey(folder);
+    auto seen = m_filesSeen.find(key);
+    if (seen != m_filesSeen.end()) {
+        QList<QByteArray> files = std::move(seen.value());
+        m_filesSeen.erase(seen);
+        if (Clock::now() - m_filesSeenSince <= FilesSeenFresh)
+            return filesOf(key, pattern, std::move(files));
+    }
+    QList<QByteArray> files;
     // Like a directory listing that finds nothing, a folder that cannot be read lists no files.
-    if (!opened)
-        return names;
-    DirCloser dir{opened};
-    const int fd = ::dirfd(dir.dir);
+    if (DIR* opened = ::opendir(key.constData())) {
+        DirCloser dir{opened};
+        const int fd = ::dirfd(dir.dir);
+        while (const dirent* entry = ::readdir(dir.dir))
+            if (!isDotOrDotDot(entry->d_name) && kindOf(fd, entry) == Kind::File)
+                files.append(QByteArray(entry->d_name));
+    }
+    return filesOf(key, pattern, std::move(files));
+}
+
+QStringList PosixFileSystem::filesOf(const QByteArray& folder, const QString& pattern, QList<QByteArray> rawNames) {
+    m_listedFiles.clear();
+    m_listedFolder = folder;
     const bool everything = pattern == QStringLiteral("*.*") || pattern == QStringLiteral("*");
-    while (const dirent* entry = ::readdir(dir.dir)) {
-        if (isDotOrDotDot(entry->d_name))
-            continue;
-        QString name = QFile::decodeName(entry->d_name);
+    QStringList names;
+    names.reserve(rawNames.size());
+    for (QByteArray& raw : rawNames) {
+        QString name = QFile::decodeName(raw);
         if (!everything && !WildcardMatches(name, pattern))
             continue;
-        // Pipes, sockets and devices are not files a listing can read.
-        if (!entryIsRegularFile(fd, entry))
-            continue;
-        m_listedFiles.insert(QByteArray(entry->d_name));
+        m_listedFiles.insert(std::move(raw));
         names.append(std::move(name));
     }
-    m_listedAt = std::chrono::steady_clock::now();
+    m_listedAt = Clock::now();
     SortInListingOrder(names);
     return names;
 }

@@ -5,6 +5,8 @@
 #include <chrono>
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QSet>
 
 /// The file system through POSIX calls, with the attribute word mapped from the file's mode:
@@ -22,11 +24,18 @@ public:
     void writeFile(const QString& path, const QByteArray& data, bool append) override;
 
 private:
+    using Clock = std::chrono::steady_clock;
+    QStringList filesOf(const QByteArray& folder, const QString& pattern, QList<QByteArray> rawNames);
+
+    // The files seen while listing a folder's subfolders, taken by the file listing of that folder
+    // that follows in the same walk, so each folder is read once. Kept for a few seconds at most.
+    QHash<QByteArray, QList<QByteArray>> m_filesSeen;
+    Clock::time_point m_filesSeenSince;
     // The files found by the latest listing, so that the existence test which follows a listing
     // at once needs no second look at the disk.
     QByteArray m_listedFolder;
     QSet<QByteArray> m_listedFiles;
-    std::chrono::steady_clock::time_point m_listedAt;
+    Clock::time_point m_listedAt;
 };
 
 /// The listing order: names compared by their upper-cased form (UTF-16 code units), ties by the names.
