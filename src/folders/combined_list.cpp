@@ -41,6 +41,8 @@ void RebuildCombinedList(Workspace& ws) {
             trap(122, [&] { set.append(entry + sep); });
             trap(124, [&] { GetSubDirectories2016(ws, set, true); });
             for (const QString& listed : std::as_const(set)) {
+                // Listing thousands of folders takes seconds: let the window paint between them.
+                trap(126, [&] { ws.ui.yield(); });
                 const QString folder = listed.left(listed.size() - 1);
                 const QStringList names =
                     trap.value(134, QStringList(), [&] { return GetFilesInFolder(ws, folder, QStringLiteral("*.*")); });

@@ -87,7 +87,14 @@ QString QtUi::browseFolder(const QString& promptText, const QString& startFolder
     return chosen;
 }
 
-void QtUi::yield() { QCoreApplication::processEvents(); }
+void QtUi::yield() {
+    // Long commands yield per item, tens of thousands of times; a turn of the event loop every few
+    // milliseconds keeps the window painting and answering without paying for each of them.
+    if (m_sinceYield.isValid() && m_sinceYield.elapsed() < 5)
+        return;
+    QCoreApplication::processEvents();
+    m_sinceYield.start();
+}
 
 void QtUi::setPointer(int pointer) {
     m_pointer = pointer;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -40,4 +41,5 @@ private:
     QPointer<QWidget> m_owner;
     Hooks m_hooks;
     int m_pointer = Arrow;
+    QElapsedTimer m_sinceYield;
 };
