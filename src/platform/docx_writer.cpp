@@ -1,5 +1,6 @@
 #include "platform/docx_writer.h"
 
+#include "platform/file_names.h"
 #include "platform/output_file.h"
 
 #include <zip.h>
@@ -153,7 +154,7 @@ QByteArray DocxDocument::documentXml() const {
 
 void DocxDocument::save(const QString& path) const {
     int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* zip = zip_open(EncodeFileName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);

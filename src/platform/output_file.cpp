@@ -1,5 +1,7 @@
 #include "platform/output_file.h"
 
+#include "platform/file_names.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -43,7 +45,7 @@ AppError SaveFailure(const QString& path, const QString& detail) {
 }
 
 OutputFile::OutputFile(const QString& path) : m_path(path) {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    m_fd = ::open(EncodeFileName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (m_fd < 0)
         throw WriteFailure(path, errno);
     m_buffer.reserve(BufferSize);

@@ -1,6 +1,7 @@
 #include "platform/posix_file_system.h"
 
 #include "platform/app_error.h"
+#include "platform/file_names.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +17,7 @@
 namespace {
 
 QByteArray native(const QString& path) {
-    return QFile::encodeName(path);
+    return EncodeFileName(path);
 }
 
 // The numbers the commands tell apart; everything else is a general access failure.
@@ -194,7 +195,7 @@ QStringList PosixFileSystem::subfolders(const QString& folder) {
         if (!isDotOrDotDot(entry->d_name)) {
             const Kind kind = kindOf(fd, entry);
             if (kind == Kind::Folder)
-                names.append(QFile::decodeName(entry->d_name));
+                names.append(DecodeFileName(QByteArray(entry->d_name)));
             else if (kind == Kind::File)
                 files.append(QByteArray(entry->d_name));
         }
@@ -240,7 +241,7 @@ QStringList PosixFileSystem::filesOf(const QByteArray& folder, const QString& pa
     QStringList names;
     names.reserve(rawNames.size());
     for (QByteArray& raw : rawNames) {
-        QString name = QFile::decodeName(raw);
+        QString name = DecodeFileName(raw);
         if (!everything && !WildcardMatches(name, pattern))
             continue;
         m_listedFiles.insert(std::move(raw));

@@ -1,6 +1,7 @@
 #include "platform/xlsx_writer.h"
 
 #include "platform/app_error.h"
+#include "platform/file_names.h"
 #include "platform/output_file.h"
 #include "xlsxwriter.h"
 
@@ -115,7 +116,7 @@ void XlsxSheet::save(const QString& path) const {
     // Rows go out in order and straight to a temporary file, so the library keeps no second copy.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_workbook* workbook = workbook_new_opt(EncodeFileName(path).constData(), &options);
     if (!workbook)
         throw SaveFailure(path, QStringLiteral("the workbook could not be created"));
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);

@@ -2,6 +2,7 @@
 
 #include "folders/combined_list.h"
 #include "platform/app_error.h"
+#include "platform/file_names.h"
 #include "platform/file_system.h"
 #include "platform/qt_ui.h"
 #include "platform/settings_store.h"
@@ -453,8 +454,8 @@ bool Form1::handleDrag(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Drop) {
         QStringList paths;
         for (const QUrl& url : drop->mimeData()->urls())
-            if (url.isLocalFile())
-                paths.append(url.toLocalFile());
+            if (url.isLocalFile()) // from the URL's own bytes: a name need not be UTF-8
+                paths.append(DecodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
         if (onFiles)
             ListView1_OLEDragDrop(paths);
         else

@@ -5,23 +5,30 @@
 
 #include "folders/combined_list.h"
 #include "memory_file_system.h"
+#include "platform/file_names.h"
 #include "platform/qsettings_store.h"
 #include "window_fixture.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTreeView>
+#include <QUrl>
 
 namespace {
 
@@ -60,6 +67,8 @@ protected:
         out = fx.dir.path() + QStringLiteral("/out.txt");
         ASSERT_TRUE(QDir().mkpath(root));
     }
+    // Qt cannot remove names that are not UTF-8; the standard library works on the bytes.
+    void TearDown() override { std::filesystem::remove_all(QFile::encodeName(root).toStdString()); }
 
     QString put(const QString& name, const QByteArray& bytes) {
         const QString path = root + u'/' + name;
@@ -182,11 +191,24 @@ TEST_F(FaultWindow, DISABLED_AwkwardNamesAreListedAndExportedUnderTheirOwnNames)
     fx.form->folderEntries.append(root + u'/');
     CorrelateListviewsWrapper(fx.ws());
     ASSERT_EQ(fx.form->combinedEntries.count(), names.size());
+    // Dropped from a file manager, a name that is not UTF-8 arrives percent-encoded in its URL.
+    const QByteArray dropped = folder + "/caf\xe9.txt";
+    QMimeData mime;
+    mime.setUrls({QUrl::fromEncoded("file://" + dropped.toPercentEncoding("/"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(fx.form->ListView1->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(fx.form->ListView1->viewport(), &drop);
+    ASSERT_EQ(fx.form->fileEntries.count(), 1);
+    EXPECT_EQ(EncodeFileName(fx.form->fileEntries.text(1)), dropped);
+    ASSERT_EQ(fx.form->combinedEntries.count(), names.size() + 1);
     exportText(out);
     expectFinished();
     EXPECT_TRUE(errorBoxes().isEmpty()) << qPrintable(errorBoxes().join(u'\n'));
 
     const QByteArray exported = readAll(out);
+    EXPECT_TRUE(exported.startsWith(QByteArray(dropped + "\r\n"))) << exported.left(80).toHex().constData();
     for (const QByteArray& name : names) {
         const QByteArray header = folder + '/' + name + "\r\n";
         const qsizetype at = exported.indexOf(header);
