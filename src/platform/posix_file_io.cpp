@@ -35,6 +35,8 @@ AppError failure(int error, bool writing) {
     case EISDIR: // a folder is no file to read
         return writing ? AppError(QStringLiteral("Path/File access error"), 75)
                        : AppError(QStringLiteral("File not found"), 53);
+    case EINVAL:
+        return AppError(QStringLiteral("Path/File access error"), 75);
     default:
         return AppError(QStringLiteral("Path/File access error: ") + QString::fromLocal8Bit(std::strerror(error)), 75);
     }
@@ -61,12 +63,11 @@ private:
     int m_fd;
 };
 
-// A regular file is read up to the size it had when it was opened, so a file that grows while it
-// is read (the export's own target, say) still ends. Most files are read whole by the first read,
-// which ends short of the chunk size; only a larger file pays for the size query.
+// A file is read up to the size it had when it was opened, so a file that grows while it is read
+// (the export's own target, say) still ends.
 class PosixInputStream : public InputStream {
 public:
-    explicit PosixInputStream(int fd) : m_fd(fd) {}
+    PosixInputStream(int fd, qint64 size) : m_fd(fd), m_remaining(size) { m_eof = size == 0; }
 
     bool atEnd() override {
         if (!m_ahead.isEmpty())
@@ -93,12 +94,8 @@ public:
     }
 
 private:
-    static constexpr qint64 Unknown = -2;
-    static constexpr qint64 Unlimited = -1;
-
     QByteArray readRaw(qint64 wanted) {
-        if (m_remaining >= 0 && wanted > m_remaining)
-            wanted = m_remaining;
+        wanted = std::min(wanted, m_remaining);
         QByteArray data(wanted, Qt::Uninitialized);
         qint64 got = 0;
         while (got < wanted) {
@@ -109,38 +106,20 @@ private:
                 throw failure(errno, false);
             }
             if (n == 0) {
-                m_eof = true;
+                m_eof = true; // cut short since it was opened
                 break;
             }
             got += n;
-            if (m_remaining == Unknown) {
-                if (got < wanted) {
-                    m_eof = true; // a first read that ends short has read the whole file
-                    break;
-                }
-                const qint64 size = sizeLimit();
-                m_remaining = size == Unlimited ? Unlimited : std::max(size, got);
-            }
         }
-        if (m_remaining >= 0) {
-            m_remaining -= got;
-            if (m_remaining == 0)
-                m_eof = true;
-        }
+        m_remaining -= got;
+        if (m_remaining == 0)
+            m_eof = true;
         data.truncate(got);
         return data;
     }
 
-    // The size of a regular file when first asked; anything else is read to its end.
-    qint64 sizeLimit() {
-        struct stat st {};
-        if (::fstat(m_fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-            return Unlimited;
-        return static_cast<qint64>(st.st_size);
-    }
-
     FileDescriptor m_fd;
-    qint64 m_remaining = Unknown; // bytes left to read
+    qint64 m_remaining; // bytes left of the size at opening
     bool m_eof = false;
     QByteArray m_ahead;
 };
@@ -155,10 +134,23 @@ bool PosixFileSystem::lastModifiedKnown(const QString& path) {
 std::unique_ptr<InputStream> PosixFileSystem::openRead(const QString& path) {
     if (path.isEmpty())
         throw failure(ENOENT, false);
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe without a writer cannot hold the open; it is refused below.
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw failure(errno, false);
-    return std::make_unique<PosixInputStream>(fd);
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (S_ISDIR(st.st_mode))
+        error = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        error = EINVAL; // a pipe or device has no end to read to
+    if (error != 0) {
+        ::close(fd);
+        throw failure(error, false);
+    }
+    return std::make_unique<PosixInputStream>(fd, static_cast<qint64>(st.st_size));
 }
 
 void PosixFileSystem::writeFile(const QString& path, const QByteArray& data, bool append) {

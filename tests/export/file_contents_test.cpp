@@ -4,6 +4,7 @@
 #include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -81,6 +82,10 @@ TEST_F(FileContents, ReadingWhatIsNoReadableFileFails) {
     EXPECT_EQ(failureOf([&] { ReadFileChunks(fs, path(QStringLiteral("missing.txt"))); }), "File not found");
     EXPECT_EQ(failureOf([&] { ReadFileChunks(fs, path(QStringLiteral("sub"))); }), "File not found");
     EXPECT_EQ(failureOf([&] { ReadFileChunks(fs, QString()); }), "File not found");
+    // A pipe without a writer would hold the export forever, a device would never end.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0644), 0);
+    EXPECT_EQ(failureOf([&] { ReadFileChunks(fs, path(QStringLiteral("pipe"))); }), "Path/File access error");
+    EXPECT_EQ(failureOf([&] { ReadFileChunks(fs, QStringLiteral("/dev/zero")); }), "Path/File access error");
     const QString locked = make(QStringLiteral("locked.txt"), "secret");
     QFile::setPermissions(locked, QFileDevice::WriteOwner);
     if (::geteuid() != 0) {

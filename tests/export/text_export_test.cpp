@@ -268,4 +268,21 @@ TEST_F(TextExport, ListChangedDuringTheExportIsRebuiltOnlyAfterIt) {
     EXPECT_EQ(form->combinedEntries.texts(), QStringList({path(QStringLiteral("a.txt")), late}));
 }
 
+TEST_F(TextExport, ExportStartedDuringAFilterPassWritesTheFilteredList) {
+    add({make(QStringLiteral("a.txt"), "a"), make(QStringLiteral("keep.txt"), "k"),
+         make(QStringLiteral("b.txt"), "b")});
+    nameOnly();
+    fx.ui.promptAnswers.push_back(QStringLiteral("KEEP"));
+    fx.ui.onYield = [&](int n) {
+        if (n == 1)
+            exportTo(path(QStringLiteral("out.txt"))); // its walk waits for the filter pass to end
+    };
+    form->PushButton14->click(); // "Remove Filenames Not Cont. X"
+
+    EXPECT_EQ(bytes(QStringLiteral("out.txt")), QByteArray("keep.txt\r\n--------\r\nk\r\n\r\n"));
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList({QStringLiteral("Done.")}));
+    EXPECT_FALSE(fx.ws().exporting);
+    EXPECT_EQ(fx.ui.pointer(), Ui::Arrow);
+}
+
 } // namespace
