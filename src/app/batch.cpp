@@ -9,6 +9,7 @@
 #include "filelist/removing_entries.h"
 #include "folders/combined_list.h"
 #include "platform/app_error.h"
+#include "platform/file_names.h"
 #include "platform/office_stand_in.h"
 #include "platform/posix_file_system.h"
 #include "platform/rtf_document.h"
@@ -17,6 +18,8 @@
 #include "platform/ui.h"
 #include "shell/workspace.h"
 
+#include <climits>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -168,7 +171,11 @@ QString parse(const QStringList& args, Options& o) {
 
 /// The path made absolute against the working folder, "." and ".." removed, links left alone.
 QString absolute(const QString& item) {
-    return QDir::cleanPath(QDir::current().absoluteFilePath(item));
+    if (item.startsWith(u'/'))
+        return QDir::cleanPath(item);
+    char cwd[PATH_MAX];
+    const QString here = ::getcwd(cwd, sizeof cwd) ? DecodeFileName(QByteArray(cwd)) : QDir::currentPath();
+    return QDir::cleanPath(here + u'/' + item);
 }
 
 // Answers the frame without a person: the save dialog gives the output, an error box becomes one
@@ -309,7 +316,11 @@ bool IsBatchInvocation(int argc, char* argv[]) {
 int RunBatch(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     Options options;
-    if (const QString error = parse(QCoreApplication::arguments(), options); !error.isEmpty()) {
+    // The arguments' own bytes: a path need not be UTF-8.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(DecodeFileName(QByteArray(argv[i])));
+    if (const QString error = parse(arguments, options); !error.isEmpty()) {
         printError(error);
         std::fputs(Synopsis, stderr);
         return 2;

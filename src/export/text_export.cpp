@@ -1,6 +1,7 @@
 #include "export/text_export.h"
 
 #include "export/file_contents.h"
+#include "platform/file_names.h"
 
 namespace {
 const QByteArray CrLf = QByteArrayLiteral("\r\n");
@@ -13,7 +14,8 @@ ExportFormat TextExportFormat(Workspace& ws) {
     FileSystem& fs = ws.fs;
     format.entryHeader = [&fs](const QString& target, int i, const QString& name) {
         const auto length = name.toUcs4().size();
-        WriteTextToFile(fs, name.toUtf8() + CrLf + QByteArray(length, '-') + CrLf, target, i);
+        // The name's own bytes, as the file system holds them.
+        WriteTextToFile(fs, EncodeFileName(name) + CrLf + QByteArray(length, '-') + CrLf, target, i);
     };
     format.contentsChunk = [&fs](const QString& target, int i, const QByteArray& chunk) {
         WriteTextToFile(fs, chunk, target, i + 1);

@@ -1,4 +1,5 @@
 #include "platform/app_error.h"
+#include "platform/file_names.h"
 #include "platform/posix_file_system.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 namespace {
 
 QByteArray native(const QString& path) {
-    return QFile::encodeName(path);
+    return EncodeFileName(path);
 }
 
 // The failure as the error box names it, by the numbers the program has always used.

@@ -100,7 +100,7 @@ protected:
     QString root, out;
 };
 
-TEST_F(FaultWindow, DISABLED_EntriesThatCannotBeReadAreReportedAndTheOthersAreIntact) {
+TEST_F(FaultWindow, EntriesThatCannotBeReadAreReportedAndTheOthersAreIntact) {
     const QString a = put(QStringLiteral("a.txt"), "alpha\n");
     const QString gone = put(QStringLiteral("gone.txt"), "old contents");
     const QString nowFolder = put(QStringLiteral("folder.txt"), "was a file");
@@ -171,7 +171,7 @@ TEST_F(FaultWindow, TargetsThatCannotBeWrittenAreReportedForEveryWriteAndTheExpo
     }
 }
 
-TEST_F(FaultWindow, DISABLED_AwkwardNamesAreListedAndExportedUnderTheirOwnNames) {
+TEST_F(FaultWindow, AwkwardNamesAreListedAndExportedUnderTheirOwnNames) {
     // Raw names as the file system holds them, bytes that are not UTF-8 included.
     const QList<QByteArray> names = {
         "with space.txt",
