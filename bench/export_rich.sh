@@ -2,16 +2,16 @@
 # Times the RTF, Word and Excel exports of a 10,000-file tree through the batch mode beside the
 # text export (median of several runs) and reports each one's peak memory against the size of the
 # exported text. usage: bench/export_rich.sh [QUILLORY] [RUNS]
-# QUILLORY defaults to a Release build made in build-h3/rel.
+# QUILLORY defaults to a Release build made in build-release.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 quillory=${1:-}
 runs=${2:-5}
 if [[ -z $quillory ]]; then
-    cmake -S "$root" -B "$root/build-h3/rel" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$root/build-h3/rel" --target quillory -j2 >/dev/null
-    quillory=$root/build-h3/rel/quillory
+    cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$root/build-release" --target quillory -j2 >/dev/null
+    quillory=$root/build-release/quillory
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -2,7 +2,7 @@
 # Times the text export of a 10,000-file tree through the batch mode beside `tail -n +1` over the
 # same files in the same order (median of several runs), and reports the peak memory of exports of
 # a 1 MiB and a 1 GiB file. usage: bench/export_text.sh [QUILLORY] [RUNS]
-# QUILLORY defaults to a Release build made in build-h2/rel. User and system times are printed too:
+# QUILLORY defaults to a Release build made in build-release. User and system times are printed too:
 # on a shared machine they vary less than the wall-clock medians.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,9 +10,9 @@ root=$(dirname "$here")
 quillory=${1:-}
 runs=${2:-7}
 if [[ -z $quillory ]]; then
-    cmake -S "$root" -B "$root/build-h2/rel" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$root/build-h2/rel" --target quillory -j2 >/dev/null
-    quillory=$root/build-h2/rel/quillory
+    cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$root/build-release" --target quillory -j2 >/dev/null
+    quillory=$root/build-release/quillory
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

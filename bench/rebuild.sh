@@ -4,16 +4,16 @@
 # which also looks at every file's attributes: the rebuild alone (bench/rebuild_bench.cpp, with the
 # window's event-loop yield) and the batch text export without contents (rebuild plus writing the
 # names). The commands run alternately, after one warm-up round, and the medians are compared.
-# usage: bench/rebuild.sh [QUILLORY] [RUNS]   (QUILLORY defaults to a Release build in build-h1/rel)
+# usage: bench/rebuild.sh [QUILLORY] [RUNS]   (QUILLORY defaults to a Release build in build-release)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 quillory=${1:-}
 runs=${2:-9}
 if [[ -z $quillory ]]; then
-    cmake -S "$root" -B "$root/build-h1/rel" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$root/build-h1/rel" --target quillory rebuild_bench -j2 >/dev/null
-    quillory=$root/build-h1/rel/quillory
+    cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$root/build-release" --target quillory rebuild_bench -j2 >/dev/null
+    quillory=$root/build-release/quillory
 fi
 bench=$(dirname "$quillory")/bench/rebuild_bench
 work=$(mktemp -d)
