@@ -1,12 +1,12 @@
 // Times appending 100,000 entries to a list shown in a report view, one at a time as the commands
 // append, and all at once.
+#include "filelist/entry_list.h"
+
 #include <cstdio>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTreeView>
-
-#include "filelist/entry_list.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -1,9 +1,11 @@
 // Times the two filter passes over a shown list of 100,000 entries: the matching and removal work
 // alone (yields that return at once) and with the real yield to the event loop, for removals in
 // one block and for removals scattered over every other entry.
+#include "bench_ui.h"
 #include "filelist/entry_list.h"
 #include "filelist/removing_entries.h"
 #include "platform/desktop_shell.h"
+#include "platform/memory_settings_store.h"
 #include "platform/office_stand_in.h"
 #include "platform/posix_file_system.h"
 #include "platform/rtf_document.h"
@@ -20,43 +22,6 @@
 #include <QElapsedTimer>
 #include <QTreeView>
 
-namespace {
-
-class BenchUi : public Ui {
-public:
-    bool processEvents = false;
-    Answer messageBox(const QString&, const QString&, Buttons, Icon) override { return Answer::Ok; }
-    QString prompt(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFiles(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&) override { return {}; }
-    QString browseFolder(const QString&, const QString&) override { return {}; }
-    void yield() override {
-        if (processEvents)
-            QCoreApplication::processEvents();
-    }
-    int pointer() const override { return m_pointer; }
-    void setPointer(int pointer) override { m_pointer = pointer; }
-    void setProgress(double) override {}
-    void setProgressText(const QString&) override {}
-
-private:
-    int m_pointer = Arrow;
-};
-
-class MapSettings : public SettingsStore {
-public:
-    QString read(const QString& key, const QString& fallback) override {
-        auto it = m_values.find(key);
-        return it == m_values.end() ? fallback : it->second;
-    }
-    void write(const QString& key, const QString& value) override { m_values[key] = value; }
-
-private:
-    std::map<QString, QString> m_values;
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -65,7 +30,7 @@ int main(int argc, char** argv) {
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
 
     BenchUi ui;
-    MapSettings settings;
+    MemorySettingsStore settings;
     PosixFileSystem fs;
     DesktopShell shell;
     OfficeStandIn office;

@@ -2,9 +2,11 @@
 // the real file system and a yield that runs the event loop. Prints the entry count and the time
 // of the rebuild alone; time the whole process from outside (bench/rebuild.sh).
 // usage: rebuild_bench TREE [FILTER]
+#include "bench_ui.h"
 #include "filelist/entry_list.h"
 #include "folders/combined_list.h"
 #include "platform/desktop_shell.h"
+#include "platform/memory_settings_store.h"
 #include "platform/office_stand_in.h"
 #include "platform/posix_file_system.h"
 #include "platform/rtf_document.h"
@@ -18,36 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-namespace {
-
-class BenchUi : public Ui {
-public:
-    Answer messageBox(const QString& text, const QString&, Buttons, Icon) override {
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-        return Answer::Ok;
-    }
-    QString prompt(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFiles(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&) override { return {}; }
-    QString browseFolder(const QString&, const QString&) override { return {}; }
-    void yield() override { QCoreApplication::processEvents(); }
-    int pointer() const override { return m_pointer; }
-    void setPointer(int pointer) override { m_pointer = pointer; }
-    void setProgress(double) override {}
-    void setProgressText(const QString&) override {}
-
-private:
-    int m_pointer = Arrow;
-};
-
-class NoSettings : public SettingsStore {
-public:
-    QString read(const QString&, const QString& fallback) override { return fallback; }
-    void write(const QString&, const QString&) override {}
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
@@ -55,7 +27,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     BenchUi ui;
-    NoSettings settings;
+    MemorySettingsStore settings;
     PosixFileSystem fs;
     DesktopShell shell;
     OfficeStandIn office;

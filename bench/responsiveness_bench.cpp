@@ -3,8 +3,10 @@
 // what a person would feel as a freeze. Goal: under 100 ms.
 //
 // usage: responsiveness_bench TREE [OUTPUT]   (make a tree with bench/make_tree.py TREE 100000 10000)
+#include "bench_ui.h"
 #include "folders/combined_list.h"
 #include "platform/desktop_shell.h"
+#include "platform/memory_settings_store.h"
 #include "platform/office_stand_in.h"
 #include "platform/posix_file_system.h"
 #include "platform/rtf_document.h"
@@ -22,39 +24,6 @@
 #include <QTimer>
 
 namespace {
-
-// Settings in memory: the benchmark must not touch the user's store.
-class MemorySettings : public SettingsStore {
-public:
-    QString read(const QString& key, const QString& fallback) override { return m_values.value(key, fallback); }
-    void write(const QString& key, const QString& value) override { m_values.insert(key, value); }
-
-private:
-    QHash<QString, QString> m_values;
-};
-
-// The real event loop with every dialog answered: the save target, Yes, OK.
-class BenchUi : public Ui {
-public:
-    QString target;
-    Answer messageBox(const QString& text, const QString&, Buttons b, Icon) override {
-        if (text != QStringLiteral("Done."))
-            std::fprintf(stderr, "box: %s\n", qPrintable(text));
-        return b == Buttons::YesNo ? Answer::Yes : Answer::Ok;
-    }
-    QString prompt(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFiles(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&) override { return target; }
-    QString browseFolder(const QString&, const QString&) override { return {}; }
-    void yield() override { QCoreApplication::processEvents(); }
-    int pointer() const override { return m_pointer; }
-    void setPointer(int p) override { m_pointer = p; }
-    void setProgress(double) override {}
-    void setProgressText(const QString&) override {}
-
-private:
-    int m_pointer = Arrow;
-};
 
 struct GapMeter {
     QElapsedTimer clock;
@@ -95,7 +64,7 @@ int main(int argc, char** argv) {
     const QString tree = QString::fromLocal8Bit(argv[1]);
     const QString output = argc > 2 ? QString::fromLocal8Bit(argv[2]) : scratch.filePath(QStringLiteral("out.txt"));
 
-    MemorySettings settings;
+    MemorySettingsStore settings;
     PosixFileSystem fs;
     DesktopShell shell;
     OfficeStandIn office;

@@ -10,6 +10,7 @@
 #include "folders/combined_list.h"
 #include "platform/app_error.h"
 #include "platform/file_names.h"
+#include "platform/memory_settings_store.h"
 #include "platform/office_stand_in.h"
 #include "platform/posix_file_system.h"
 #include "platform/rtf_document.h"
@@ -18,7 +19,6 @@
 #include "platform/ui.h"
 #include "shell/workspace.h"
 
-#include <climits>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -267,19 +267,6 @@ private:
     QElapsedTimer m_clock;
 };
 
-// Nothing of the batch mode reads or writes the real settings store.
-class MemorySettings : public SettingsStore {
-public:
-    QString read(const QString& key, const QString& defaultValue) override {
-        const auto it = m_values.find(key);
-        return it == m_values.end() ? defaultValue : it->second;
-    }
-    void write(const QString& key, const QString& value) override { m_values[key] = value; }
-
-private:
-    std::map<QString, QString> m_values;
-};
-
 class NoDesktopShell : public Shell {
 public:
     void openFolder(const QString&) override { throw AppError(QStringLiteral("No desktop in the batch mode")); }
@@ -353,7 +340,7 @@ int RunBatch(int argc, char* argv[]) {
     EntryList combinedList;
     const QString output = absolute(options.output);
     BatchUi ui(output, options.overwrite, combinedList);
-    MemorySettings settings;
+    MemorySettingsStore settings;
     PosixFileSystem fs;
     NoDesktopShell shell;
     OfficeStandIn office;
