@@ -204,6 +204,30 @@ TEST_F(AddFolderFiles, SettingsThatCannotBeSavedAreReportedAndTheFilesStillAdded
     EXPECT_EQ(files(), under({"notes.md"}));
 }
 
+// Started in a yield of a filter pass, the walk waits for the pass and then adds with the answer given.
+TEST_F(AddFolderFiles, FolderAddedDuringAFilterPassIsAddedAfterIt) {
+    fill({QStringLiteral("/d/keep.txt")});
+    fx.ui.promptAnswers = {QStringLiteral("zzz"), QStringLiteral("md")};
+    fx.ui.folderAnswers.push_back(root);
+    QStringList seenAfterClick;
+    bool injected = false;
+    fx.ui.onYield = [&](int) {
+        if (injected)
+            return;
+        injected = true;
+        QTest::mouseClick(form().PushButton3, Qt::LeftButton);
+        seenAfterClick = files();
+    };
+
+    QTest::mouseClick(form().PushButton13, Qt::LeftButton);
+
+    EXPECT_EQ(seenAfterClick, QStringList{QStringLiteral("/d/keep.txt")});
+    const QStringList expected = {QStringLiteral("/d/keep.txt"), at(QStringLiteral("notes.md"))};
+    EXPECT_EQ(files(), expected);
+    EXPECT_EQ(combined(), expected);
+    EXPECT_FALSE(ws().busy());
+}
+
 // ---- Drag and drop ------------------------------------------------------------------------------
 
 TEST_F(AddFolderFiles, DroppedFolderTakesEveryFileWhateverTheExtensionSettings) {
