@@ -24,6 +24,8 @@ void RebuildCombinedList(Workspace& ws) {
     const bool everything = filter == QStringLiteral("*");
     const QString lowerFilter = filter.toLower();
 
+    // A rebuild started from a yield of another busy command leaves that command's hourglass.
+    const bool othersBusy = ws.busy();
     trap(100, [&] { ws.ui.setPointer(Ui::Hourglass); });
     trap(102, [&] { ws.combinedList.clear(); });
     trap(104, [&] { ws.combinedList.appendMany(ws.fileList.texts()); });
@@ -65,5 +67,5 @@ void RebuildCombinedList(Workspace& ws) {
             }
         }
     }
-    trap(158, [&] { ws.ui.setPointer(Ui::Arrow); });
+    trap(158, [&] { ws.ui.setPointer(othersBusy ? Ui::Hourglass : Ui::Arrow); });
 }

@@ -421,7 +421,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const int code = key->key() == Qt::Key_Delete ? 46 : key->key();
+        // 46 is the Delete key's code; no other key has a command (and "." shares Qt's code 46).
+        const int code = key->key() == Qt::Key_Delete ? 46 : 0;
         if (watched == ListView1)
             ListView1_KeyDown(code);
         else if (watched == ListView3)

@@ -12,14 +12,24 @@ ErrorBox Workspace::errorBox() const { return ErrorBox{ui, QStringLiteral("Appli
 
 ErrorBox Workspace::walkerErrorBox() const { return ErrorBox{ui, appTitle, supportAddress}; }
 
+namespace {
+// Clears the walking flag however the walk ends, so a failure can never block later rebuilds.
+struct WalkFlag {
+    explicit WalkFlag(bool& flag) : flag(flag) { flag = true; }
+    ~WalkFlag() { flag = false; }
+    bool& flag;
+};
+} // namespace
+
 void Workspace::walkCombinedList(std::function<void()> walk) {
     if (m_walking) {
         m_waiting.push_back(std::move(walk));
         return;
     }
-    m_walking = true;
-    walk();
-    m_walking = false;
+    {
+        WalkFlag flag(m_walking);
+        walk();
+    }
     drain();
 }
 
@@ -46,8 +56,7 @@ void Workspace::drain() {
                 return;
             next = rebuild;
         }
-        m_walking = true;
+        WalkFlag flag(m_walking);
         next();
-        m_walking = false;
     }
 }

@@ -134,3 +134,16 @@ TEST_F(RebuildTest, ARebuildAskedForDuringTheWalkRunsOnceAfterIt) {
 }
 
 } // namespace
+
+TEST_F(RebuildTest, ARebuildInsideAnotherBusyCommandLeavesThatCommandsHourglass) {
+    fs.addFile(QStringLiteral("C:\\Busy\\a.txt"));
+    folders.append(QStringLiteral("C:\\Busy\\"));
+    ui.setPointer(Ui::Hourglass); // "Add All Subfolders In Folder" is walking, and a drop rebuilds meanwhile
+    CorrelateListviewsWrapper(ws);
+    EXPECT_EQ(combined.texts(), QStringList{QStringLiteral("C:\\Busy\\a.txt")});
+    EXPECT_EQ(ui.pointer(), Ui::Hourglass);
+    ui.setPointer(Ui::Arrow);
+    CorrelateListviewsWrapper(ws);
+    EXPECT_EQ(ui.pointerHistory.back(), Ui::Arrow);
+    EXPECT_EQ(std::count(ui.pointerHistory.begin(), ui.pointerHistory.end(), Ui::Hourglass), 4);
+}

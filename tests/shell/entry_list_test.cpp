@@ -103,4 +103,11 @@ TEST_F(WalkGuard, ARebuildAskedForDuringAWalkRunsOnceAfterIt) {
     EXPECT_FALSE(ws->combinedListBusy());
 }
 
+TEST_F(WalkGuard, AWalkThatFailsStillLetsLaterWalksRun) {
+    EXPECT_THROW(ws->walkCombinedList([] { throw std::runtime_error("failed"); }), std::runtime_error);
+    EXPECT_FALSE(ws->combinedListBusy());
+    ws->requestRebuild();
+    EXPECT_EQ(log, QStringList{QStringLiteral("rebuild")});
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -318,6 +319,22 @@ TEST(ApplicationTitle, IsTheNameCutBeforeItsLastBlank) {
     };
     for (const auto& [name, title] : cases)
         EXPECT_EQ(ApplicationTitleFor(name), title) << qPrintable(name);
+}
+
+TEST(Form1Keys, OnlyTheDeleteKeyRemovesAnEntry) {
+    WindowFixture fx;
+    Form1& form = fx.load();
+    form.fileEntries.appendMany({QStringLiteral("/a.txt"), QStringLiteral("/b.txt")});
+    form.fileEntries.select(1);
+    // "." has the same key number as Delete's code; it must not delete.
+    for (Qt::Key key : {Qt::Key_Period, Qt::Key_A, Qt::Key_Backspace}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Period ? QStringLiteral(".") : QString());
+        QApplication::sendEvent(form.ListView1, &press);
+    }
+    EXPECT_EQ(form.fileEntries.count(), 2);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
+    QApplication::sendEvent(form.ListView1, &del);
+    EXPECT_EQ(form.fileEntries.texts(), QStringList{QStringLiteral("/b.txt")});
 }
 
 } // namespace
