@@ -314,6 +314,11 @@ TEST(SettingsFaults, ADamagedOrUnwritableStoreStartsWithDefaultsAndKeepsRunning)
 qint64 peakMemoryOfTextExport(const QString& item, const QString& target) {
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
+    // Under the sanitizer build, freed chunks wait in a quarantine that would count as growth.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":quarantine_size_mb=1"));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral("/usr/bin/time"),
             {QStringLiteral("-f"), QStringLiteral("peak=%M"), QStringLiteral(QUILLORY_BINARY),
              QStringLiteral("--export"), QStringLiteral("text"), QStringLiteral("--overwrite"),

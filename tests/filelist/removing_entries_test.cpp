@@ -190,7 +190,7 @@ TEST_F(FileListWindow, DeleteKeyRemovesTheSelectedEntryWhateverTheModifiers) {
         {Qt::Key_Backspace, Qt::NoModifier, false},  {Qt::Key_D, Qt::NoModifier, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(c.key | c.modifiers))); // for the failure message
+        SCOPED_TRACE(qPrintable(QKeySequence(c.key | c.modifiers).toString())); // for the failure message
         form().fileEntries.clear();
         fill({"/d/1.txt", "/d/2.txt", "/d/3.txt"});
         form().fileEntries.select(2);
