@@ -439,6 +439,14 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool Form1::offersFiles(const QMimeData* data) {
+    // Text, web addresses and the like are refused.
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
 bool Form1::handleDrag(QObject* watched, QEvent* event) {
     const bool onFiles = watched == ListView1->viewport();
     const bool onFolders = watched == ListView3->viewport();

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "filelist/entry_list.h"
+#include "shell/workspace.h"
+
 #include <functional>
 #include <memory>
 
 #include <QCursor>
 #include <QWidget>
-
-#include "filelist/entry_list.h"
-#include "shell/workspace.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -148,6 +148,8 @@ private:
     void RestoreOptions();
     void syncOptions();
     bool handleDrag(QObject* watched, QEvent* event);
+    /// True when the dragged data is a list of local files, the only thing the lists take.
+    static bool offersFiles(const QMimeData* data);
 
     Services m_services;
     std::unique_ptr<QtUi> m_ownUi;

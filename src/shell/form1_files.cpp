@@ -2,11 +2,6 @@
 #include "filelist/removing_entries.h"
 #include "shell/form1.h"
 
-#include <algorithm>
-
-#include <QMimeData>
-#include <QUrl>
-
 // File list commands: adding, removing and filtering entries.
 
 void Form1::PushButton2_Click() {
@@ -32,11 +27,7 @@ void Form1::ListView1_KeyDown(int keyCode) {
 }
 
 bool Form1::ListView1_OLEDragOver(const QMimeData* data) const {
-    // Only a list of files may drop here: text, web addresses and the like are refused.
-    if (!data || !data->hasUrls())
-        return false;
-    const QList<QUrl> urls = data->urls();
-    return !urls.isEmpty() && std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+    return offersFiles(data);
 }
 
 void Form1::ListView1_OLEDragDrop(const QStringList& paths) {

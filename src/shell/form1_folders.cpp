@@ -1,9 +1,6 @@
 #include "folders/folder_list.h"
 #include "shell/form1.h"
 
-#include <QMimeData>
-#include <QUrl>
-
 // Folder list commands.
 
 void Form1::PushButton15_Click() {
@@ -26,10 +23,7 @@ void Form1::ListView3_KeyDown(int keyCode) {
 }
 
 bool Form1::ListView3_OLEDragOver(const QMimeData* data) const {
-    if (!data || !data->hasUrls())
-        return false;
-    const QList<QUrl> urls = data->urls();
-    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+    return offersFiles(data);
 }
 
 void Form1::ListView3_OLEDragDrop(const QStringList& paths) {
