@@ -5,10 +5,11 @@
 #include <cstdio>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 /// The Ui of the benchmark programs: no person, every question answered Yes, the save dialog
-/// answered with `target`, unexpected boxes printed. Yields turn the real event loop unless
-/// `processEvents` is off.
+/// answered with `target`, unexpected boxes printed. Yields turn the real event loop at most every
+/// 5 ms, as the window's Ui does, unless `processEvents` is off.
 class BenchUi : public Ui {
 public:
     QString target;
@@ -24,8 +25,10 @@ public:
     QString saveFile(const QString&, const QString&) override { return target; }
     QString browseFolder(const QString&, const QString&) override { return {}; }
     void yield() override {
-        if (processEvents)
-            QCoreApplication::processEvents();
+        if (!processEvents || (m_sinceYield.isValid() && m_sinceYield.elapsed() < 5))
+            return;
+        QCoreApplication::processEvents();
+        m_sinceYield.start();
     }
     int pointer() const override { return m_pointer; }
     void setPointer(int pointer) override { m_pointer = pointer; }
@@ -34,4 +37,5 @@ public:
 
 private:
     int m_pointer = Arrow;
+    QElapsedTimer m_sinceYield;
 };
