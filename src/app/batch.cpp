@@ -36,17 +36,16 @@ using ExportCommand = void (*)(Workspace&);
 
 struct BatchFormat {
     const char* name;
-    ExportCommand run; // null: not available yet
+    ExportCommand run;
 };
 
-// ---- The formats of --export: adding one is one line, its name and the command that runs it. ----
+// The formats of --export.
 const BatchFormat Formats[] = {
     {"text", &ExportText},
     {"rtf", &ExportRtf},
     {"word", &ExportWord},
     {"excel", &ExportExcel},
 };
-// --------------------------------------------------------------------------------------------------
 
 const char* const Version = "1.0.0";
 
@@ -328,10 +327,6 @@ int RunBatch(int argc, char* argv[]) {
     if (!format) {
         printError(QStringLiteral("unknown format ") + options.format);
         std::fputs(Synopsis, stderr);
-        return 2;
-    }
-    if (!format->run) {
-        printError(QStringLiteral("the %1 export is not available yet").arg(options.format));
         return 2;
     }
 
