@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
-cmake --build build-release -j"$(nproc)"
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUILLORY_TESTS=OFF
+cmake --build build-release -j"$(nproc)" --target quillory
 exec ./build-release/quillory "$@"
