@@ -8,6 +8,7 @@
 #include "filelist/entry_list.h"
 #include "filelist/removing_entries.h"
 #include "folders/combined_list.h"
+#include "folders/folder_walker.h"
 #include "platform/app_error.h"
 #include "platform/file_names.h"
 #include "platform/memory_settings_store.h"
@@ -28,7 +29,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 namespace {
 
@@ -250,7 +250,10 @@ private:
         QString description = text.left(split);
         description.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
         QString line = description + QStringLiteral(" (") + text.mid(split + 2).trimmed() + u')';
-        if (m_entry > 0 && m_entry <= m_combined.count())
+        // Only the steps of one entry concern its file; the save and closing steps do not.
+        const int statement = text.mid(text.lastIndexOf(QStringLiteral("at line ")) + 8).toInt();
+        const bool entryStep = statement >= ExportLine::FirstYield && statement <= ExportLine::EndOfEntry;
+        if (entryStep && m_entry > 0 && m_entry <= m_combined.count())
             line += QStringLiteral(" while exporting ") + m_combined.text(m_entry);
         return line;
     }
@@ -354,7 +357,7 @@ int RunBatch(int argc, char* argv[]) {
 
     for (const QString& item : options.items) {
         const QString path = absolute(item);
-        if (QFileInfo(path).isDir())
+        if (IsFolder(ws, path))
             folderList.append(path.endsWith(u'/') ? path : path + u'/');
         else
             fileList.append(path);

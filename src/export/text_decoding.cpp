@@ -86,7 +86,8 @@ void ContentsDecoder::finish() {
 }
 
 void ContentsDecoder::decide(bool utf8) {
-    m_decoder = utf8 ? std::make_unique<QStringDecoder>(QStringDecoder::Utf8)
+    // A byte-order mark is text like any other here, as in the text export.
+    m_decoder = utf8 ? std::make_unique<QStringDecoder>(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom)
                      : std::make_unique<QStringDecoder>("windows-1252");
     const QList<QByteArray> held = std::move(m_held);
     m_held.clear();

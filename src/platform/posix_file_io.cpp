@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,7 +69,9 @@ private:
 // (the export's own target, say) still ends.
 class PosixInputStream : public InputStream {
 public:
-    PosixInputStream(int fd, qint64 size) : m_fd(fd), m_remaining(size) { m_eof = size == 0; }
+    // A size of 0 is also what /proc and similar files report whatever they hold: read those to their end.
+    PosixInputStream(int fd, qint64 size)
+        : m_fd(fd), m_remaining(size > 0 ? size : std::numeric_limits<qint64>::max()) {}
 
     bool atEnd() override {
         if (!m_ahead.isEmpty())

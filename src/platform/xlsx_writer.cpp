@@ -24,7 +24,8 @@ bool IsHex(char c) {
 }
 
 // The cell's text as the library takes it: UTF-8 in a C string. A NUL cannot be stored that way
-// and a lone surrogate has no UTF-8 form, so both show as U+FFFD. Readers turn "_xHHHH_" into the
+// and a lone surrogate has no UTF-8 form, so both show as U+FFFD, as do U+FFFE and U+FFFF, which
+// XML cannot hold. Readers turn "_xHHHH_" into the
 // character HHHH, so such a run of the text itself gets its "_" escaped as "_x005F_".
 QByteArray CellText(const QString& value) {
     QString text = value;
@@ -32,7 +33,7 @@ QByteArray CellText(const QString& value) {
         const QChar c = text.at(i);
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             ++i;
-        else if (c.isNull() || c.isSurrogate())
+        else if (c.isNull() || c.isSurrogate() || c.unicode() >= 0xFFFE) // no XML form
             text[i] = QChar(QChar::ReplacementCharacter);
     }
     QByteArray utf8 = text.toUtf8();
@@ -42,6 +43,18 @@ QByteArray CellText(const QString& value) {
             utf8.insert(i + 1, "x005F_");
             i += 6;
         }
+    }
+    return utf8;
+}
+
+// The longest start of a cell's UTF-8 text that a cell holds (the limit counts characters).
+QByteArray FitToCell(const QByteArray& utf8) {
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
+            continue; // a continuation byte belongs to the character before it
+        if (++characters > 32767) // the most characters a cell holds
+            return utf8.left(i);
     }
     return utf8;
 }
@@ -131,14 +144,24 @@ void XlsxSheet::save(const QString& path) const {
         worksheet_set_column(sheet, column - 1, column - 1, width, m_boldColumns.count(column) ? bold : nullptr);
     }
 
+    // One cell the library refuses must not cost the others: every cell is written, and the first
+    // failure is reported after the save.
     lxw_error failure = LXW_NO_ERROR;
-    for (int r = 0; r < static_cast<int>(m_rows.size()) && failure == LXW_NO_ERROR; ++r) {
+    for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
         const auto& cells = m_rows[r];
-        for (int c = 0; c < static_cast<int>(cells.size()) && failure == LXW_NO_ERROR; ++c) {
+        for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
             if (cells[c].isEmpty())
                 continue;
-            failure = worksheet_write_string(sheet, r, c, CellText(cells[c]).constData(),
-                                             m_boldColumns.count(c + 1) ? bold : nullptr);
+            lxw_format* format = m_boldColumns.count(c + 1) ? bold : nullptr;
+            QByteArray text = CellText(cells[c]);
+            lxw_error written = worksheet_write_string(sheet, r, c, text.constData(), format);
+            if (written == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+                // Escapes made the text longer than a cell holds: keep what fits.
+                text = FitToCell(text);
+                worksheet_write_string(sheet, r, c, text.constData(), format);
+            }
+            if (failure == LXW_NO_ERROR)
+                failure = written;
         }
     }
     const lxw_error closed = workbook_close(workbook);

@@ -190,3 +190,46 @@ TEST_F(Interop, LibreOfficeOpensEveryExportAndShowsTheText) {
 }
 
 } // namespace
+
+namespace {
+
+// Cells the spreadsheet format cannot take as they are must not cost the other cells or the file.
+TEST(XlsxInterop, NoncharactersAndEscapesPastTheCellLimitLeaveAReadableBookWithEveryRow) {
+    WindowFixture fx;
+    Form1& form = fx.load();
+    auto make = [&](const QString& name, const QByteArray& data) {
+        QFile f(fx.dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+        return fx.dir.filePath(name);
+    };
+    QByteArray escapes;
+    for (int i = 0; i < 4681; ++i)
+        escapes += "_x0041_"; // 32,767 characters, each run longer once escaped
+    form.fileEntries.appendMany({make(QStringLiteral("nonchar.txt"), "x\xEF\xBF\xBEy\xEF\xBF\xBFz"),
+                                 make(QStringLiteral("escapes.txt"), escapes),
+                                 make(QStringLiteral("after.txt"), "after")});
+    CorrelateListviewsWrapper(fx.ws());
+    const QString book = fx.dir.filePath(QStringLiteral("book.xlsx"));
+    fx.ui.saveAnswers.push_back(book);
+    form.PushButton1->click();
+    // The cut is reported: nothing is cut silently.
+    const QStringList boxes = fx.ui.boxTexts();
+    ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(u'\n'));
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("in Quillory2021/08/31.Form1.PushButton1_Click at line ")))
+        << qPrintable(boxes[0]);
+    EXPECT_EQ(boxes[1], QStringLiteral("Done."));
+
+    const QJsonObject got = interop::Python(QStringLiteral("read_xlsx.py"), book).object();
+    std::map<std::pair<int, int>, QString> cells;
+    for (const auto& c : got[u"cells"].toArray()) {
+        const QJsonObject cell = c.toObject();
+        cells[{cell[u"row"].toInt(), cell[u"column"].toInt()}] = cell[u"value"].toString();
+    }
+    EXPECT_EQ(cells[std::pair(2, 2)], QString::fromUtf8("x\uFFFDy\uFFFDz"));
+    EXPECT_TRUE(cells[std::pair(3, 2)].startsWith(QStringLiteral("_x0041__x0041_")));
+    EXPECT_LE(cells[std::pair(3, 2)].size(), 32767);
+    EXPECT_EQ(cells[std::pair(4, 2)], QStringLiteral("after"));
+}
+
+} // namespace

@@ -56,7 +56,7 @@ TEST(DecodeChunks, Utf8WhenTheWholeFileIsElseWindows1252) {
          {"Gr\xC3\xBC\xC3\x9F"
           "e \xE4\xB8\xAD \xF0\x9F\x98\x80"},
          {QString::fromUtf8("Grüße 中 😀")}},
-        {"the BOM is not text", {"\xEF\xBB\xBFx"}, {QStringLiteral("x")}},
+        {"a byte-order mark stays, as in the text export", {"\xEF\xBB\xBFx"}, {QString(QChar(0xFEFF)) + u'x'}},
         {"windows-1252", {"\x93q\x94 caf\xE9 \x80"}, {QString::fromUtf8("“q” café €")}},
         {"a character split across two chunks comes out whole in the second",
          {a + "\xE2", "\x82\xAC"

@@ -3,6 +3,7 @@
 // files. Each case checks the exact box a person sees, that the command went on, and that every
 // other entry of the export is intact, byte for byte.
 
+#include "export/file_contents.h"
 #include "folders/combined_list.h"
 #include "memory_file_system.h"
 #include "platform/file_names.h"
@@ -292,7 +293,7 @@ TEST(SettingsFaults, ADamagedOrUnwritableStoreStartsWithDefaultsAndKeepsRunning)
         FakeShell shell;
         OfficeStandIn office;
         RtfDocument richText;
-        Form1 form(Form1::Services{store, fs, shell, office, richText, &ui, dir.path(), [] { return 0.5; }});
+        Form1 form(Form1::Services{store, fs, shell, office, richText, &ui, dir.path(), [] { return 0.5; }, {}});
         form.Form_Load();
         EXPECT_TRUE(form.Option2->isChecked());
         EXPECT_TRUE(form.Option3->isChecked());
@@ -347,6 +348,21 @@ TEST(HugeFiles, AGigabyteExportsWithTheMemoryOfAMegabyte) {
     EXPECT_EQ(QFileInfo(target).size(), header + (qint64(1) << 30) + 4);
     QFile::remove(target);
     EXPECT_LT(hugePeak - smallPeak, 32 * 1024) << "small " << smallPeak << " KiB, huge " << hugePeak << " KiB";
+}
+
+} // namespace
+
+namespace {
+
+// Files under /proc report a size of 0 whatever they hold; their contents must still be exported.
+TEST(SizeZeroFiles, AreReadToTheirEnd) {
+    QFile version(QStringLiteral("/proc/version"));
+    ASSERT_TRUE(version.open(QIODevice::ReadOnly));
+    const QByteArray expected = version.readAll();
+    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_EQ(QFileInfo(version).size(), 0);
+    PosixFileSystem fs;
+    EXPECT_EQ(ReadFileChunks(fs, QStringLiteral("/proc/version")).join(), expected);
 }
 
 } // namespace
