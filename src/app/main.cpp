@@ -1,5 +1,3 @@
-#include <QApplication>
-
 #include "app/batch.h"
 #include "platform/desktop_shell.h"
 #include "platform/office_stand_in.h"
@@ -7,6 +5,8 @@
 #include "platform/qsettings_store.h"
 #include "platform/rtf_document.h"
 #include "shell/form1.h"
+
+#include <QApplication>
 
 int main(int argc, char* argv[]) {
     if (IsBatchInvocation(argc, argv))
@@ -18,8 +18,8 @@ int main(int argc, char* argv[]) {
     DesktopShell shell;
     OfficeStandIn office;
     RtfDocument richText;
-    Form1 form(Form1::Services{settings, fs, shell, office, richText, nullptr, QCoreApplication::applicationDirPath(),
-                               {}});
+    Form1 form(Form1::Services{
+        settings, fs, shell, office, richText, nullptr, QCoreApplication::applicationDirPath(), {}, {}});
     form.Form_Load();
     form.show();
     return app.exec();

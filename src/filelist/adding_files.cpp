@@ -124,9 +124,10 @@ void AddAllFilesInFolder(Workspace& ws) {
     // this command's busy state early. The rebuild below then runs once, for both.
     // QString, not a string builder: the walk may run after this frame is gone.
     ws.walkCombinedList([&ws, trap, chosen, pattern = QString(QStringLiteral("*.") + answer)]() mutable {
+        const bool othersBusy = ws.busy();
         trap(120, [&] { ws.ui.setPointer(Ui::Hourglass); });
         appendFolderTree(ws, trap, chosen, pattern);
-        trap(138, [&] { ws.ui.setPointer(Ui::Arrow); });
+        trap(138, [&] { ws.leaveBusyState(othersBusy); });
         trap(140, [&] { CorrelateListviewsWrapper(ws); });
     });
 }

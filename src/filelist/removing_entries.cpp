@@ -36,10 +36,11 @@ void filterCommand(Workspace& ws, const QString& procedure, const QString& messa
     // Both passes run as one walk of the combined list, so a rebuild asked for meanwhile waits for
     // the end; when another walk holds the list now, the passes wait for it instead.
     ws.walkCombinedList([&ws, trap, answer, containing]() mutable {
+        const bool othersBusy = ws.busy();
         trap(104, [&] { ws.ui.setPointer(Ui::Hourglass); });
         trap(106, [&] { removeItems(ws, ws.fileList, answer, containing); });
         trap(108, [&] { removeItems(ws, ws.combinedList, answer, containing); });
-        trap(110, [&] { ws.ui.setPointer(Ui::Arrow); });
+        trap(110, [&] { ws.leaveBusyState(othersBusy); });
     });
 }
 

@@ -36,6 +36,9 @@ void RebuildCombinedList(Workspace& ws) {
     if (trap.when(112, [&] { return ws.folderList.count() > 0; })) {
         folderCount = trap.value(116, 0, [&] { return ws.folderList.count(); });
         for (int j = 1; j <= folderCount; ++j) {
+            // Cleared from a yield: the entries left to walk are gone, not a failure per entry.
+            if (j > ws.folderList.count())
+                break;
             const QString entry = trap.value(118, QString(), [&] { return ws.folderList.text(j); });
             if (!trap.when(120, [&] { return !entry.isEmpty() && IsFolder(ws, entry); }))
                 continue;
@@ -45,7 +48,7 @@ void RebuildCombinedList(Workspace& ws) {
             for (const QString& listed : std::as_const(set)) {
                 // Listing thousands of folders takes seconds: let the window paint between them.
                 trap(126, [&] { ws.ui.yield(); });
-                const QString folder = listed.left(listed.size() - 1);
+                const QString folder = trap.value(128, QString(), [&] { return listed.left(listed.size() - 1); });
                 const QStringList names =
                     trap.value(134, QStringList(), [&] { return GetFilesInFolder(ws, folder, QStringLiteral("*.*")); });
                 QStringList taken;
@@ -63,9 +66,9 @@ void RebuildCombinedList(Workspace& ws) {
                         taken.append(std::move(cleaned));
                     }
                 }
-                trap(150, [&] { ws.combinedList.appendMany(taken); });
+                trap(everything ? 146 : 150, [&] { ws.combinedList.appendMany(taken); });
             }
         }
     }
-    trap(158, [&] { ws.ui.setPointer(othersBusy ? Ui::Hourglass : Ui::Arrow); });
+    trap(158, [&] { ws.leaveBusyState(othersBusy); });
 }

@@ -3,6 +3,7 @@
 #include "filelist/entry_list.h"
 #include "folders/combined_list.h"
 #include "folders/folder_walker.h"
+#include "platform/file_system.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "shell/error_trap.h"
@@ -31,13 +32,14 @@ bool isNetworkPath(const Workspace& ws, const QString& path) {
 void AddChosenFolder(Workspace& ws) {
     Trap trap = commandTrap(ws, "PushButton15_Click");
     const QString chosen = chooseFolder(ws, trap);
+    const bool othersBusy = ws.busy();
     if (trap.when(102, [&] { return !chosen.isEmpty(); })) {
         trap(104, [&] { ws.ui.setPointer(Ui::Hourglass); });
         if (trap.when(106, [&] { return isNetworkPath(ws, chosen); }))
             trap(108, [&] { ws.folderList.append(chosen + ws.separator()); });
         else
             trap(110, [&] { ws.folderList.append(CleanPath(chosen + ws.separator(), ws.pathStyle)); });
-        trap(112, [&] { ws.ui.setPointer(Ui::Arrow); });
+        trap(112, [&] { ws.leaveBusyState(othersBusy); });
     }
     trap(114, [&] { CorrelateListviewsWrapper(ws); });
 }
@@ -45,6 +47,7 @@ void AddChosenFolder(Workspace& ws) {
 void AddChosenFolderWithSubfolders(Workspace& ws) {
     Trap trap = commandTrap(ws, "PushButton21_Click");
     const QString chosen = chooseFolder(ws, trap);
+    const bool othersBusy = ws.busy();
     if (trap.when(102, [&] { return !chosen.isEmpty(); })) {
         trap(104, [&] { ws.ui.setPointer(Ui::Hourglass); });
         QString root;
@@ -67,7 +70,7 @@ void AddChosenFolderWithSubfolders(Workspace& ws) {
                 below.append(CleanPath(set.at(i), ws.pathStyle));
             ws.folderList.appendMany(below);
         });
-        trap(126, [&] { ws.ui.setPointer(Ui::Arrow); });
+        trap(126, [&] { ws.leaveBusyState(othersBusy); });
     }
     trap(128, [&] { CorrelateListviewsWrapper(ws); });
 }
@@ -92,7 +95,15 @@ void RemoveSelectedFolder(Workspace& ws) {
 
 void DropOnFolderList(Workspace& ws, const QStringList& paths) {
     for (const QString& path : paths) {
-        if (IsFolder(ws, path))
+        // As on the file list, a path that vanished since the drag began, or cannot be examined, is skipped.
+        int attributes = -1;
+        try {
+            attributes = ws.fs.attributes(path);
+        } catch (const std::exception&) {
+        }
+        if (attributes < 0)
+            continue;
+        if (attributes & FileSystem::Directory)
             ws.folderList.append(CleanPath(path + ws.separator(), ws.pathStyle));
         else
             ws.fileList.append(path);

@@ -143,12 +143,12 @@ bool WildcardMatches(const QString& name, const QString& pattern) {
     // Greedy match with one backtrack point: the last star seen.
     qsizetype i = 0, j = 0, star = -1, resume = 0;
     while (i < n.size()) {
-        if (j < p.size() && (p[j] == u'?' || p[j] == n[i])) {
-            ++i;
-            ++j;
-        } else if (j < p.size() && p[j] == u'*') {
+        if (j < p.size() && p[j] == u'*') { // before the literal test: a name may hold a "*" itself
             star = j++;
             resume = i;
+        } else if (j < p.size() && (p[j] == u'?' || p[j] == n[i])) {
+            ++i;
+            ++j;
         } else if (star >= 0) {
             j = star + 1;
             i = ++resume;

@@ -5,7 +5,8 @@
 class Ui;
 
 /// Location texts of the error box: "in " + project + build date + "." + object + "." + procedure + " ".
-QString ErrorLocation(const QString& object, const QString& procedure, const QString& project = QStringLiteral("Quillory"));
+QString ErrorLocation(const QString& object, const QString& procedure,
+                      const QString& project = QStringLiteral("Quillory"));
 
 /// The error box's text, exactly: description, CR LF, location, "at line ", number, CR CR, request.
 QString ApplicationErrorText(const QString& description, const QString& location, int line,

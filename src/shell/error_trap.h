@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/app_error.h"
+#include "shell/error_box.h"
+
 #include <exception>
 #include <utility>
 
 #include <QString>
-
-#include "platform/app_error.h"
-#include "shell/error_box.h"
 
 /// The statement-numbered trap of a procedure. Each statement runs on its own: a failure shows the
 /// error box with the procedure's location and the last number reached, and the procedure goes on
@@ -20,21 +20,16 @@ public:
     Trap(ErrorBox box, QString location) : m_box(std::move(box)), m_location(std::move(location)) {}
 
     /// Runs the statement numbered `line`.
-    template <class Statement>
-    void operator()(int line, Statement&& statement) {
+    template <class Statement> void operator()(int line, Statement&& statement) {
         m_line = line;
         guard(std::forward<Statement>(statement));
     }
 
     /// Runs a statement that has no number of its own; it counts under the last number reached.
-    template <class Statement>
-    void more(Statement&& statement) {
-        guard(std::forward<Statement>(statement));
-    }
+    template <class Statement> void more(Statement&& statement) { guard(std::forward<Statement>(statement)); }
 
     /// Evaluates the condition numbered `line`; a failing test counts as met.
-    template <class Condition>
-    bool when(int line, Condition&& condition) {
+    template <class Condition> bool when(int line, Condition&& condition) {
         m_line = line;
         bool met = true;
         guard([&] { met = static_cast<bool>(condition()); });
@@ -43,8 +38,7 @@ public:
 
     /// Runs a statement that yields a value; on failure `fallback` is kept, as a failed
     /// assignment leaves its target unchanged.
-    template <class T, class Statement>
-    T value(int line, T fallback, Statement&& statement) {
+    template <class T, class Statement> T value(int line, T fallback, Statement&& statement) {
         m_line = line;
         guard([&] { fallback = statement(); });
         return fallback;
@@ -55,8 +49,7 @@ public:
     const ErrorBox& box() const { return m_box; }
 
 private:
-    template <class Statement>
-    void guard(Statement&& statement) {
+    template <class Statement> void guard(Statement&& statement) {
         try {
             statement();
         } catch (const AppError& e) {

@@ -11,6 +11,7 @@
 #include "shell/samples.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 
 #include <QApplication>
@@ -50,7 +51,7 @@ int optionCode(const QString& text) {
     const double value = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
         throw AppError(QStringLiteral("Type mismatch"), 13);
-    return static_cast<int>(std::lround(value));
+    return value == std::trunc(value) && std::abs(value) < 1e9 ? static_cast<int>(value) : -1; // "2.4" is not 2
 }
 
 std::function<double()> timeSeededRandom() {
@@ -521,6 +522,16 @@ void Form1::Form_QueryUnload() {
 }
 
 void Form1::Form_Unload() {
+    // A command still running from a yield would go on behind a closed window (and a waiting export
+    // would still write): the program ends at once, its settings already written.
+    const bool commandRunning = m_ws->busy() || m_ws->exporting || m_ws->combinedListBusy();
+    if (commandRunning) {
+        if (m_services.exitProcess)
+            m_services.exitProcess(0);
+        else
+            std::_Exit(0);
+        return;
+    }
     QCoreApplication::quit();
 }
 

@@ -35,6 +35,8 @@ public:
         QString programFolder;
         /// Draws a number in [0, 1) for the occasional web-site visit.
         std::function<double()> random;
+        /// Ends the process at once (std::_Exit when left empty).
+        std::function<void(int)> exitProcess;
     };
 
     explicit Form1(Services services, QWidget* parent = nullptr);

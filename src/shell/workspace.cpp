@@ -6,11 +6,21 @@ Workspace::Workspace(Platform p, EntryList& files, EntryList& folders, EntryList
     : platform(p), ui(p.ui), settings(p.settings), fs(p.fs), fileList(files), folderList(folders),
       combinedList(combined), supportAddress(Defaults::SupportAddress) {}
 
-bool Workspace::busy() const { return ui.pointer() == Ui::Hourglass; }
+bool Workspace::busy() const {
+    return ui.pointer() == Ui::Hourglass;
+}
 
-ErrorBox Workspace::errorBox() const { return ErrorBox{ui, QStringLiteral("Application Error"), supportAddress}; }
+void Workspace::leaveBusyState(bool othersBusy) {
+    ui.setPointer(othersBusy ? Ui::Hourglass : Ui::Arrow);
+}
 
-ErrorBox Workspace::walkerErrorBox() const { return ErrorBox{ui, appTitle, supportAddress}; }
+ErrorBox Workspace::errorBox() const {
+    return ErrorBox{ui, QStringLiteral("Application Error"), supportAddress};
+}
+
+ErrorBox Workspace::walkerErrorBox() const {
+    return ErrorBox{ui, appTitle, supportAddress};
+}
 
 namespace {
 // Clears the walking flag however the walk ends, so a failure can never block later rebuilds.
@@ -35,7 +45,9 @@ void Workspace::walkCombinedList(std::function<void()> walk) {
 
 void Workspace::requestRebuild() {
     if (m_walking) {
-        m_rebuildPending = true;
+        // A rebuild already waiting last covers this request too; one behind other work does not.
+        if (m_waiting.empty() || m_waiting.back())
+            m_waiting.push_back(nullptr);
         return;
     }
     if (!rebuild)
@@ -44,18 +56,13 @@ void Workspace::requestRebuild() {
 }
 
 void Workspace::drain() {
-    // What waited for the walk runs in the order it asked, then one rebuild for all requests.
-    while (!m_walking && (!m_waiting.empty() || m_rebuildPending)) {
-        std::function<void()> next;
-        if (!m_waiting.empty()) {
-            next = std::move(m_waiting.front());
-            m_waiting.pop_front();
-        } else {
-            m_rebuildPending = false;
-            if (!rebuild)
-                return;
+    while (!m_walking && !m_waiting.empty()) {
+        std::function<void()> next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        if (!next)
             next = rebuild;
-        }
+        if (!next)
+            continue;
         WalkFlag flag(m_walking);
         next();
     }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "shell/error_box.h"
+
 #include <deque>
 #include <functional>
 
 #include <QString>
-
-#include "shell/error_box.h"
 
 class Ui;
 class SettingsStore;
@@ -63,6 +63,9 @@ public:
 
     QChar separator() const { return pathStyle == PathStyle::Windows ? u'\\' : u'/'; }
     bool busy() const;
+    /// Ends a command's busy state: the arrow again, or the hourglass when the command ran from a
+    /// yield of another command that is still working (`othersBusy`, read before it began).
+    void leaveBusyState(bool othersBusy);
     /// The error box of a procedure with the standard title "Application Error".
     ErrorBox errorBox() const;
     /// The folder walker's box, which bears the application title.
@@ -78,8 +81,9 @@ public:
 private:
     void drain();
 
+    // What waits for the current walk, in the order it was asked for; an empty function stands for
+    // a rebuild, which reads the lists as they are when it runs.
     bool m_walking = false;
-    bool m_rebuildPending = false;
     std::deque<std::function<void()>> m_waiting;
 };
 

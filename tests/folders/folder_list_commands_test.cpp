@@ -145,10 +145,10 @@ TEST_F(FolderListCommands, DropPutsFoldersInTheFolderListAndFilesInTheFileList) 
     form().ListView3_OLEDragDrop({QStringLiteral("/data/one"), QStringLiteral("/top.txt"), QStringLiteral("/data/two/"),
                                   QStringLiteral("/vanished.txt")});
     EXPECT_EQ(folders(), QStringList({QStringLiteral("/data/one/"), QStringLiteral("/data/two/")}));
-    EXPECT_EQ(files(), QStringList({QStringLiteral("/top.txt"), QStringLiteral("/vanished.txt")}));
-    EXPECT_EQ(combined(), QStringList({QStringLiteral("/top.txt"), QStringLiteral("/vanished.txt"),
-                                       QStringLiteral("/data/one/b.txt"), QStringLiteral("/data/one/deep/c.txt"),
-                                       QStringLiteral("/data/two/d.txt")}));
+    // A path that vanished since the drag began is skipped, as a drop on the file list skips it.
+    EXPECT_EQ(files(), QStringList({QStringLiteral("/top.txt")}));
+    EXPECT_EQ(combined(), QStringList({QStringLiteral("/top.txt"), QStringLiteral("/data/one/b.txt"),
+                                       QStringLiteral("/data/one/deep/c.txt"), QStringLiteral("/data/two/d.txt")}));
 }
 
 TEST_F(FolderListCommands, DragOverAcceptsOnlyFilesAndFolders) {

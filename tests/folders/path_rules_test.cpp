@@ -86,6 +86,8 @@ TEST(Wildcards, IgnoreCaseAndTakeStarAndQuestionMark) {
         {"a.txt", "?.txt", true},
         {"ab.txt", "?.txt", false},
         {"notes.md", "n*s.md", true},
+        {"*x.txt", "*.txt", true}, // a "*" in the name is a plain character
+        {"a*b.txt", "a*b.txt", true},
         {"notes.md", "n*x.md", false},
         {"report", "rep*", true},
         {"", "*", true},

@@ -96,11 +96,23 @@ TEST_F(WalkGuard, ARebuildAskedForDuringAWalkRunsOnceAfterIt) {
         ws->walkCombinedList([&] { log << "filter"; });
         log << "export ends";
     });
-    EXPECT_EQ(log, QStringList({"export starts", "export ends", "filter", "rebuild"}));
+    // In the order asked for: the rebuild (asked twice, run once), then the filter.
+    EXPECT_EQ(log, QStringList({"export starts", "export ends", "rebuild", "filter"}));
     ws->requestRebuild();
     EXPECT_EQ(log.last(), QStringLiteral("rebuild"));
     EXPECT_EQ(log.count(QStringLiteral("rebuild")), 2);
     EXPECT_FALSE(ws->combinedListBusy());
+}
+
+TEST_F(WalkGuard, ARebuildAskedForAfterOtherWorkRunsAfterIt) {
+    ws->walkCombinedList([&] {
+        ws->walkCombinedList([&] { log << "filter"; });
+        ws->requestRebuild();
+        ws->requestRebuild();
+        ws->walkCombinedList([&] { log << "export"; });
+        ws->requestRebuild();
+    });
+    EXPECT_EQ(log, QStringList({"filter", "rebuild", "export", "rebuild"}));
 }
 
 TEST_F(WalkGuard, AWalkThatFailsStillLetsLaterWalksRun) {

@@ -93,7 +93,9 @@ TEST(Form1Start, StoredValuesSelectTheOptions) {
         bool option2Checked, option4Checked;
     };
     const Case cases[] = {
-        {"1", "1", false, false}, {"2", "4", true, true}, {"7", "3", false, false}, {"2.0", "4", true, true}};
+        {"1", "1", false, false}, {"2", "4", true, true},       {"7", "3", false, false},
+        {"2.0", "4", true, true}, {"2.4", "4.4", false, false}, // a value that is not exactly 2 or 4
+    };
     for (const Case& c : cases) {
         WindowFixture fx;
         fx.settings.values = {{"Option", c.option}, {"Option1", c.option1}, {"Text1", ""}};
@@ -146,6 +148,20 @@ TEST(Form1Close, StoresEveryFolderEntryFollowedBySemicolon) {
     empty.load().close();
     ASSERT_TRUE(empty.settings.has(QStringLiteral("ListView3")));
     EXPECT_EQ(empty.settings.values[QStringLiteral("ListView3")], QString());
+}
+
+TEST(Form1Close, ClosingDuringACommandEndsTheProgramAtOnceAfterStoringTheFolders) {
+    WindowFixture idle;
+    idle.load().close();
+    EXPECT_TRUE(idle.exits.isEmpty()); // nothing runs: the event loop ends as usual
+
+    WindowFixture fx;
+    Form1& form = fx.load();
+    form.folderEntries.append(QStringLiteral("/data/"));
+    fx.ui.setPointer(Ui::Hourglass); // a long command is working
+    form.close();
+    EXPECT_EQ(fx.settings.values[QStringLiteral("ListView3")], QStringLiteral("/data/;"));
+    EXPECT_EQ(fx.exits, QList<int>{0});
 }
 
 TEST(Form1Start, WebSiteIsVisitedOnlyOnADrawOfSeven) {

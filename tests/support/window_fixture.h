@@ -1,15 +1,15 @@
 #pragma once
 
-#include <memory>
-
-#include <QTemporaryDir>
-
 #include "fakes.h"
 #include "platform/office_stand_in.h"
 #include "platform/posix_file_system.h"
 #include "platform/rtf_document.h"
 #include "scripted_ui.h"
 #include "shell/form1.h"
+
+#include <memory>
+
+#include <QTemporaryDir>
 
 /// A main window wired to the scripted Ui, settings in a map, the real file system in a temporary
 /// folder and a shell that only records. Tests set the fields they need, then call make().
@@ -24,13 +24,15 @@ struct WindowFixture {
     Office* office = &standInOffice;
     RtfDocument richText;
     double random = 0.5; // never the visit (which needs a draw of 7)
+    QList<int> exits;    // the process ends recorded instead of ending the tests
     std::unique_ptr<Form1> form;
 
     QString programFolder() const { return dir.path(); }
 
     Form1& make() {
         form = std::make_unique<Form1>(Form1::Services{settings, *fs, shell, *office, richText, &ui, dir.path(),
-                                                       [this] { return random; }});
+                                                       [this] { return random; },
+                                                       [this](int code) { exits.append(code); }});
         return *form;
     }
     /// make() and the start-up sequence.
