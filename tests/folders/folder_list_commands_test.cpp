@@ -1,3 +1,4 @@
+#include "folders/combined_list.h"
 #include "memory_file_system.h"
 #include "window_fixture.h"
 #include "workspace_fixture.h"
@@ -161,6 +162,42 @@ TEST_F(FolderListCommands, DragOverAcceptsOnlyFilesAndFolders) {
     EXPECT_TRUE(form().ListView3_OLEDragOver(&files));
     EXPECT_FALSE(form().ListView3_OLEDragOver(&text));
     EXPECT_FALSE(form().ListView3_OLEDragOver(&web));
+}
+
+TEST_F(FolderListCommands, ACommandRunFromAnotherBusyCommandsYieldLeavesItsHourglass) {
+    // "Add Folder(s)" and "Add All Subfolders In Folder" clicked while a filter pass is working.
+    for (auto click : {&Form1::PushButton15_Click, &Form1::PushButton21_Click}) {
+        fx.ui.setPointer(Ui::Hourglass);
+        fx.ui.folderAnswers = {QStringLiteral("/data/two")};
+        (form().*click)();
+        EXPECT_EQ(fx.ui.pointer(), Ui::Hourglass);
+        // While that pass still works, a double-click removes nothing.
+        form().folderEntries.select(1);
+        form().ListView3_DblClick();
+        EXPECT_EQ(folders().first(), QStringLiteral("/data/two/"));
+    }
+    fx.ui.setPointer(Ui::Arrow);
+    fx.ui.folderAnswers = {QStringLiteral("/data/one")};
+    form().PushButton15_Click();
+    EXPECT_EQ(fx.ui.pointer(), Ui::Arrow);
+}
+
+TEST_F(FolderListCommands, ClearingTheFolderListDuringARebuildEndsItQuietly) {
+    fx.ui.folderAnswers = {QStringLiteral("/data")};
+    form().PushButton21_Click(); // /data/, /data/one/, /data/two/, /data/one/deep/
+    ASSERT_EQ(folders().size(), 4);
+    bool cleared = false;
+    fx.ui.onYield = [&](int) {
+        if (!cleared) {
+            cleared = true;
+            form().PushButton6_Click(); // its own rebuild waits for this one
+        }
+    };
+    CorrelateListviewsWrapper(fx.ws());
+    fx.ui.onYield = nullptr;
+    EXPECT_TRUE(folders().isEmpty());
+    EXPECT_TRUE(combined().isEmpty());
+    EXPECT_TRUE(fx.ui.boxes.empty()) << qPrintable(fx.ui.boxTexts().join(u'\n'));
 }
 
 } // namespace
