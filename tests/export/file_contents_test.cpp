@@ -2,6 +2,7 @@
 #include "export/file_contents.h"
 #include "platform/app_error.h"
 #include "platform/posix_file_system.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,17 +19,8 @@ struct FileContents : ::testing::Test {
     PosixFileSystem fs;
 
     QString path(const QString& name) const { return dir.filePath(name); }
-    QString make(const QString& name, const QByteArray& data) const {
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-        return path(name);
-    }
-    QByteArray bytes(const QString& name) const {
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(name);
-        return f.readAll();
-    }
+    QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(path(name), data); }
+    QByteArray bytes(const QString& name) const { return ReadTestFile(path(name)); }
     QString failureOf(const std::function<void()>& action) const {
         try {
             action();

@@ -1,5 +1,6 @@
 #include "folders/combined_list.h"
 #include "interop_support.h"
+#include "test_files.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -61,12 +62,7 @@ struct Interop : ::testing::Test {
         CorrelateListviewsWrapper(fx.ws());
     }
     QString path(const QString& name) const { return fx.dir.filePath(name); }
-    QString make(const QString& name, const QByteArray& data) const {
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-        return path(name);
-    }
+    QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(path(name), data); }
     QString exportTo(QPushButton* button, const QString& name) {
         fx.ui.saveAnswers.push_back(path(name));
         button->click();
@@ -197,12 +193,7 @@ namespace {
 TEST(XlsxInterop, NoncharactersAndEscapesPastTheCellLimitLeaveAReadableBookWithEveryRow) {
     WindowFixture fx;
     Form1& form = fx.load();
-    auto make = [&](const QString& name, const QByteArray& data) {
-        QFile f(fx.dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-        return fx.dir.filePath(name);
-    };
+    auto make = [&](const QString& name, const QByteArray& data) { return WriteTestFile(fx.dir.filePath(name), data); };
     QByteArray escapes;
     for (int i = 0; i < 4681; ++i)
         escapes += "_x0041_"; // 32,767 characters, each run longer once escaped

@@ -2,6 +2,7 @@
 #include "fake_office.h"
 #include "folders/combined_list.h"
 #include "interop_support.h"
+#include "test_files.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -60,12 +61,7 @@ struct RichExport : ::testing::Test {
         fx.ui.pointerHistory.clear();
     }
     QString path(const QString& name) const { return fx.dir.filePath(name); }
-    QString make(const QString& name, const QByteArray& data) const {
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-        return path(name);
-    }
+    QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(path(name), data); }
     void add(const QStringList& paths) {
         form->fileEntries.appendMany(paths);
         CorrelateListviewsWrapper(fx.ws());

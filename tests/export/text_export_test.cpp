@@ -1,5 +1,6 @@
 #include "export/export_frame.h"
 #include "folders/combined_list.h"
+#include "test_files.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +33,8 @@ struct TextExport : ::testing::Test {
         fx.ui.progressTexts.clear();
     }
     QString path(const QString& name) const { return fx.dir.filePath(name); }
-    QString make(const QString& name, const QByteArray& data) const {
-        QDir().mkpath(QFileInfo(path(name)).absolutePath());
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-        return path(name);
-    }
-    QByteArray bytes(const QString& name) const {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+    QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(path(name), data); }
+    QByteArray bytes(const QString& name) const { return ReadTestFile(path(name)); }
     void add(const QStringList& paths) {
         form->fileEntries.appendMany(paths);
         CorrelateListviewsWrapper(fx.ws());

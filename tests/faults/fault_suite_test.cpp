@@ -8,6 +8,7 @@
 #include "memory_file_system.h"
 #include "platform/file_names.h"
 #include "platform/qsettings_store.h"
+#include "test_files.h"
 #include "window_fixture.h"
 
 #include <fcntl.h>
@@ -38,11 +39,6 @@ const QString Support = QStringLiteral("\r\rPlease email screenshot of this mess
 QString exportBox(const QString& description, int line) {
     return description + QStringLiteral("\r\nin Quillory2021/08/31.Form1.PushButton7_Click at line ") +
            QString::number(line) + Support;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Creates a file whose name is given as raw bytes, as any program on the system could.
@@ -127,7 +123,7 @@ TEST_F(FaultWindow, EntriesThatCannotBeReadAreReportedAndTheOthersAreIntact) {
     for (const auto& [path, contents] : {std::pair{a, &alpha}, std::pair{gone, &none}, std::pair{nowFolder, &none},
                                          std::pair{pipe, &none}, std::pair{device, &none}, std::pair{z, &zulu}})
         expected += entryBytes(path.toUtf8(), static_cast<int>(path.toUcs4().size()), contents);
-    EXPECT_EQ(readAll(out), expected);
+    EXPECT_EQ(ReadTestFile(out), expected);
 }
 
 TEST_F(FaultWindow, TargetsThatCannotBeWrittenAreReportedForEveryWriteAndTheExportEnds) {
@@ -168,7 +164,7 @@ TEST_F(FaultWindow, TargetsThatCannotBeWrittenAreReportedForEveryWriteAndTheExpo
         }
     }
     if (!root) {
-        EXPECT_EQ(readAll(readOnly), QByteArray("keep"));
+        EXPECT_EQ(ReadTestFile(readOnly), QByteArray("keep"));
     }
 }
 
@@ -208,7 +204,7 @@ TEST_F(FaultWindow, AwkwardNamesAreListedAndExportedUnderTheirOwnNames) {
     expectFinished();
     EXPECT_TRUE(errorBoxes().isEmpty()) << qPrintable(errorBoxes().join(u'\n'));
 
-    const QByteArray exported = readAll(out);
+    const QByteArray exported = ReadTestFile(out);
     EXPECT_TRUE(exported.startsWith(QByteArray(dropped + "\r\n"))) << exported.left(80).toHex().constData();
     for (const QByteArray& name : names) {
         const QByteArray header = folder + '/' + name + "\r\n";

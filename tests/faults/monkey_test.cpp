@@ -13,6 +13,7 @@
 #include "platform/rtf_document.h"
 #include "scripted_ui.h"
 #include "shell/form1.h"
+#include "test_files.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -76,11 +77,6 @@ private:
     int m_depth = 0;
     int m_pointer = Arrow;
 };
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct Monkey {
     explicit Monkey(unsigned seed) : rng(seed), ui(rng) {}
@@ -189,7 +185,7 @@ struct Monkey {
             const QString name = ws.pathSelected ? path : QFileInfo(path).fileName();
             bytes += name.toUtf8() + "\r\n" + QByteArray(name.toUcs4().size(), '-') + "\r\n";
             if (ws.contentsSelected)
-                bytes += readAll(path) + "\r\n";
+                bytes += ReadTestFile(path) + "\r\n";
             bytes += "\r\n";
         }
         return bytes;
@@ -205,7 +201,7 @@ struct Monkey {
             ++finishedTextExports;
             if (pending.optionChangesAtStart == optionChanges) {
                 ++verifiedTextExports;
-                EXPECT_EQ(readAll(pending.target), expectedText(form->combinedEntries.texts()))
+                EXPECT_EQ(ReadTestFile(pending.target), expectedText(form->combinedEntries.texts()))
                     << qPrintable(pending.target);
             }
             QFile::remove(pending.target);

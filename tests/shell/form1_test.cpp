@@ -1,3 +1,4 @@
+#include "test_files.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -31,13 +32,6 @@ QByteArray cursorFile() {
         u32(0xff204080);
     bytes.append(QByteArray(16 * 4, '\0'));
     return bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
 }
 
 TEST(Form1Start, FirstStartSelectsDefaultsAndStoresThem) {
@@ -193,7 +187,7 @@ TEST(Form1Start, SkinIsAppliedOnlyWhenTheFileExists) {
     EXPECT_FALSE(unskinned.autoFillBackground());
 
     WindowFixture fx;
-    writeFile(fx.programFolder() + QStringLiteral("/x/o.cjs"), "QPushButton { color: rgb(1, 2, 3); }");
+    WriteTestFile(fx.programFolder() + QStringLiteral("/x/o.cjs"), "QPushButton { color: rgb(1, 2, 3); }");
     Form1& form = fx.load();
     EXPECT_EQ(form.styleSheet(), QStringLiteral("QPushButton { color: rgb(1, 2, 3); }"));
     EXPECT_TRUE(form.autoFillBackground());
@@ -205,7 +199,7 @@ TEST(Form1Start, SkinIsAppliedOnlyWhenTheFileExists) {
 
 TEST(Form1Pointer, HoverSetsHandOverButtonsAndArrowElsewhereButNeverReplacesTheHourglass) {
     WindowFixture fx;
-    writeFile(fx.programFolder() + QStringLiteral("/HAND-M.CUR"), cursorFile());
+    WriteTestFile(fx.programFolder() + QStringLiteral("/HAND-M.CUR"), cursorFile());
     Form1& form = fx.load();
     ASSERT_TRUE(form.customPointerLoaded());
     EXPECT_EQ(form.cursorFor(Ui::Custom).shape(), Qt::BitmapCursor);
