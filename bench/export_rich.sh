@@ -3,18 +3,9 @@
 # text export (median of several runs) and reports each one's peak memory against the size of the
 # exported text. usage: bench/export_rich.sh [QUILLORY] [RUNS]
 # QUILLORY defaults to a Release build made in build-release.
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-quillory=${1:-}
-runs=${2:-5}
-if [[ -z $quillory ]]; then
-    cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$root/build-release" --target quillory -j2 >/dev/null
-    quillory=$root/build-release/quillory
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+default_runs=5
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
 
 /usr/bin/python3 "$here/make_export_tree.py" "$work/tree" 10000
 echo "tree: $(find "$work/tree" -type f | wc -l) files, $(du -sh --apparent-size "$work/tree" | cut -f1)"

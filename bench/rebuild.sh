@@ -5,19 +5,10 @@
 # window's event-loop yield) and the batch text export without contents (rebuild plus writing the
 # names). The commands run alternately, after one warm-up round, and the medians are compared.
 # usage: bench/rebuild.sh [QUILLORY] [RUNS]   (QUILLORY defaults to a Release build in build-release)
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
-quillory=${1:-}
-runs=${2:-9}
-if [[ -z $quillory ]]; then
-    cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$root/build-release" --target quillory rebuild_bench -j2 >/dev/null
-    quillory=$root/build-release/quillory
-fi
+default_runs=9
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
 bench=$(dirname "$quillory")/bench/rebuild_bench
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 for size in "10000 1000" "100000 10000"; do
     read -r files folders <<<"$size"
