@@ -2,6 +2,7 @@
 
 #include "filelist/entry_list.h"
 #include "folders/folder_walker.h"
+#include "platform/app_error.h"
 #include "platform/file_system.h"
 #include "platform/ui.h"
 #include "shell/error_trap.h"
@@ -11,7 +12,19 @@
 
 namespace {
 constexpr int HiddenArchiveOnly = 34;
+
+// A file deleted since its folder was listed is simply no longer there: it is left out without a
+// box, rather than kept to fail again at export.
+bool takenByAttributes(Workspace& ws, const QString& path) {
+    try {
+        return ws.fs.attributes(path) != HiddenArchiveOnly;
+    } catch (const AppError& e) {
+        if (e.number() == AppError::PathNotFound)
+            return false;
+        throw;
+    }
 }
+} // namespace
 
 void CorrelateListviewsWrapper(Workspace& ws) {
     ws.requestRebuild();
@@ -56,7 +69,7 @@ void RebuildCombinedList(Workspace& ws) {
                     if (!trap.when(138, [&] { return !name.startsWith(u'~'); }))
                         continue;
                     const QString path = folder + sep + name;
-                    if (!trap.when(142, [&] { return ws.fs.attributes(path) != HiddenArchiveOnly; }))
+                    if (!trap.when(142, [&] { return takenByAttributes(ws, path); }))
                         continue;
                     if (!everything && !trap.when(148, [&] { return GetExtension(path).toLower() == lowerFilter; }))
                         continue;

@@ -5,13 +5,20 @@
 #include "platform/ui.h"
 #include "shell/error_trap.h"
 
+#include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 namespace {
 
-constexpr int PathLimit = 260;
 constexpr int SystemHiddenFolder = 22;       // directory, system, hidden
 constexpr int SystemHiddenFolderLink = 1046; // the same plus reparse point
+
+// The longest folder path that is still walked, and the longest subfolder name that is taken:
+// MAX_PATH on Windows, PATH_MAX here.
+int pathLimit(PathStyle style) {
+    return style == PathStyle::Windows ? 260 : 4096;
+}
 
 bool isSystemFolderWord(int word) {
     return word == SystemHiddenFolder || word == SystemHiddenFolderLink;
@@ -37,20 +44,43 @@ int windows1252Code(char16_t c) {
     return 63;
 }
 
+struct IdentityHash {
+    size_t operator()(const FolderIdentity& id) const { return std::hash<quint64>()(id.inode ^ (id.device << 32)); }
+};
+
+// The real folders one walk has taken into its sets. Links make a tree a graph: a link back to
+// an ancestor would otherwise be walked forever, and two links to one folder would list it twice.
+class TakenFolders {
+public:
+    explicit TakenFolders(FileSystem& fs) : m_fs(fs) {}
+    // False when the folder is in the walk already. A folder whose identity cannot be told is taken.
+    bool take(const QString& folder) {
+        const std::optional<FolderIdentity> id = m_fs.folderIdentity(folder);
+        return !id || m_taken.insert(*id).second;
+    }
+
+private:
+    FileSystem& m_fs;
+    std::unordered_set<FolderIdentity, IdentityHash> m_taken;
+};
+
 enum class Listing { Done, Unreadable };
 
-// Lists F's subfolders into T. A listing failure never shows a box: "permission denied" and
-// "path not found" take F out of the set, anything else only ends the listing.
-Listing listSubfolders(Workspace& ws, const QString& folder, FolderSet& found) {
+// Lists a folder's subfolders into `found`. A listing failure never shows a box: "permission
+// denied" and "path not found" take the folder out of the set, anything else only ends the listing.
+Listing listSubfolders(Workspace& ws, const QString& folder, FolderSet& found, TakenFolders& taken) {
     const QChar sep = ws.separator();
+    const int limit = pathLimit(ws.pathStyle);
     try {
         const QStringList names = ws.fs.subfolders(folder);
         for (const QString& name : names) {
             ws.ui.yield();
-            if (name.size() >= PathLimit || HasBadNameChars(name) || name == QStringLiteral(".") ||
+            if (name.size() >= limit || HasBadNameChars(name, ws.pathStyle) || name == QStringLiteral(".") ||
                 name == QStringLiteral(".."))
                 continue;
-            found.append(folder + name + sep);
+            const QString path = folder + name + sep;
+            if (taken.take(path))
+                found.append(path);
         }
     } catch (const AppError& e) {
         if (isUnreadableFolder(e))
@@ -60,22 +90,21 @@ Listing listSubfolders(Workspace& ws, const QString& folder, FolderSet& found) {
     return Listing::Done;
 }
 
-} // namespace
-
-void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse) {
+void walk(Workspace& ws, FolderSet& set, bool recurse, TakenFolders& taken) {
     Trap trap(ws.walkerErrorBox(), ErrorLocation(QStringLiteral("AddFolder"), QStringLiteral("GetSubDirectories2016"),
                                                  QStringLiteral("Vantrel")));
     FileSystem& fs = ws.fs;
-    FolderSet found; // T
+    const int limit = pathLimit(ws.pathStyle);
+    FolderSet found;
 
     for (qsizetype k = 0; k < set.size();) {
         const QString folder = set.at(k);
         bool unreadable = false;
-        if (trap.when(108, [&] { return folder.size() < PathLimit; })) {
+        if (trap.when(108, [&] { return folder.size() < limit; })) {
             std::optional<int> word;
             trap(110, [&] {
-                // The lookup reads what the parent's listing already knows on the original platform,
-                // so a folder without rights or gone since is left to the listing's rule below.
+                // A folder without rights or gone since is left to the listing's rule below, so
+                // that it leaves the set silently instead of showing a box.
                 try {
                     word = fs.attributes(folder);
                 } catch (const AppError& e) {
@@ -87,7 +116,7 @@ void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse) {
             trap(112, [&] { ws.ui.yield(); });
             if (unreadable ||
                 trap.when(114, [&] { return !word || fs.isRootFolder(folder) || !isSystemFolderWord(*word); })) {
-                if (unreadable || listSubfolders(ws, folder, found) == Listing::Unreadable) {
+                if (unreadable || listSubfolders(ws, folder, found, taken) == Listing::Unreadable) {
                     const qsizetype first = set.indexOf(folder);
                     if (first >= 0) {
                         set.removeAt(first);
@@ -102,7 +131,7 @@ void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse) {
     }
 
     if (trap.when(148, [&] { return recurse && !found.isEmpty(); }))
-        GetSubDirectories2016(ws, found, true);
+        walk(ws, found, true, taken);
 
     for (const QString& entry : std::as_const(found)) {
         trap(152, [&] { ws.ui.yield(); });
@@ -111,7 +140,24 @@ void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse) {
     }
 }
 
-bool HasBadNameChars(const QString& name) {
+} // namespace
+
+void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse) {
+    TakenFolders taken(ws.fs);
+    for (const QString& folder : std::as_const(set))
+        taken.take(folder);
+    walk(ws, set, recurse, taken);
+}
+
+bool HasBadNameChars(const QString& name, PathStyle style) {
+    if (style == PathStyle::Posix) {
+        // Names are Unicode here, so nothing is lost in a conversion: only control characters are
+        // refused. Surrogates (which also carry bytes that are not UTF-8) lie far above them.
+        return std::any_of(name.begin(), name.end(), [](QChar c) {
+            const char16_t code = c.unicode();
+            return code < 32 || (code >= 127 && code <= 159);
+        });
+    }
     for (QChar c : name) {
         const int code = windows1252Code(c.unicode());
         if (code < 32 || (code >= 127 && code <= 159) || code == 63)

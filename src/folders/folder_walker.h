@@ -27,8 +27,9 @@ QStringList GetFilesInFolder(Workspace& ws, QString folder, const QString& patte
 /// True when the path names an existing file (not a folder).
 bool IsExistingFile(Workspace& ws, const QString& path);
 
-/// True when the folder name holds a character the walker refuses (through windows-1252).
-bool HasBadNameChars(const QString& name);
+/// True when the folder name holds a character the walker refuses: a control character, and in
+/// the Windows style also any character windows-1252 lacks.
+bool HasBadNameChars(const QString& name, PathStyle style);
 
 /// Doubled separators made single; a leading run of separators made exactly two (Windows style)
 /// or exactly one (POSIX style).

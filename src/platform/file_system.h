@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +14,13 @@ public:
     virtual bool atEnd() = 0;
     /// Up to `maxBytes` bytes; throws AppError on a read failure.
     virtual QByteArray read(qint64 maxBytes) = 0;
+};
+
+/// The real folder a path leads to, links followed: two paths with the same identity are one folder.
+struct FolderIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
 };
 
 /// The file system as the program sees it. Paths are full paths; failures throw AppError.
@@ -35,6 +43,8 @@ public:
     /// The names of the immediate subfolders in listing order; throws AppError with
     /// AppError::PermissionDenied or AppError::PathNotFound, or another number for other failures.
     virtual QStringList subfolders(const QString& folder) = 0;
+    /// The identity of the folder `path` leads to; empty when it cannot be told (missing, no access).
+    virtual std::optional<FolderIdentity> folderIdentity(const QString& path) = 0;
     /// The names of the files (never folders) in `folder` that match the wildcard `pattern`
     /// (case-insensitive, `*` and `?`), in listing order. `folder` ends with a separator.
     virtual QStringList listFiles(const QString& folder, const QString& pattern) = 0;

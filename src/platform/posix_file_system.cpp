@@ -213,6 +213,14 @@ QStringList PosixFileSystem::subfolders(const QString& folder) {
     return names;
 }
 
+std::optional<FolderIdentity> PosixFileSystem::folderIdentity(const QString& path) {
+    const QByteArray raw = native(path);
+    struct stat st {};
+    if (raw.isEmpty() || ::stat(raw.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    return FolderIdentity{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+}
+
 QStringList PosixFileSystem::listFiles(const QString& folder, const QString& pattern) {
     const QByteArray key = folderKey(folder);
     auto seen = m_filesSeen.find(key);

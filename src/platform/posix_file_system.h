@@ -17,6 +17,7 @@ public:
     int attributes(const QString& path) override;
     bool isRootFolder(const QString& path) override;
     QStringList subfolders(const QString& folder) override;
+    std::optional<FolderIdentity> folderIdentity(const QString& path) override;
     QStringList listFiles(const QString& folder, const QString& pattern) override;
     bool isExistingFile(const QString& path) override;
     bool lastModifiedKnown(const QString& path) override;

@@ -217,8 +217,8 @@ TEST_F(FaultWindow, AwkwardNamesAreListedAndExportedUnderTheirOwnNames) {
 }
 
 TEST_F(FaultWindow, TreesThatCouldNeverEndAreWalkedToAnEnd) {
-    // A link back to its own folder, a chain deeper than the path limit, an empty folder and a
-    // folder of 50,000 files.
+    // A link back to its own folder, a chain deeper than Windows' 260 characters, an empty folder
+    // and a folder of 50,000 files.
     ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/loop")));
     put(QStringLiteral("loop/a.txt"), "a");
     ASSERT_EQ(::symlink(".", QFile::encodeName(root + QStringLiteral("/loop/back")).constData()), 0);
@@ -241,11 +241,10 @@ TEST_F(FaultWindow, TreesThatCouldNeverEndAreWalkedToAnEnd) {
     const QStringList combined = fx.form->combinedEntries.texts();
     EXPECT_TRUE(fx.ui.boxes.empty()) << qPrintable(fx.ui.boxTexts().join(u'\n'));
     EXPECT_EQ(combined.count(root + QStringLiteral("/loop/a.txt")), 1);
-    EXPECT_TRUE(combined.contains(root + QStringLiteral("/loop/back/back/a.txt")));
+    EXPECT_FALSE(combined.contains(root + QStringLiteral("/loop/back/a.txt")));
     EXPECT_TRUE(combined.contains(root + QStringLiteral("/deep/top.txt")));
-    EXPECT_FALSE(combined.contains(deep + QStringLiteral("/bottom.txt")));
-    for (const QString& path : combined)
-        EXPECT_LT(QFileInfo(path).path().size(), 260 + 30) << qPrintable(path);
+    EXPECT_TRUE(combined.contains(deep + QStringLiteral("/bottom.txt")));
+    EXPECT_EQ(combined.size(), 50003);
     EXPECT_EQ(std::count_if(combined.begin(), combined.end(), [&](const QString& p) { return p.startsWith(many); }),
               50000);
     EXPECT_EQ(combined.last(), many + QStringLiteral("/f49999.txt"));

@@ -1,4 +1,5 @@
 #include "folders/folder_walker.h"
+#include "platform/file_names.h"
 #include "platform/posix_file_system.h"
 
 #include <gtest/gtest.h>
@@ -53,22 +54,35 @@ TEST(GetExtension, TakesTheTextAfterTheLastDotOfTheWholePath) {
         EXPECT_EQ(GetExtension(path), extension) << qPrintable(path);
 }
 
-TEST(HasBadNameChars, RefusesWhatWindows1252CannotHoldOrHoldsAsControlCodes) {
-    const std::vector<std::pair<QString, bool>> cases = {
-        {QStringLiteral("Reports 2021"), false},
-        {QString(), false},
-        {QStringLiteral("Caf\u00e9 \u00ff"), false},  // Latin-1 letters keep their codes above 159
-        {QStringLiteral("Old\u2013Stuff"), true},     // en dash, 150
-        {QStringLiteral("\u201cquoted\u201d"), true}, // curly quotes, 147 and 148
-        {QStringLiteral("Price \u20ac"), true},       // euro sign, 128
-        {QStringLiteral("what?"), true},              // 63
-        {QStringLiteral("\u65e5\u672c"), true},       // not in the code page: "?"
-        {QStringLiteral("tab\there"), true},          // below 32
-        {QStringLiteral("del\u007f"), true},          // 127
-        {QStringLiteral("\U0001F600"), true},         // outside the basic plane
+TEST(HasBadNameChars, RefusesWhatWindows1252CannotHoldButOnlyControlCharactersInPosixNames) {
+    struct Case {
+        QString name;
+        bool badWindows;
+        bool badPosix;
     };
-    for (const auto& [name, bad] : cases)
-        EXPECT_EQ(HasBadNameChars(name), bad) << qPrintable(name);
+    const std::vector<Case> cases = {
+        {QStringLiteral("Reports 2021"), false, false},
+        {QString(), false, false},
+        {QStringLiteral("Caf\u00e9 \u00ff"), false, false},  // Latin-1 letters keep their codes above 159
+        {QStringLiteral("Old\u2013Stuff"), true, false},     // en dash, 150 in windows-1252
+        {QStringLiteral("\u201cquoted\u201d"), true, false}, // curly quotes, 147 and 148
+        {QStringLiteral("John\u2019s notes"), true, false},
+        {QStringLiteral("Price \u20ac"), true, false},            // euro sign, 128
+        {QStringLiteral("what?"), true, false},                   // 63
+        {QStringLiteral("\u65e5\u672c"), true, false},            // not in the code page: "?"
+        {QStringLiteral("\u0414\u043e\u043a"), true, false},      // Cyrillic
+        {QStringLiteral("\U0001F389 emoji"), true, false},        // outside the basic plane
+        {DecodeFileName(QByteArray("bad\xff\xfe")), true, false}, // bytes that are not UTF-8
+        {QStringLiteral("tab\there"), true, true},                // below 32
+        {QStringLiteral("line\nbreak"), true, true},
+        {QStringLiteral("del\u007f"), true, true},       // 127
+        {QStringLiteral("c1\u0085control"), true, true}, // C1 control, 133
+        {QStringLiteral("nbsp\u00a0"), false, false},    // 160, the first code after the C1 range
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HasBadNameChars(c.name, PathStyle::Windows), c.badWindows) << qPrintable(c.name);
+        EXPECT_EQ(HasBadNameChars(c.name, PathStyle::Posix), c.badPosix) << qPrintable(c.name);
+    }
 }
 
 TEST(Wildcards, IgnoreCaseAndTakeStarAndQuestionMark) {
@@ -78,19 +92,13 @@ TEST(Wildcards, IgnoreCaseAndTakeStarAndQuestionMark) {
         bool matches;
     };
     const std::vector<Case> cases = {
-        {"README", "*.*", true},
-        {".profile", "*.*", true},
-        {"a.txt", "*.TXT", true},
-        {"B.Txt", "*.txt", true},
-        {"a.txt.bak", "*.txt", false},
-        {"a.txt", "?.txt", true},
-        {"ab.txt", "?.txt", false},
-        {"notes.md", "n*s.md", true},
+        {"README", "*.*", true},       {".profile", "*.*", true},
+        {"a.txt", "*.TXT", true},      {"B.Txt", "*.txt", true},
+        {"a.txt.bak", "*.txt", false}, {"a.txt", "?.txt", true},
+        {"ab.txt", "?.txt", false},    {"notes.md", "n*s.md", true},
         {"*x.txt", "*.txt", true}, // a "*" in the name is a plain character
-        {"a*b.txt", "a*b.txt", true},
-        {"notes.md", "n*x.md", false},
-        {"report", "rep*", true},
-        {"", "*", true},
+        {"a*b.txt", "a*b.txt", true},  {"notes.md", "n*x.md", false},
+        {"report", "rep*", true},      {"", "*", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WildcardMatches(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.matches)

@@ -1,7 +1,9 @@
 #include "platform/app_error.h"
+#include "platform/file_names.h"
 #include "platform/posix_file_system.h"
 #include "workspace_fixture.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,14 +21,17 @@ protected:
         root = dir.path();
     }
     QString at(const QString& relative) const { return root + u'/' + relative; }
+    // Through the names' own bytes, so that names which are not UTF-8 can be made too.
     void put(const QString& relative, QFile::Permissions permissions = {}) {
-        QDir().mkpath(QFileInfo(at(relative)).path());
-        QFile file(at(relative));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
-        file.close();
+        const QByteArray path = EncodeFileName(at(relative));
+        for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1))
+            ::mkdir(path.left(slash).constData(), 0755);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << path.constData();
+        ASSERT_EQ(::write(fd, "x", 1), 1);
+        ::close(fd);
         if (permissions)
-            file.setPermissions(permissions);
+            QFile::setPermissions(at(relative), permissions);
     }
     void folder(const QString& relative) { ASSERT_TRUE(QDir().mkpath(at(relative))); }
     void link(const QString& target, const QString& relative) { ASSERT_TRUE(QFile::link(target, at(relative))); }
@@ -128,19 +133,72 @@ TEST_F(PosixRebuild, TakesTheTreeInListingOrderWithoutLockFilesOrWritableDotFile
     EXPECT_TRUE(fx.ui.boxes.empty());
 }
 
-TEST_F(PosixRebuild, ALinkBackIntoItsOwnTreeEndsAtThePathLimit) {
+TEST_F(PosixRebuild, LinksBackIntoTheTreeAreWalkedNoMore) {
+    // A link to the folder itself, and one from a subfolder to its parent.
     put(QStringLiteral("tree/a.txt"));
-    link(at(QStringLiteral("tree")), QStringLiteral("tree/loop"));
+    folder(QStringLiteral("tree/sub"));
+    link(QStringLiteral("."), QStringLiteral("tree/self"));
+    link(QStringLiteral(".."), QStringLiteral("tree/sub/up"));
+    fx.folders.append(at(QStringLiteral("tree/")));
+    EXPECT_EQ(rebuild(), QStringList({at(QStringLiteral("tree/a.txt"))}));
+    EXPECT_TRUE(fx.ui.boxes.empty()) << qPrintable(fx.ui.boxTexts().join(u'|'));
+}
+
+TEST_F(PosixRebuild, AFolderOutsideTheTreeReachedByTwoLinksGivesItsFilesOnceInWalkOrder) {
+    put(QStringLiteral("outside/o.txt"));
+    put(QStringLiteral("outside/deeper/d.txt"));
+    put(QStringLiteral("tree/a.txt"));
+    put(QStringLiteral("tree/m/m.txt"));
+    link(at(QStringLiteral("outside")), QStringLiteral("tree/b-link"));
+    link(at(QStringLiteral("outside")), QStringLiteral("tree/z-link"));
+    fx.folders.append(at(QStringLiteral("tree/")));
+    // Breadth-first: the tree's own files, then its first level in listing order (the first link
+    // stands for the outside folder), then the second level.
+    EXPECT_EQ(rebuild(),
+              QStringList({at(QStringLiteral("tree/a.txt")), at(QStringLiteral("tree/b-link/o.txt")),
+                           at(QStringLiteral("tree/m/m.txt")), at(QStringLiteral("tree/b-link/deeper/d.txt"))}));
+    EXPECT_TRUE(fx.ui.boxes.empty());
+}
+
+TEST_F(PosixRebuild, AFileDeletedWhileTheRebuildRunsIsLeftOutWithoutABox) {
+    put(QStringLiteral("tree/a.txt"));
+    put(QStringLiteral("tree/b.txt"));
+    put(QStringLiteral("tree/sub/c.txt"));
+    fx.folders.append(at(QStringLiteral("tree/")));
+    // Gone after its folder was listed, before its attributes are read.
+    fx.ui.onYield = [&](int) {
+        if (fx.combined.count() == 0 && fs.listFiles(at(QStringLiteral("tree/")), QStringLiteral("*.*")).size() == 2)
+            QFile::remove(at(QStringLiteral("tree/b.txt")));
+    };
+    EXPECT_EQ(rebuild(), QStringList({at(QStringLiteral("tree/a.txt")), at(QStringLiteral("tree/sub/c.txt"))}));
+    EXPECT_TRUE(fx.ui.boxes.empty()) << qPrintable(fx.ui.boxTexts().join(u'|'));
+}
+
+TEST_F(PosixRebuild, EveryFolderNameAPersonCanTypeAndDeepPathsAreWalked) {
+    const QStringList names = {QStringLiteral("Q3 \u2013 report"),
+                               QStringLiteral("John\u2019s notes"),
+                               QStringLiteral("\u0414\u043e\u043a\u0443\u043c\u0435\u043d\u0442\u044b"),
+                               QStringLiteral("\u5199\u771f"),
+                               QStringLiteral("caf\u00e9"),
+                               QStringLiteral("what?"),
+                               QStringLiteral("plain"),
+                               QStringLiteral("emoji \U0001F389"),
+                               DecodeFileName(QByteArray("latin1 \xe9t\xe9"))};
+    for (const QString& name : names)
+        put(QStringLiteral("tree/") + name + QStringLiteral("/a.txt"));
+    QString deep = QStringLiteral("tree");
+    for (int level = 0; level < 30; ++level)
+        deep += QStringLiteral("/level-%1").arg(level, 2, 10, QChar(u'0'));
+    put(deep + QStringLiteral("/deep.txt"));
+    ASSERT_GT(at(deep).size(), 260);
     fx.folders.append(at(QStringLiteral("tree/")));
     const QStringList combined = rebuild();
-    ASSERT_FALSE(combined.isEmpty());
-    EXPECT_EQ(combined.first(), at(QStringLiteral("tree/a.txt")));
-    EXPECT_EQ(combined.at(1), at(QStringLiteral("tree/loop/a.txt")));
-    for (const QString& path : combined) {
-        EXPECT_TRUE(path.endsWith(QStringLiteral("/a.txt"))) << qPrintable(path);
-        EXPECT_LT(path.size(), 260 + 16);
-    }
-    EXPECT_TRUE(fx.ui.boxes.empty()) << qPrintable(fx.ui.boxTexts().join(u'|'));
+    EXPECT_EQ(combined.size(), names.size() + 1) << qPrintable(combined.join(u'\n'));
+    for (const QString& name : names)
+        EXPECT_TRUE(combined.contains(at(QStringLiteral("tree/") + name + QStringLiteral("/a.txt"))))
+            << qPrintable(name);
+    EXPECT_EQ(combined.last(), at(deep + QStringLiteral("/deep.txt")));
+    EXPECT_TRUE(fx.ui.boxes.empty());
 }
 
 TEST_F(PosixRebuild, AVanishedFolderEntryIsSkippedWithoutAMessage) {

@@ -163,6 +163,15 @@ QStringList MemoryFileSystem::subfolders(const QString& folder) {
     return names;
 }
 
+std::optional<FolderIdentity> MemoryFileSystem::folderIdentity(const QString& path) {
+    const QString k = key(path);
+    auto it = m_nodes.find(k);
+    if (it == m_nodes.end() || !it->second.folder)
+        return std::nullopt;
+    const auto id = m_identities.try_emplace(k, m_identities.size() + 1).first->second;
+    return FolderIdentity{1, id};
+}
+
 QStringList MemoryFileSystem::listFiles(const QString& folder, const QString& pattern) {
     QStringList names = childrenOf(key(folder), false);
     names.removeIf([&](const QString& name) { return !WildcardMatches(name, pattern); });

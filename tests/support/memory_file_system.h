@@ -32,6 +32,7 @@ public:
     int attributes(const QString& path) override;
     bool isRootFolder(const QString& path) override;
     QStringList subfolders(const QString& folder) override;
+    std::optional<FolderIdentity> folderIdentity(const QString& path) override;
     QStringList listFiles(const QString& folder, const QString& pattern) override;
     bool isExistingFile(const QString& path) override;
     bool lastModifiedKnown(const QString& path) override;
@@ -66,4 +67,5 @@ private:
     std::map<QString, Failure> m_attributeFailures;
     std::map<QString, QStringList> m_rawNames;
     QStringList m_roots;
+    std::map<QString, quint64> m_identities; // every folder its own, in the order first asked
 };
