@@ -60,10 +60,14 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, const QString& target
         trap(L::EndOfEntry, [&] { format.endOfEntry(target, i); });
 }
 
-// Steps from the empty-list test to the end; runs as one walk of the combined list.
-void WalkAndSave(Workspace& ws, const ExportFormat& format, const QString& target) {
+// Steps from the empty-list test to the end; runs as one walk of the combined list. `othersBusy`:
+// whether the command that was running when this walk began still works after it.
+void WalkAndSave(Workspace& ws, const ExportFormat& format, const QString& target, bool othersBusy) {
     Ui& ui = ws.ui;
     Trap trap(ws.errorBox(), location(format));
+    // A walk that waited for another one finds the arrow that one left: the hourglass again, so
+    // that no entry can be removed while the export reads the lists.
+    trap(L::Hourglass, [&] { ui.setPointer(Ui::Hourglass); });
     if (trap.when(L::ListEmpty, [&] { return ws.combinedList.count() == 0; })) {
         trap(L::NoFilesAdded,
              [&] { ui.messageBox(QStringLiteral("No files added."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
@@ -75,13 +79,13 @@ void WalkAndSave(Workspace& ws, const ExportFormat& format, const QString& targe
             WriteEntry(ws, format, target, i, trap);
         if (format.save)
             trap(L::Save, [&] { format.save(target); });
-        trap(L::PointerAfterSave, [&] { ui.setPointer(Ui::Arrow); });
+        trap(L::PointerAfterSave, [&] { ws.leaveBusyState(othersBusy); });
         trap(L::ProgressReset, [&] { ui.setProgress(0); });
         trap(L::ProgressTextReset, [&] { ui.setProgressText(QStringLiteral("Progress Bar")); });
         trap(L::Done, [&] { ui.messageBox(QStringLiteral("Done."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
     }
     ws.exporting = false;
-    trap(L::PointerRestored, [&] { ui.setPointer(Ui::Arrow); });
+    trap(L::PointerRestored, [&] { ws.leaveBusyState(othersBusy); });
 }
 
 } // namespace
@@ -105,15 +109,20 @@ void RunExport(Workspace& ws, ExportFormat format) {
         if (answer != Ui::Answer::Yes)
             return;
     }
+    const bool othersBusy = ws.busy();
     trap(L::Hourglass, [&] { ui.setPointer(Ui::Hourglass); });
     // Tested and set with no yield between, so a second export started from a yield writes nothing.
     if (ws.exporting) {
-        trap(L::PointerRestored, [&] { ui.setPointer(Ui::Arrow); });
+        trap(L::PointerRestored, [&] { ws.leaveBusyState(othersBusy); });
         return;
     }
     ws.exporting = true;
     auto shared = std::make_shared<const ExportFormat>(std::move(format));
-    ws.walkCombinedList([&ws, shared, target] { WalkAndSave(ws, *shared, target); });
+    // A walk that waits runs when the one before it has ended: the busy state it must leave is the
+    // one it finds then.
+    const bool waits = ws.combinedListBusy();
+    ws.walkCombinedList(
+        [&ws, shared, target, othersBusy, waits] { WalkAndSave(ws, *shared, target, waits ? ws.busy() : othersBusy); });
 }
 
 bool FileExists(Workspace& ws, const QString& path) {

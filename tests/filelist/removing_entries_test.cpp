@@ -1,4 +1,5 @@
 #include "file_list_window.h"
+#include "test_files.h"
 
 #include <QPushButton>
 
@@ -304,6 +305,75 @@ TEST_F(FileListWindow, RemovalsWhileAFolderIsBeingAddedLeaveTheFileListAndRebuil
     EXPECT_EQ(combined(), files());
     EXPECT_EQ(rebuilds, 1);
     EXPECT_FALSE(ws().busy());
+}
+
+// An export holds the hourglass through its whole walk, whether it waited for another walk or ran
+// from a yield of another command, and then leaves the pointer as that command expects it.
+struct ExportBusyState {
+    std::vector<bool> busyAtExportYields;
+    int exportYields() const { return static_cast<int>(busyAtExportYields.size()); }
+    bool alwaysBusy() const {
+        return std::all_of(busyAtExportYields.begin(), busyAtExportYields.end(), [](bool b) { return b; });
+    }
+};
+
+TEST_F(FileListWindow, AnExportWaitingBehindAFilterPassHoldsTheHourglassThroughItsWalk) {
+    const QString a = put(QStringLiteral("a.txt"), "A");
+    const QString b = put(QStringLiteral("b.md"), "B");
+    fill({a, b});
+    const QString out = fx.dir.path() + QStringLiteral("/out.txt");
+    fx.ui.saveAnswers.push_back(out);
+    fx.ui.promptAnswers.push_back(QStringLiteral(".md"));
+    ExportBusyState seen;
+    bool clicked = false;
+    fx.ui.onYield = [&](int) {
+        if (!clicked) {
+            clicked = true;
+            QTest::mouseClick(form().PushButton7, Qt::LeftButton); // waits for the filter pass
+            return;
+        }
+        if (!fx.ui.progressTexts.isEmpty()) // the export's entries are being written
+            seen.busyAtExportYields.push_back(ws().busy());
+    };
+
+    QTest::mouseClick(form().PushButton13, Qt::LeftButton);
+
+    EXPECT_GT(seen.exportYields(), 0);
+    EXPECT_TRUE(seen.alwaysBusy());
+    EXPECT_EQ(ReadTestFile(out), a.toUtf8() + "\r\n" + QByteArray(a.size(), '-') + "\r\nA\r\n\r\n");
+    EXPECT_FALSE(ws().busy());
+}
+
+TEST_F(FileListWindow, AnExportStartedWhileSubfoldersAreAddedLeavesThatCommandBusy) {
+    const QString a = put(QStringLiteral("a.txt"), "A");
+    fill({a});
+    for (const char* sub : {"tree/one/x.txt", "tree/two/y.txt"})
+        put(QString::fromUtf8(sub));
+    fx.ui.folderAnswers.push_back(root + QStringLiteral("/tree"));
+    const QString out = fx.dir.path() + QStringLiteral("/out.txt");
+    fx.ui.saveAnswers.push_back(out);
+    ExportBusyState seen;
+    bool clicked = false;
+    bool busyAfterExport = false;
+    fx.ui.onYield = [&](int) {
+        if (!clicked) {
+            clicked = true;
+            QTest::mouseClick(form().PushButton7, Qt::LeftButton); // runs at once, inside this yield
+            busyAfterExport = ws().busy();
+            return;
+        }
+        if (ws().exporting)
+            seen.busyAtExportYields.push_back(ws().busy());
+    };
+
+    QTest::mouseClick(form().PushButton21, Qt::LeftButton);
+
+    EXPECT_GT(seen.exportYields(), 0);
+    EXPECT_TRUE(seen.alwaysBusy());
+    EXPECT_TRUE(busyAfterExport);
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList{QStringLiteral("Done.")});
+    EXPECT_FALSE(ws().busy());
+    EXPECT_EQ(form().folderEntries.count(), 3);
 }
 
 } // namespace
