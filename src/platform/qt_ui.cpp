@@ -59,15 +59,30 @@ QString QtUi::openFiles(const QString& title, const QString& filter) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
-        return {};
-    if (chosen.size() == 1)
-        return chosen.first();
-    // Several files come back as the folder followed by the bare names, NUL-separated.
-    QStringList parts{QFileInfo(chosen.first()).absolutePath()};
+    return joinChosenFiles(dialog.selectedFiles());
+}
+
+QString QtUi::joinChosenFiles(const QStringList& chosen) {
+    if (chosen.size() <= 1)
+        return chosen.value(0);
+    // Several files come back as one folder followed by the names under it, NUL-separated. Files
+    // of one folder give that folder and bare names; files of several folders (a typed path, a
+    // recent-files view) give the folder they share and the paths below it, so each keeps its own.
+    QStringList shared = QFileInfo(chosen.first()).absolutePath().split(u'/');
+    for (const QString& path : chosen) {
+        const QStringList parts = QFileInfo(path).absolutePath().split(u'/');
+        qsizetype same = 0;
+        while (same < shared.size() && same < parts.size() && shared.at(same) == parts.at(same))
+            ++same;
+        shared.resize(same);
+    }
+    QString folder = shared.join(u'/');
+    if (folder.isEmpty())
+        folder = QStringLiteral("/");
+    const qsizetype skip = folder == QStringLiteral("/") ? 1 : folder.size() + 1;
+    QStringList parts{folder};
     for (const QString& path : chosen)
-        parts.append(QFileInfo(path).fileName());
+        parts.append(QFileInfo(path).absoluteFilePath().mid(skip));
     return parts.join(QChar(0));
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/ui.h"
+
 #include <functional>
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
-
-#include "platform/ui.h"
 
 /// The Ui of the real window: Qt's message boxes, input dialog and file dialogs, modal over the
 /// owner window. The window draws the pointer and the progress bar through the hooks.
@@ -34,6 +34,8 @@ public:
     /// "Name|pattern|Name|pattern|" as Qt's name filters; "*.*" becomes "*", which Qt needs to
     /// show names without a dot too.
     static QString qtFilter(const QString& filter);
+    /// The open dialog's chosen files in the one-text form of Ui::openFiles.
+    static QString joinChosenFiles(const QStringList& chosen);
     /// Text with CR, LF and CR LF all as line breaks, as a box shows it.
     static QString displayText(const QString& text);
 

@@ -22,8 +22,8 @@ public:
     /// A one-line text prompt; returns the typed text, or empty text on cancel.
     virtual QString prompt(const QString& message, const QString& caption, const QString& prefilled) = 0;
     /// The open-file dialog with multiple selection. `filter` is in the "Name|pattern|Name|pattern|" form.
-    /// Returns one full path for one file, the folder and the names joined by NUL characters for
-    /// several, or empty text on cancel.
+    /// Returns one full path for one file; for several, a folder and the names below it (bare names
+    /// when they share that folder) joined by NUL characters; empty text on cancel.
     virtual QString openFiles(const QString& title, const QString& filter) = 0;
     /// The save dialog without an overwrite prompt of its own; empty text on cancel.
     virtual QString saveFile(const QString& title, const QString& filter) = 0;
