@@ -35,7 +35,8 @@ bool HasBadNameChars(const QString& name, PathStyle style);
 /// or exactly one (POSIX style).
 QString CleanPath(const QString& path, PathStyle style);
 
-/// The text after the path's last dot, or the whole path (see the rules in the source).
+/// The text after the path's last dot (folder names included), or the whole path when it has no
+/// dot past its first character.
 QString GetExtension(const QString& path);
 
 /// True when the path names an existing folder; never fails.

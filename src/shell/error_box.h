@@ -12,7 +12,7 @@ QString ErrorLocation(const QString& object, const QString& procedure,
 QString ApplicationErrorText(const QString& description, const QString& location, int line,
                              const QString& supportAddress);
 
-/// Where failures are shown: the Ui, the box title and the support address the text asks for.
+/// Where failures are shown: the Ui, the box title and the address the box asks people to write to.
 struct ErrorBox {
     Ui& ui;
     QString title;

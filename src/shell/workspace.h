@@ -25,8 +25,8 @@ struct Platform {
     RichText& richText;
 };
 
-/// How paths are written: the native POSIX form, or the Windows form the rules were first written
-/// for (kept so those rules stay testable exactly as written).
+/// How paths are written: the native POSIX form, or the Windows form with drive letters and
+/// backslashes, whose rules (network paths, MAX_PATH, windows-1252 names) the tests exercise too.
 enum class PathStyle { Posix, Windows };
 
 /// Everything the commands share: the platform, the three lists, the options and filter as the
@@ -87,7 +87,7 @@ private:
     std::deque<std::function<void()>> m_waiting;
 };
 
-/// Settings keys and the defaults of the values the text leaves to us.
+/// Settings keys, and the defaults of the addresses the program reads but never writes.
 namespace Keys {
 inline const QString Option = QStringLiteral("Option");
 inline const QString Option1 = QStringLiteral("Option1");
