@@ -60,14 +60,16 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, const QString& target
         trap(L::EndOfEntry, [&] { format.endOfEntry(target, i); });
 }
 
-// Steps from the empty-list test to the end; runs as one walk of the combined list. `othersBusy`:
-// whether the command that was running when this walk began still works after it.
-void WalkAndSave(Workspace& ws, const ExportFormat& format, const QString& target, bool othersBusy) {
+// Steps from the empty-list test to the end; runs as one walk of the combined list, at once or,
+// when it `waited`, after another. `othersBusy`: whether the command that was running when this
+// walk began still works after it.
+void WalkAndSave(Workspace& ws, const ExportFormat& format, const QString& target, bool waited, bool othersBusy) {
     Ui& ui = ws.ui;
     Trap trap(ws.errorBox(), location(format));
     // A walk that waited for another one finds the arrow that one left: the hourglass again, so
     // that no entry can be removed while the export reads the lists.
-    trap(L::Hourglass, [&] { ui.setPointer(Ui::Hourglass); });
+    if (waited)
+        trap(L::Hourglass, [&] { ui.setPointer(Ui::Hourglass); });
     if (trap.when(L::ListEmpty, [&] { return ws.combinedList.count() == 0; })) {
         trap(L::NoFilesAdded,
              [&] { ui.messageBox(QStringLiteral("No files added."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
@@ -121,8 +123,9 @@ void RunExport(Workspace& ws, ExportFormat format) {
     // A walk that waits runs when the one before it has ended: the busy state it must leave is the
     // one it finds then.
     const bool waits = ws.combinedListBusy();
-    ws.walkCombinedList(
-        [&ws, shared, target, othersBusy, waits] { WalkAndSave(ws, *shared, target, waits ? ws.busy() : othersBusy); });
+    ws.walkCombinedList([&ws, shared, target, othersBusy, waits] {
+        WalkAndSave(ws, *shared, target, waits, waits ? ws.busy() : othersBusy);
+    });
 }
 
 bool FileExists(Workspace& ws, const QString& path) {

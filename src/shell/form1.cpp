@@ -45,7 +45,7 @@ QFont arialBold(double points) {
     return font;
 }
 
-// Reads a stored option code the way the settings are documented: decimal text, converted.
+// A stored option code is decimal text; anything that is not a number fails as a type mismatch.
 int optionCode(const QString& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
@@ -211,7 +211,7 @@ void Form1::buildControls() {
     ListView2->setToolTip(ListTooltip);
     ListView2->hide();
 
-    // Below the client area, as the designed window has it: present but never seen.
+    // The RTF export writes through this control; it lies below the client area, so it is never seen.
     RTF1 = new QTextEdit(this);
     RTF1->setObjectName(QStringLiteral("RTF1"));
     RTF1->setGeometry(px(360), px(12150), px(1575), px(990));
@@ -264,22 +264,26 @@ void Form1::Form_Load() {
         trap(120, [&] {
             Option2->setChecked(true);
             Option2_Click();
+            rethrowLoadFailure();
         });
     } else {
         trap(122, [&] {
             Option1->setChecked(true);
             Option1_Click();
+            rethrowLoadFailure();
         });
     }
     if (trap.when(124, [&] { return optionCode(m_ws->settings.read(Keys::Option1, QStringLiteral("1"))) == 4; })) {
         trap(126, [&] {
             Option4->setChecked(true);
             Option4_Click();
+            rethrowLoadFailure();
         });
     } else {
         trap(128, [&] {
             Option3->setChecked(true);
             Option3_Click();
+            rethrowLoadFailure();
         });
     }
     trap(130, [&] {
@@ -288,6 +292,7 @@ void Form1::Form_Load() {
             Text1_Change(); // the box already shows it; store it again all the same
         else
             Text1->setText(filter);
+        rethrowLoadFailure();
     });
     syncOptions();
     m_loading = false;
@@ -476,37 +481,50 @@ bool Form1::handleDrag(QObject* watched, QEvent* event) {
 
 // ---- Options and filter -------------------------------------------------------------------------
 
-namespace {
-// These handlers have no trap of their own; a failure is still shown, and the program goes on.
-void storeSetting(Workspace& ws, const QString& procedure, const QString& key, const QString& value) {
-    Trap trap(ws.errorBox(), ErrorLocation(QStringLiteral("Form1"), procedure));
-    trap.more([&] { ws.settings.write(key, value); });
+// These handlers have no trap of their own. A failure is shown under the handler's location and
+// the program goes on; during start-up it belongs to the start-up statement that set the control,
+// so it is kept and thrown again there (never through Qt's signal delivery).
+void Form1::storeSetting(const QString& procedure, const QString& key, const QString& value) {
+    if (m_loading) {
+        try {
+            m_ws->settings.write(key, value);
+        } catch (...) {
+            m_loadFailure = std::current_exception();
+        }
+        return;
+    }
+    Trap trap(m_ws->errorBox(), ErrorLocation(QStringLiteral("Form1"), procedure));
+    trap.more([&] { m_ws->settings.write(key, value); });
 }
-} // namespace
+
+void Form1::rethrowLoadFailure() {
+    if (std::exception_ptr failure = std::exchange(m_loadFailure, nullptr))
+        std::rethrow_exception(failure);
+}
 
 void Form1::Option1_Click() {
-    storeSetting(*m_ws, QStringLiteral("Option1_Click"), Keys::Option, QStringLiteral("1"));
+    storeSetting(QStringLiteral("Option1_Click"), Keys::Option, QStringLiteral("1"));
     syncOptions();
 }
 
 void Form1::Option2_Click() {
-    storeSetting(*m_ws, QStringLiteral("Option2_Click"), Keys::Option, QStringLiteral("2"));
+    storeSetting(QStringLiteral("Option2_Click"), Keys::Option, QStringLiteral("2"));
     syncOptions();
 }
 
 void Form1::Option3_Click() {
-    storeSetting(*m_ws, QStringLiteral("Option3_Click"), Keys::Option1, QStringLiteral("3"));
+    storeSetting(QStringLiteral("Option3_Click"), Keys::Option1, QStringLiteral("3"));
     syncOptions();
 }
 
 void Form1::Option4_Click() {
-    storeSetting(*m_ws, QStringLiteral("Option4_Click"), Keys::Option1, QStringLiteral("4"));
+    storeSetting(QStringLiteral("Option4_Click"), Keys::Option1, QStringLiteral("4"));
     syncOptions();
 }
 
 void Form1::Text1_Change() {
     m_ws->filterText = Text1->text();
-    storeSetting(*m_ws, QStringLiteral("Text1_Change"), Keys::Text1, Text1->text());
+    storeSetting(QStringLiteral("Text1_Change"), Keys::Text1, Text1->text());
 }
 
 // ---- Closing ------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "filelist/entry_list.h"
 #include "shell/workspace.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -149,6 +150,8 @@ private:
     void SetUpColumns();
     void RestoreOptions();
     void syncOptions();
+    void storeSetting(const QString& procedure, const QString& key, const QString& value);
+    void rethrowLoadFailure();
     bool handleDrag(QObject* watched, QEvent* event);
     /// True when the dragged data is a list of local files, the only thing the lists take.
     static bool offersFiles(const QMimeData* data);
@@ -160,6 +163,7 @@ private:
     QCursor m_handCursor;
     bool m_customPointerLoaded = false;
     bool m_loading = false;
+    std::exception_ptr m_loadFailure; // a handler's failure while start-up sets its control
 };
 
 /// The application title formed from the full name: cut before the last blank, repeated while

@@ -241,8 +241,10 @@ TEST_F(TextExport, SecondExportDuringAYieldAsksItsQuestionsButWritesNothing) {
         QStringList({QStringLiteral("Are you sure you wish to overwrite ") + path(QStringLiteral("out.txt")) + " ?",
                      QStringLiteral("Are you sure you wish to overwrite ") + path(QStringLiteral("other.txt")) + " ?",
                      QStringLiteral("Done.")}));
-    // The second command sets the hourglass, finds the flag set and restores the arrow.
-    EXPECT_EQ(fx.ui.pointerHistory, (std::vector<int>{Ui::Hourglass, Ui::Hourglass, Ui::Arrow, Ui::Arrow, Ui::Arrow}));
+    // The second command sets the hourglass, finds the flag set and leaves the hourglass to the
+    // export it ran inside; that one restores the arrow at its end.
+    EXPECT_EQ(fx.ui.pointerHistory,
+              (std::vector<int>{Ui::Hourglass, Ui::Hourglass, Ui::Hourglass, Ui::Arrow, Ui::Arrow}));
     EXPECT_FALSE(fx.ws().exporting);
 }
 

@@ -103,6 +103,9 @@ TEST_F(WalkerTest, DropsFoldersThatCannotBeListedWithoutAMessage) {
         fs.addFolder(QStringLiteral("C:\\Open\\Fine"));
         fs.failSubfolders(QStringLiteral("C:\\Locked\\"), number);
         fs.failSubfolders(QStringLiteral("C:\\Open\\Shut\\"), number);
+        // A folder whose lookup itself fails leaves the set the same way.
+        fs.addFolder(QStringLiteral("C:\\Open\\Unseen\\Below"));
+        fs.failAttributes(QStringLiteral("C:\\Open\\Unseen\\"), number);
         EXPECT_EQ(walk({QStringLiteral("C:\\Locked\\"), QStringLiteral("C:\\Open\\")}, true),
                   QStringList({QStringLiteral("C:\\Open\\"), QStringLiteral("C:\\Open\\Fine\\")}))
             << number;

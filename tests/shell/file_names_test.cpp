@@ -1,8 +1,8 @@
-#include <QList>
-
 #include "platform/file_names.h"
 
 #include <gtest/gtest.h>
+
+#include <QList>
 
 namespace {
 

@@ -118,16 +118,60 @@ TEST(Form1Start, OptionThatIsNotANumberIsReportedAndStartUpGoesOn) {
     EXPECT_EQ(form.Text1->text(), QStringLiteral("*"));
 }
 
-TEST(Form1Start, FailingSettingsWritesAreReportedAndTheWindowStillLoads) {
+TEST(Form1Start, Option1ThatIsNotANumberIsReportedAndStartUpGoesOn) {
+    struct Case {
+        QString key, line;
+    };
+    for (const Case& c : {Case{"Option1", "124"}}) {
+        WindowFixture fx;
+        fx.settings.values = {{c.key, "abc"}};
+        Form1& form = fx.load();
+        EXPECT_EQ(fx.ui.boxTexts(),
+                  QStringList{"Type mismatch\r\nin Quillory2021/08/31.Form1.Form_Load at line " + c.line +
+                              "\r\rPlease email screenshot of this message to "
+                              "support@quillory.example"});
+        // The failing test counts as met.
+        EXPECT_TRUE(form.Option4->isChecked());
+        EXPECT_EQ(form.Text1->text(), QStringLiteral("*"));
+    }
+}
+
+TEST(Form1Start, FailingSettingsWritesAreReportedUnderTheStartUpStatementsAndTheWindowStillLoads) {
+    struct Case {
+        QString option, option1;
+        QStringList lines; // one box per statement that set a control
+    };
+    for (const Case& c : {Case{"2", "3", {"120", "128", "130"}}, Case{"1", "4", {"122", "126", "130"}}}) {
+        WindowFixture fx;
+        fx.settings.values = {{"Option", c.option}, {"Option1", c.option1}, {"Snapshot", "x"}};
+        fx.settings.failWrites = true;
+        Form1& form = fx.load();
+        QStringList expected;
+        for (const QString& line : c.lines)
+            expected.append("The settings could not be saved\r\nin Quillory2021/08/31.Form1.Form_Load at line " + line +
+                            "\r\rPlease email screenshot of this message to support@quillory.example");
+        EXPECT_EQ(fx.ui.boxTexts(), expected) << qPrintable(c.option);
+        EXPECT_EQ(form.Option2->isChecked(), c.option == QStringLiteral("2"));
+        EXPECT_EQ(form.Text1->text(), QStringLiteral("*"));
+
+        // After start-up the handlers report their own failures.
+        QTest::mouseClick(form.Option1, Qt::LeftButton);
+        EXPECT_TRUE(fx.ui.boxTexts().last().contains(QStringLiteral("Form1.Option1_Click at line 0")))
+            << qPrintable(fx.ui.boxTexts().last());
+    }
+}
+
+TEST(Form1Close, AFailingWriteOfTheFolderListIsReportedAndTheWindowStillCloses) {
     WindowFixture fx;
-    fx.settings.failWrites = true;
     Form1& form = fx.load();
-    ASSERT_FALSE(fx.ui.boxes.empty());
-    for (const auto& box : fx.ui.boxes)
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("The settings could not be saved\r\nin Quillory2021/08/31.")))
-            << qPrintable(box.text);
-    EXPECT_TRUE(form.Option2->isChecked());
-    EXPECT_EQ(form.Text1->text(), QStringLiteral("*"));
+    form.show();
+    form.folderEntries.append(QStringLiteral("/data/a/"));
+    fx.settings.failWrites = true;
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList{"The settings could not be saved\r\nin "
+                                            "Quillory2021/08/31.Form1.Form_QueryUnload at line 102\r\rPlease email "
+                                            "screenshot of this message to support@quillory.example"});
 }
 
 TEST(Form1Close, StoresEveryFolderEntryFollowedBySemicolon) {
@@ -228,6 +272,30 @@ TEST(Form1Pointer, HoverSetsHandOverButtonsAndArrowElsewhereButNeverReplacesTheH
     hover(form.ListView1->viewport());
     hover(&form);
     EXPECT_EQ(fx.ui.pointer(), Ui::Hourglass);
+}
+
+TEST(Form1Pointer, ThePointerTheCommandsSetReachesTheWidgetsThroughTheRealUi) {
+    WindowFixture fx;
+    WriteTestFile(fx.programFolder() + QStringLiteral("/HAND-M.CUR"), cursorFile());
+    // The window's own Ui, as the program runs it.
+    Form1 form(Form1::Services{fx.settings, fx.posixFs, fx.shell, fx.standInOffice, fx.richText, nullptr,
+                               fx.programFolder(), [] { return 0.5; }, [](int) {}});
+    form.Form_Load();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), form.PushButton7->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(form.PushButton7, &move);
+    EXPECT_EQ(form.workspace().ui.pointer(), Ui::Custom);
+    EXPECT_EQ(form.PushButton7->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(form.PushButton7->cursor().hotSpot(), QPoint(5, 2));
+
+    form.workspace().ui.setPointer(Ui::Hourglass);
+    for (QWidget* w : std::initializer_list<QWidget*>{&form, form.PushButton7, form.ListView1, form.Text1})
+        EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor) << qPrintable(w->objectName());
+    form.workspace().ui.setPointer(Ui::Arrow);
+    EXPECT_EQ(form.ListView1->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(form.close());
 }
 
 TEST(Form1Pointer, WithoutTheCursorFileTheHandIsTheArrow) {
