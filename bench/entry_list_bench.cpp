@@ -1,6 +1,6 @@
 // Times appending 100,000 entries to a list shown in a report view, one at a time as the commands
 // append, and all at once.
-#include "filelist/entry_list.h"
+#include "core/entry_list.h"
 
 #include <cstdio>
 

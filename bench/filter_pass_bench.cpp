@@ -2,7 +2,8 @@
 // alone (yields that return at once) and with the real yield to the event loop, for removals in
 // one block and for removals scattered over every other entry.
 #include "bench_ui.h"
-#include "filelist/entry_list.h"
+#include "core/entry_list.h"
+#include "core/workspace.h"
 #include "filelist/removing_entries.h"
 #include "platform/desktop_shell.h"
 #include "platform/memory_settings_store.h"
@@ -11,7 +12,6 @@
 #include "platform/rtf_document.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
-#include "shell/workspace.h"
 
 #include <algorithm>
 #include <cstdio>

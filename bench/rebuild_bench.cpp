@@ -3,7 +3,8 @@
 // of the rebuild alone; time the whole process from outside (bench/rebuild.sh).
 // usage: rebuild_bench TREE [FILTER]
 #include "bench_ui.h"
-#include "filelist/entry_list.h"
+#include "core/entry_list.h"
+#include "core/workspace.h"
 #include "folders/combined_list.h"
 #include "platform/desktop_shell.h"
 #include "platform/memory_settings_store.h"
@@ -12,7 +13,6 @@
 #include "platform/rtf_document.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
-#include "shell/workspace.h"
 
 #include <cstdio>
 

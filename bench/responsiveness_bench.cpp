@@ -12,7 +12,7 @@
 #include "platform/rtf_document.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
-#include "shell/form1.h"
+#include "window/form1.h"
 
 #include <algorithm>
 #include <cstdio>

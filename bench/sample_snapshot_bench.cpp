@@ -1,6 +1,7 @@
 // Times the start-up sequence of a shown window with and without recording the sample snapshot,
 // whose scrambling lets the event loop run once per character.
 // Usage: sample_snapshot_bench [program folder holding Samples/] [rounds]
+#include "filelist/samples.h"
 #include "folders/folder_walker.h"
 #include "platform/desktop_shell.h"
 #include "platform/office_stand_in.h"
@@ -8,8 +9,7 @@
 #include "platform/qsettings_store.h"
 #include "platform/qt_ui.h"
 #include "platform/rtf_document.h"
-#include "shell/form1.h"
-#include "shell/samples.h"
+#include "window/form1.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,11 +1,12 @@
 #include "app/batch.h"
 
+#include "core/entry_list.h"
+#include "core/workspace.h"
 #include "export/excel_export.h"
 #include "export/export_frame.h"
 #include "export/rtf_export.h"
 #include "export/text_export.h"
 #include "export/word_export.h"
-#include "filelist/entry_list.h"
 #include "filelist/removing_entries.h"
 #include "folders/combined_list.h"
 #include "folders/folder_walker.h"
@@ -18,7 +19,6 @@
 #include "platform/settings_store.h"
 #include "platform/shell.h"
 #include "platform/ui.h"
-#include "shell/workspace.h"
 
 #include <climits>
 #include <cstdio>
@@ -199,13 +199,17 @@ public:
             return Answer::No;
         }
         if (icon == Icon::Warning) {
-            report(errorLine(text));
+            report(text);
             m_failed = true;
         } else if (text != QStringLiteral("Done.")) {
             report(text);
             m_failed = true; // "No files added."
         }
         return Answer::Ok;
+    }
+    void showError(const ErrorReport& failure) override {
+        report(errorLine(failure));
+        m_failed = true;
     }
     QString prompt(const QString&, const QString&, const QString&) override { return {}; }
     QString openFiles(const QString&, const QString&) override { return {}; }
@@ -243,16 +247,14 @@ private:
         clearLine();
         printError(line);
     }
-    // The box's description, location and line on one line, naming the entry being exported.
-    QString errorLine(const QString& box) const {
-        QString text = box.left(box.lastIndexOf(QStringLiteral("\r\r")));
-        const qsizetype split = text.lastIndexOf(QStringLiteral("\r\n"));
-        QString description = text.left(split);
+    // The failure's description, location and line on one line, naming the entry being exported.
+    QString errorLine(const ErrorReport& failure) const {
+        QString description = failure.description;
         description.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-        QString line = description + QStringLiteral(" (") + text.mid(split + 2).trimmed() + u')';
+        QString line = description + QStringLiteral(" (") + failure.location + QStringLiteral("at line ") +
+                       QString::number(failure.line) + u')';
         // Only the steps of one entry concern its file; the save and closing steps do not.
-        const int statement = text.mid(text.lastIndexOf(QStringLiteral("at line ")) + 8).toInt();
-        const bool entryStep = statement >= ExportLine::FirstYield && statement <= ExportLine::EndOfEntry;
+        const bool entryStep = failure.line >= ExportLine::FirstYield && failure.line <= ExportLine::EndOfEntry;
         if (entryStep && m_entry > 0 && m_entry <= m_combined.count())
             line += QStringLiteral(" while exporting ") + m_combined.text(m_entry);
         return line;

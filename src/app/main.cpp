@@ -4,7 +4,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/qsettings_store.h"
 #include "platform/rtf_document.h"
-#include "shell/form1.h"
+#include "window/form1.h"
 
 #include <QApplication>
 

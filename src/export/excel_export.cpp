@@ -1,11 +1,11 @@
 #include "export/excel_export.h"
 
+#include "core/entry_list.h"
+#include "core/error_trap.h"
 #include "export/text_decoding.h"
-#include "filelist/entry_list.h"
 #include "platform/app_error.h"
 #include "platform/office.h"
 #include "platform/ui.h"
-#include "shell/error_trap.h"
 
 #include <memory>
 
@@ -21,12 +21,12 @@ struct ExcelState {
 
     ExcelWorkbook& workbook() const {
         if (!book)
-            throw AppError(QStringLiteral("Object variable or With block variable not set"), 91);
+            throw AppError(QStringLiteral("Object variable or With block variable not set"), AppError::ObjectNotSet);
         return *book;
     }
     ExcelApplication& application() const {
         if (!app)
-            throw AppError(QStringLiteral("Object variable or With block variable not set"), 91);
+            throw AppError(QStringLiteral("Object variable or With block variable not set"), AppError::ObjectNotSet);
         return *app;
     }
     ExcelSheet& sheet() const { return workbook().activeSheet(); }

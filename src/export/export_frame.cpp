@@ -1,11 +1,11 @@
 #include "export/export_frame.h"
 
+#include "core/entry_list.h"
+#include "core/error_trap.h"
 #include "export/file_contents.h"
-#include "filelist/entry_list.h"
 #include "platform/app_error.h"
 #include "platform/file_system.h"
 #include "platform/ui.h"
-#include "shell/error_trap.h"
 
 #include <memory>
 
@@ -25,7 +25,7 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, const QString& target
     trap(L::ProgressValue, [&] {
         const int count = ws.combinedList.count();
         if (count == 0)
-            throw AppError(QStringLiteral("Division by zero"), 11);
+            throw AppError(QStringLiteral("Division by zero"), AppError::DivisionByZero);
         ui.setProgress(static_cast<double>(i) / count * 100);
     });
     trap(L::ProgressText,
@@ -134,9 +134,4 @@ bool FileExists(Workspace& ws, const QString& path) {
     } catch (...) {
         return false; // any failure to read the time counts as a missing file
     }
-}
-
-QString ExtractFileName(const QString& path, PathStyle style) {
-    const QChar separator = style == PathStyle::Windows ? u'\\' : u'/';
-    return path.mid(path.lastIndexOf(separator) + 1);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/workspace.h"
+#include "core/path_rules.h"
+#include "core/workspace.h"
 
 #include <functional>
 
@@ -84,7 +85,3 @@ void RunExport(Workspace& ws, ExportFormat format);
 
 /// True when the last-modified time of the path can be read (files and folders); never fails.
 bool FileExists(Workspace& ws, const QString& path);
-
-/// The part of `path` after its last separator ("\" in the Windows style, "/" in the POSIX style):
-/// the whole path without one, empty text when the path ends in one.
-QString ExtractFileName(const QString& path, PathStyle style);

@@ -1,7 +1,7 @@
 #include "export/rtf_export.h"
 
+#include "core/entry_list.h"
 #include "export/text_decoding.h"
-#include "filelist/entry_list.h"
 #include "platform/rich_text.h"
 
 #include <memory>

@@ -1,11 +1,11 @@
 #include "export/word_export.h"
 
+#include "core/entry_list.h"
+#include "core/error_trap.h"
 #include "export/text_decoding.h"
-#include "filelist/entry_list.h"
 #include "platform/app_error.h"
 #include "platform/office.h"
 #include "platform/ui.h"
-#include "shell/error_trap.h"
 
 #include <memory>
 
@@ -20,12 +20,12 @@ struct WordState {
 
     WordDocument& document() const {
         if (!doc)
-            throw AppError(QStringLiteral("Object variable or With block variable not set"), 91);
+            throw AppError(QStringLiteral("Object variable or With block variable not set"), AppError::ObjectNotSet);
         return *doc;
     }
     WordApplication& application() const {
         if (!app)
-            throw AppError(QStringLiteral("Object variable or With block variable not set"), 91);
+            throw AppError(QStringLiteral("Object variable or With block variable not set"), AppError::ObjectNotSet);
         return *app;
     }
     // Each automation call fails on its own and is reported under the frame's statement number.

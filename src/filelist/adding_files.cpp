@@ -1,13 +1,13 @@
 #include "filelist/adding_files.h"
 
-#include "filelist/entry_list.h"
+#include "core/entry_list.h"
+#include "core/error_trap.h"
+#include "core/workspace.h"
 #include "folders/combined_list.h"
 #include "folders/folder_walker.h"
 #include "platform/file_system.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
-#include "shell/error_trap.h"
-#include "shell/workspace.h"
 
 #include <exception>
 
@@ -103,16 +103,14 @@ void AddFiles(Workspace& ws) {
 
 void AddAllFilesInFolder(Workspace& ws) {
     Trap trap(ws.errorBox(), ErrorLocation(QStringLiteral("Form1"), QStringLiteral("PushButton3_Click")));
-    const QString extension =
-        trap.value(100, QString(), [&] { return ws.settings.read(Keys::Extension, QStringLiteral("txt")); });
+    const QString extension = trap.value(100, QString(), [&] { return ReadSetting(ws.settings, Keys::Extension); });
     const QString answer =
         trap.value(102, QString(), [&] { return ws.ui.prompt(ExtensionPrompt, ws.appTitle, extension); });
     if (trap.when(104, [&] { return !answer.isEmpty(); }))
         trap(106, [&] { ws.settings.write(Keys::Extension, answer); });
     if (trap.when(108, [&] { return answer.isEmpty(); }))
         return;
-    const QString lastFolder =
-        trap.value(110, QString(), [&] { return ws.settings.read(Keys::LastFolder, QString()); });
+    const QString lastFolder = trap.value(110, QString(), [&] { return ReadSetting(ws.settings, Keys::LastFolder); });
     const QString chosen = trap.value(112, QString(), [&] { return BrowseFolder(ws, FolderPrompt, lastFolder); });
     if (trap.when(114, [&] { return chosen.isEmpty(); })) {
         trap(116, [&] { CorrelateListviewsWrapper(ws); });

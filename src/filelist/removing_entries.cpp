@@ -1,10 +1,10 @@
 #include "filelist/removing_entries.h"
 
-#include "filelist/entry_list.h"
+#include "core/entry_list.h"
+#include "core/error_trap.h"
+#include "core/workspace.h"
 #include "folders/combined_list.h"
 #include "platform/ui.h"
-#include "shell/error_trap.h"
-#include "shell/workspace.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,12 +1,12 @@
 #include "folders/combined_list.h"
 
-#include "filelist/entry_list.h"
+#include "core/entry_list.h"
+#include "core/error_trap.h"
+#include "core/workspace.h"
 #include "folders/folder_walker.h"
 #include "platform/app_error.h"
 #include "platform/file_system.h"
 #include "platform/ui.h"
-#include "shell/error_trap.h"
-#include "shell/workspace.h"
 
 #include <QSet>
 

@@ -1,13 +1,13 @@
 #include "folders/folder_list.h"
 
-#include "filelist/entry_list.h"
+#include "core/entry_list.h"
+#include "core/error_trap.h"
+#include "core/workspace.h"
 #include "folders/combined_list.h"
 #include "folders/folder_walker.h"
 #include "platform/file_system.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
-#include "shell/error_trap.h"
-#include "shell/workspace.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ Trap commandTrap(Workspace& ws, const char* procedure) {
 
 QString chooseFolder(Workspace& ws, Trap& trap) {
     return trap.value(100, QString(), [&] {
-        return BrowseFolder(ws, QStringLiteral("Please select folder:"),
-                            ws.settings.read(Keys::LastFolderDot, QString()));
+        return BrowseFolder(ws, QStringLiteral("Please select folder:"), ReadSetting(ws.settings, Keys::LastFolderDot));
     });
 }
 

@@ -1,9 +1,9 @@
 #include "folders/folder_walker.h"
 
+#include "core/error_trap.h"
 #include "platform/app_error.h"
 #include "platform/file_system.h"
 #include "platform/ui.h"
-#include "shell/error_trap.h"
 
 #include <algorithm>
 #include <optional>
@@ -176,29 +176,6 @@ QStringList GetFilesInFolder(Workspace& ws, QString folder, const QString& patte
 
 bool IsExistingFile(Workspace& ws, const QString& path) {
     return ws.fs.isExistingFile(path);
-}
-
-QString CleanPath(const QString& path, PathStyle style) {
-    const QChar sep = style == PathStyle::Windows ? u'\\' : u'/';
-    const QString doubled = QString(2, sep);
-    if (!path.startsWith(sep)) {
-        QString result = path;
-        return result.replace(doubled, QString(sep));
-    }
-    qsizetype firstOther = 0;
-    while (firstOther < path.size() && path.at(firstOther) == sep)
-        ++firstOther;
-    QString rest = path.mid(firstOther);
-    rest.replace(doubled, QString(sep));
-    // A network path keeps its two leading backslashes; a POSIX path has one root separator.
-    return (style == PathStyle::Windows ? doubled : QString(sep)) + rest;
-}
-
-QString GetExtension(const QString& path) {
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot >= 1)
-        return path.mid(dot + 1);
-    return path;
 }
 
 bool IsFolder(Workspace& ws, const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "shell/workspace.h"
+#include "core/path_rules.h"
+#include "core/workspace.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,14 +31,6 @@ bool IsExistingFile(Workspace& ws, const QString& path);
 /// True when the folder name holds a character the walker refuses: a control character, and in
 /// the Windows style also any character windows-1252 lacks.
 bool HasBadNameChars(const QString& name, PathStyle style);
-
-/// Doubled separators made single; a leading run of separators made exactly two (Windows style)
-/// or exactly one (POSIX style).
-QString CleanPath(const QString& path, PathStyle style);
-
-/// The text after the path's last dot (folder names included), or the whole path when it has no
-/// dot past its first character.
-QString GetExtension(const QString& path);
 
 /// True when the path names an existing folder; never fails.
 bool IsFolder(Workspace& ws, const QString& path);

@@ -14,10 +14,31 @@ public:
     const QString& description() const { return m_description; }
     int number() const { return m_number; }
 
+    // The error numbers the program reports.
+    static constexpr int InvalidCall = 5; // also a vanished office object
+    static constexpr int DivisionByZero = 11;
+    static constexpr int TypeMismatch = 13;
+    static constexpr int FileNotFound = 53;
+    static constexpr int DiskFull = 61;
     static constexpr int PermissionDenied = 70;
+    static constexpr int PathFileAccess = 75; // any other file failure
     static constexpr int PathNotFound = 76;
+    static constexpr int ObjectNotSet = 91;       // a document or sheet that was never made
+    static constexpr int ServerUnavailable = 462; // an office application that went away
+    static constexpr int InvalidPicture = 481;
+    static constexpr int ApplicationDefined = 1004; // a spreadsheet's own failures
+    static constexpr int IndexOutOfBounds = 35600;  // a list position that does not exist
 
 private:
     QString m_description;
     int m_number;
 };
+
+/// What a file operation was doing when it failed: a missing path reads as "File not found" when
+/// reading, "Path not found" otherwise, as the error box has always put it.
+enum class FileAccess { Look, Read, Write };
+
+/// The failure of a system call on a file, by its errno value, with the program's number and
+/// description. `path`, when given, is named in the description of a failure without a number of
+/// its own.
+AppError FileError(int errnoValue, FileAccess access, const QString& path = {});

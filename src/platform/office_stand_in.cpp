@@ -31,7 +31,8 @@ public:
 private:
     void check() const {
         if (m_closed)
-            throw AppError(QStringLiteral("The object invoked has disconnected from its clients."), 5);
+            throw AppError(QStringLiteral("The object invoked has disconnected from its clients."),
+                           AppError::InvalidCall);
     }
     DocxDocument m_doc;
     bool m_closed = false;
@@ -49,7 +50,8 @@ public:
 private:
     void check() const {
         if (m_quit)
-            throw AppError(QStringLiteral("The remote server machine does not exist or is unavailable"), 462);
+            throw AppError(QStringLiteral("The remote server machine does not exist or is unavailable"),
+                           AppError::ServerUnavailable);
     }
     std::vector<std::unique_ptr<StandInDocument>> m_documents;
     bool m_quit = false;
@@ -82,7 +84,8 @@ public:
 private:
     void check() const {
         if (m_closed)
-            throw AppError(QStringLiteral("The object invoked has disconnected from its clients."), 5);
+            throw AppError(QStringLiteral("The object invoked has disconnected from its clients."),
+                           AppError::InvalidCall);
     }
     StandInSheet m_sheet;
     bool m_closed = false;
@@ -100,7 +103,8 @@ public:
 private:
     void check() const {
         if (m_quit)
-            throw AppError(QStringLiteral("The remote server machine does not exist or is unavailable"), 462);
+            throw AppError(QStringLiteral("The remote server machine does not exist or is unavailable"),
+                           AppError::ServerUnavailable);
     }
     std::vector<std::unique_ptr<StandInWorkbook>> m_workbooks;
     bool m_quit = false;

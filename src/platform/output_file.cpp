@@ -15,23 +15,7 @@ constexpr qsizetype BufferSize = 1 << 20;
 }
 
 AppError WriteFailure(const QString& path, int errnoValue) {
-    switch (errnoValue) {
-    case ENOENT:
-    case ENOTDIR:
-        return AppError(QStringLiteral("Path not found"), AppError::PathNotFound);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
-        return AppError(QStringLiteral("Permission denied"), AppError::PermissionDenied);
-    case ENOSPC:
-    case EDQUOT:
-        return AppError(QStringLiteral("Disk full"), 61);
-    default:
-        return AppError(QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") +
-                            QString::fromLocal8Bit(std::strerror(errnoValue)) + u')',
-                        75);
-    }
+    return FileError(errnoValue, FileAccess::Write, path);
 }
 
 AppError SaveFailure(const QString& path, const QString& detail) {
@@ -41,7 +25,8 @@ AppError SaveFailure(const QString& path, const QString& detail) {
         return WriteFailure(path, ENOENT);
     if (!folder.isWritable() || (target.exists() && (target.isDir() || !target.isWritable())))
         return WriteFailure(path, EACCES);
-    return AppError(QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") + detail + u')', 75);
+    return AppError(QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") + detail + u')',
+                    AppError::PathFileAccess);
 }
 
 OutputFile::OutputFile(const QString& path) : m_path(path) {

@@ -20,28 +20,8 @@ QByteArray native(const QString& path) {
     return EncodeFileName(path);
 }
 
-// The failure as the error box names it, by the numbers the program has always used.
 AppError failure(int error, bool writing) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return writing ? AppError(QStringLiteral("Path not found"), AppError::PathNotFound)
-                       : AppError(QStringLiteral("File not found"), 53);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return AppError(QStringLiteral("Permission denied"), AppError::PermissionDenied);
-    case ENOSPC:
-    case EDQUOT:
-        return AppError(QStringLiteral("Disk full"), 61);
-    case EISDIR: // a folder is no file to read
-        return writing ? AppError(QStringLiteral("Path/File access error"), 75)
-                       : AppError(QStringLiteral("File not found"), 53);
-    case EINVAL:
-        return AppError(QStringLiteral("Path/File access error"), 75);
-    default:
-        return AppError(QStringLiteral("Path/File access error: ") + QString::fromLocal8Bit(std::strerror(error)), 75);
-    }
+    return FileError(error, writing ? FileAccess::Write : FileAccess::Read);
 }
 
 class FileDescriptor {

@@ -20,22 +20,8 @@ QByteArray native(const QString& path) {
     return EncodeFileName(path);
 }
 
-// The numbers the commands tell apart; everything else is a general access failure.
 AppError failure(int error) {
-    const QString description = QString::fromLocal8Bit(std::strerror(error));
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return AppError(QStringLiteral("Permission denied"), AppError::PermissionDenied);
-    case ENOENT:
-    case ENOTDIR:
-    // A path through too many links, or too long, cannot be reached: as good as missing.
-    case ELOOP:
-    case ENAMETOOLONG:
-        return AppError(QStringLiteral("Path not found"), AppError::PathNotFound);
-    default:
-        return AppError(QStringLiteral("Path/File access error (") + description + u')', 75);
-    }
+    return FileError(error, FileAccess::Look);
 }
 
 bool isDotOrDotDot(const char* name) {

@@ -24,5 +24,6 @@ void QSettingsStore::write(const QString& key, const QString& value) {
     m_settings->setValue(Section + u'/' + key, value);
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
-        throw AppError(QStringLiteral("The settings could not be saved to ") + m_settings->fileName(), 75);
+        throw AppError(QStringLiteral("The settings could not be saved to ") + m_settings->fileName(),
+                       AppError::PathFileAccess);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/settings_store.h"
+
 #include <memory>
 
 #include <QSettings>
-
-#include "platform/settings_store.h"
 
 /// The settings in the platform's per-user store: on Linux ~/.config/Halvorn/Halvorn.conf,
 /// section [Quillory].

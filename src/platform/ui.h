@@ -2,6 +2,18 @@
 
 #include <QString>
 
+/// A failure in its parts, as a command's error box shows it.
+struct ErrorReport {
+    QString title;
+    QString description;
+    QString location; ///< "in " + project + build date + "." + object + "." + procedure + " "
+    int line = 0;     ///< the number of the last statement reached
+    QString supportAddress;
+
+    /// The box's text, exactly: description, CR LF, location, "at line ", number, CR CR, request.
+    QString boxText() const;
+};
+
 /// Everything the program's commands ask of the window system: boxes, prompts, the file and
 /// folder dialogs, the message-loop yield, the window's pointer and the progress display.
 class Ui {
@@ -19,6 +31,9 @@ public:
 
     /// Shows a modal box; CR, LF and CR LF in the text all break lines. Returns the button pressed.
     virtual Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) = 0;
+    /// Shows a failure. By default a warning box with one OK button, holding report.boxText() under
+    /// report.title; a Ui without a person may report it otherwise.
+    virtual void showError(const ErrorReport& report);
     /// A one-line text prompt; returns the typed text, or empty text on cancel.
     virtual QString prompt(const QString& message, const QString& caption, const QString& prefilled) = 0;
     /// The open-file dialog with multiple selection. `filter` is in the "Name|pattern|Name|pattern|" form.

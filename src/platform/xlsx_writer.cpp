@@ -16,7 +16,7 @@ constexpr int MaxColumns = 16384;
 
 void CheckPosition(int row, int column) {
     if (row < 1 || row > MaxRows || column < 1 || column > MaxColumns)
-        throw AppError(QStringLiteral("Application-defined or object-defined error"), 1004);
+        throw AppError(QStringLiteral("Application-defined or object-defined error"), AppError::ApplicationDefined);
 }
 
 bool IsHex(char c) {
@@ -52,7 +52,7 @@ QByteArray FitToCell(const QByteArray& utf8) {
     qsizetype characters = 0;
     for (qsizetype i = 0; i < utf8.size(); ++i) {
         if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
-            continue; // a continuation byte belongs to the character before it
+            continue;             // a continuation byte belongs to the character before it
         if (++characters > 32767) // the most characters a cell holds
             return utf8.left(i);
     }
@@ -90,7 +90,7 @@ QString XlsxSheet::cell(int row, int column) const {
 void XlsxSheet::setCell(int row, int column, const QString& value) {
     CheckPosition(row, column);
     if (value.size() > MaxCellLength)
-        throw AppError(QStringLiteral("A cell cannot hold more than 32,767 characters"), 1004);
+        throw AppError(QStringLiteral("A cell cannot hold more than 32,767 characters"), AppError::ApplicationDefined);
     if (row > static_cast<int>(m_rows.size()))
         m_rows.resize(row);
     auto& cells = m_rows[row - 1];

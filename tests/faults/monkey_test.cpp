@@ -12,8 +12,8 @@
 #include "platform/posix_file_system.h"
 #include "platform/rtf_document.h"
 #include "scripted_ui.h"
-#include "shell/form1.h"
 #include "test_files.h"
+#include "window/form1.h"
 
 #include <functional>
 #include <gtest/gtest.h>

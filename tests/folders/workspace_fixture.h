@@ -1,16 +1,16 @@
 #pragma once
 
-#include <ostream>
-
+#include "core/entry_list.h"
+#include "core/workspace.h"
 #include "fakes.h"
-#include "filelist/entry_list.h"
 #include "folders/combined_list.h"
 #include "folders/folder_walker.h"
 #include "memory_file_system.h"
 #include "platform/office_stand_in.h"
 #include "platform/rtf_document.h"
 #include "scripted_ui.h"
-#include "shell/workspace.h"
+
+#include <ostream>
 
 /// A workspace without a window over the in-memory file system, in the given path style.
 struct WorkspaceFixture {
@@ -32,4 +32,6 @@ struct WorkspaceFixture {
     Workspace ws;
 };
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}

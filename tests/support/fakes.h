@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/app_error.h"
+#include "platform/settings_store.h"
+#include "platform/shell.h"
+
 #include <map>
 #include <vector>
 
 #include <QStringList>
-
-#include "platform/app_error.h"
-#include "platform/settings_store.h"
-#include "platform/shell.h"
 
 /// Settings in a map; writes can be made to fail.
 class FakeSettings : public SettingsStore {

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-template <class T>
-T take(std::deque<T>& queue, const char* what, T fallback) {
+template <class T> T take(std::deque<T>& queue, const char* what, T fallback) {
     if (queue.empty()) {
         ADD_FAILURE() << "ScriptedUi: no scripted answer for " << what;
         return fallback;

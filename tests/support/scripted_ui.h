@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/ui.h"
+
 #include <deque>
 #include <functional>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
-
-#include "platform/ui.h"
 
 /// A Ui answered from a script. It records every box, prompt and dialog with its exact texts, so
 /// tests assert on what a person would see; a question or dialog without a scripted answer fails
@@ -43,7 +43,7 @@ public:
     void setProgressText(const QString& text) override { progressTexts.append(text); }
 
     // The script.
-    std::deque<Answer> answers;      // for Yes/No boxes, in order
+    std::deque<Answer> answers; // for Yes/No boxes, in order
     std::deque<QString> promptAnswers;
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;

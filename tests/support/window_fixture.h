@@ -5,7 +5,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/rtf_document.h"
 #include "scripted_ui.h"
-#include "shell/form1.h"
+#include "window/form1.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/error_box.h"
 #include "platform/app_error.h"
-#include "shell/error_box.h"
 
 #include <exception>
 #include <utility>

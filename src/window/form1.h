@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filelist/entry_list.h"
-#include "shell/workspace.h"
+#include "core/entry_list.h"
+#include "core/workspace.h"
 
 #include <exception>
 #include <functional>
@@ -39,6 +39,9 @@ public:
         /// Ends the process at once (std::_Exit when left empty).
         std::function<void(int)> exitProcess;
     };
+
+    /// One control of the window as it is built: kind, name, caption, parent and place.
+    struct ControlSpec;
 
     explicit Form1(Services services, QWidget* parent = nullptr);
     ~Form1() override;
@@ -142,6 +145,12 @@ protected:
 
 private:
     void buildControls();
+    void setUpWindow();
+    void createControl(const ControlSpec& spec);
+    void bindControls();
+    void setUpLists();
+    void createProgressBar();
+    void createRichTextControl();
     void connectHandlers();
     void ApplySkin();
     void SetApplicationTitle();

@@ -1,6 +1,6 @@
+#include "filelist/samples.h"
 #include "platform/qsettings_store.h"
 #include "scripted_ui.h"
-#include "shell/samples.h"
 #include "window_fixture.h"
 
 #include <cctype>

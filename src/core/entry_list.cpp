@@ -1,4 +1,4 @@
-#include "filelist/entry_list.h"
+#include "core/entry_list.h"
 
 #include "platform/app_error.h"
 
@@ -25,7 +25,7 @@ void EntryList::appendMany(const QStringList& texts) {
 
 void EntryList::checkPosition(int position) const {
     if (position < 1 || position > count())
-        throw AppError(QStringLiteral("Index out of bounds"), 35600);
+        throw AppError(QStringLiteral("Index out of bounds"), AppError::IndexOutOfBounds);
 }
 
 QString EntryList::text(int position) const {

@@ -1,4 +1,4 @@
-#include "shell/error_box.h"
+#include "core/error_box.h"
 
 #include "platform/ui.h"
 
@@ -12,13 +12,11 @@ QString ErrorLocation(const QString& object, const QString& procedure, const QSt
 
 QString ApplicationErrorText(const QString& description, const QString& location, int line,
                              const QString& supportAddress) {
-    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") + QString::number(line) +
-           QStringLiteral("\r\r") + QStringLiteral("Please email screenshot of this message to ") + supportAddress;
+    return ErrorReport{QString(), description, location, line, supportAddress}.boxText();
 }
 
 void ErrorBox::show(const QString& location, int line, const QString& description) const {
-    ui.messageBox(ApplicationErrorText(description, location, line, supportAddress), title, Ui::Buttons::Ok,
-                  Ui::Icon::Warning);
+    ui.showError(ErrorReport{title, description, location, line, supportAddress});
 }
 
 void ShowApplicationError(const ErrorBox& box, const QString& location, int line, const QString& description) {

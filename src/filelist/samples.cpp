@@ -1,13 +1,13 @@
-#include "shell/samples.h"
+#include "filelist/samples.h"
 
-#include "filelist/entry_list.h"
+#include "core/entry_list.h"
+#include "core/workspace.h"
 #include "folders/folder_walker.h"
 #include "platform/app_error.h"
 #include "platform/file_system.h"
 #include "platform/settings_store.h"
 #include "platform/shell.h"
 #include "platform/ui.h"
-#include "shell/workspace.h"
 
 #include <array>
 
@@ -53,7 +53,7 @@ enum class Direction { Scramble, Unscramble };
 
 QString transform(Ui& ui, const QString& text, const QString& key, Direction direction) {
     if (key.isEmpty())
-        throw AppError(QStringLiteral("Invalid procedure call or argument"), 5);
+        throw AppError(QStringLiteral("Invalid procedure call or argument"), AppError::InvalidCall);
     const CodePage& page = windows1252();
     QString result;
     result.reserve(text.size());
@@ -109,7 +109,7 @@ void RecordSampleSnapshot(Workspace& ws) {
 }
 
 void LoadSampleFiles(Workspace& ws, EntryList& list) {
-    const QString snapshot = UnscrambleText(ws.ui, ws.settings.read(Keys::Snapshot, QString()), SnapshotKey);
+    const QString snapshot = UnscrambleText(ws.ui, ReadSetting(ws.settings, Keys::Snapshot), SnapshotKey);
     if (!snapshot.isEmpty()) {
         for (const QString& path : snapshot.split(u'|')) {
             if (ws.fs.lastModifiedKnown(path) && !ListHasText(list, path))

@@ -1,6 +1,6 @@
+#include "core/error_trap.h"
 #include "fakes.h"
 #include "scripted_ui.h"
-#include "shell/error_trap.h"
 
 #include <gtest/gtest.h>
 

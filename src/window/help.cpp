@@ -1,8 +1,8 @@
-#include "shell/help.h"
+#include "window/help.h"
 
+#include "core/workspace.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
-#include "shell/workspace.h"
 
 QString HelpText(const QString& contactPage) {
     return QStringLiteral("Questions? Please contact Team Halvorn at ") + contactPage;
@@ -17,7 +17,7 @@ QString FilterHintText() {
 }
 
 void ShowHelp(Workspace& ws) {
-    const QString contactPage = ws.settings.read(Keys::ContactPage, Defaults::ContactPage);
+    const QString contactPage = ReadSetting(ws.settings, Keys::ContactPage);
     ws.ui.messageBox(HelpText(contactPage), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
 }
 

@@ -1,10 +1,10 @@
+#include "core/entry_list.h"
+#include "core/workspace.h"
 #include "fakes.h"
-#include "filelist/entry_list.h"
 #include "platform/office_stand_in.h"
 #include "platform/posix_file_system.h"
 #include "platform/rtf_document.h"
 #include "scripted_ui.h"
-#include "shell/workspace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,28 @@
+#include "core/path_rules.h"
+
+QString CleanPath(const QString& path, PathStyle style) {
+    const QChar sep = Separator(style);
+    const QString doubled = QString(2, sep);
+    if (!path.startsWith(sep)) {
+        QString result = path;
+        return result.replace(doubled, QString(sep));
+    }
+    qsizetype firstOther = 0;
+    while (firstOther < path.size() && path.at(firstOther) == sep)
+        ++firstOther;
+    QString rest = path.mid(firstOther);
+    rest.replace(doubled, QString(sep));
+    // A network path keeps its two leading backslashes; a POSIX path has one root separator.
+    return (style == PathStyle::Windows ? doubled : QString(sep)) + rest;
+}
+
+QString GetExtension(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(u'.');
+    if (dot >= 1)
+        return path.mid(dot + 1);
+    return path;
+}
+
+QString ExtractFileName(const QString& path, PathStyle style) {
+    return path.mid(path.lastIndexOf(Separator(style)) + 1);
+}

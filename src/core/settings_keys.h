@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+class SettingsStore;
+
+/// The keys of the settings store, section "Quillory".
+namespace Keys {
+inline const QString Option = QStringLiteral("Option");         // "1" or "2": names only, or contents too
+inline const QString Option1 = QStringLiteral("Option1");       // "3" or "4": full path, or file name
+inline const QString Text1 = QStringLiteral("Text1");           // the extension filter
+inline const QString ListView3 = QStringLiteral("ListView3");   // the folder list, written at closing
+inline const QString Snapshot = QStringLiteral("Snapshot");     // the sample files, scrambled
+inline const QString Extension = QStringLiteral("Extension");   // the last extension asked for
+inline const QString LastFolder = QStringLiteral("LastFolder"); // the last folder whose files were added
+inline const QString LastFolderDot = QStringLiteral("LastFolderDot");
+// Addresses the program reads but never writes.
+inline const QString SupportAddress = QStringLiteral("SupportAddress");
+inline const QString WebSite = QStringLiteral("WebSite");
+inline const QString ContactPage = QStringLiteral("ContactPage");
+} // namespace Keys
+
+namespace Defaults {
+inline const QString SupportAddress = QStringLiteral("support@quillory.example");
+inline const QString WebSite = QStringLiteral("https://www.quillory.example/");
+inline const QString ContactPage = QStringLiteral("https://www.quillory.example/contact");
+} // namespace Defaults
+
+/// A key and the value it stands for while the store has none.
+struct SettingDefault {
+    QString key;
+    QString value;
+};
+
+/// Every key the program reads, with its default, in one table.
+const std::vector<SettingDefault>& SettingDefaults();
+
+/// The default of a key of the table; empty text for any other key.
+QString DefaultFor(const QString& key);
+
+/// The stored value of `key`, or its default.
+QString ReadSetting(SettingsStore& settings, const QString& key);

@@ -1,0 +1,23 @@
+#include "core/workspace.h"
+
+#include "platform/ui.h"
+
+Workspace::Workspace(Platform p, EntryList& files, EntryList& folders, EntryList& combined)
+    : platform(p), ui(p.ui), settings(p.settings), fs(p.fs), fileList(files), folderList(folders),
+      combinedList(combined), supportAddress(Defaults::SupportAddress) {}
+
+bool Workspace::busy() const {
+    return ui.pointer() == Ui::Hourglass;
+}
+
+void Workspace::leaveBusyState(bool othersBusy) {
+    ui.setPointer(othersBusy ? Ui::Hourglass : Ui::Arrow);
+}
+
+ErrorBox Workspace::errorBox() const {
+    return ErrorBox{ui, QStringLiteral("Application Error"), supportAddress};
+}
+
+ErrorBox Workspace::walkerErrorBox() const {
+    return ErrorBox{ui, appTitle, supportAddress};
+}
