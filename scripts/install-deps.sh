@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Quillory needs. Idempotent: only missing packages are fetched.
-#   scripts/install-deps.sh build   - compiler, Qt, libraries, fonts (enough to build and run)
+#   scripts/install-deps.sh build   - compiler, Qt, libraries, fonts (enough to build, run and package)
 #   scripts/install-deps.sh test    - the build set plus what the test suite and benchmarks use
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
-    libxlsxwriter-dev libzip-dev zlib1g-dev fonts-liberation2 libgl-dev)
+    libxlsxwriter-dev libzip-dev zlib1g-dev fonts-liberation2 libgl-dev dpkg-dev file)
 test_pkgs=(googletest libgtest-dev libgmock-dev xvfb xauth x11-apps x11-utils imagemagick
-    libreoffice-writer-nogui libreoffice-calc-nogui python3 python3-openpyxl python3-docx hyperfine time)
+    libreoffice-writer-nogui libreoffice-calc-nogui python3 python3-openpyxl python3-docx hyperfine time
+    desktop-file-utils appstream groff-base)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-build}" = "test" ]; then

@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include "app/close_signals.h"
 #include "core/entry_list.h"
 #include "core/workspace.h"
 #include "export/excel_export.h"
@@ -32,32 +33,40 @@
 
 namespace {
 
-using ExportCommand = void (*)(Workspace&);
+using FormatBuilder = ExportFormat (*)(Workspace&);
 
 struct BatchFormat {
     const char* name;
-    ExportCommand run;
+    FormatBuilder build;
 };
 
 // The formats of --export.
 const BatchFormat Formats[] = {
-    {"text", &ExportText},
-    {"rtf", &ExportRtf},
-    {"word", &ExportWord},
-    {"excel", &ExportExcel},
+    {"text", &TextExportFormat},
+    {"rtf", &RtfExportFormat},
+    {"word", &WordExportFormat},
+    {"excel", &ExcelExportFormat},
 };
 
-const char* const Version = "1.0.0";
+const char* const Version = QUILLORY_VERSION;
+
+// The shell's status for a program ended by Ctrl+C (128 + SIGINT).
+constexpr int InterruptedStatus = 130;
 
 const char* const Synopsis =
     "usage: quillory --export text|rtf|word|excel --output PATH [--filter EXT] [--names path|name]\n"
     "                [--contents | --no-contents] [--remove-containing TEXT]... [--remove-not-containing TEXT]...\n"
-    "                [--overwrite] [--] ITEM...\n";
+    "                [--overwrite] [--] ITEM...\n"
+    "   or: quillory [ITEM]... [-- ITEM...]\n";
 
 const char* const Details =
     "\n"
     "Exports files without opening a window. Each ITEM that is a folder stands for its files that match\n"
     "the filter; any other ITEM is one file. The removals then run on that list in the order given.\n"
+    "Ctrl+C stops after the entry being written and keeps what was written.\n"
+    "\n"
+    "Without --export, opens the window and adds the ITEMs as a drop does: folders to the folder list,\n"
+    "files to the file list. Names that begin with - go after --.\n"
     "\n"
     "  --export FORMAT            text, rtf, word or excel\n"
     "  --output PATH              the file to write\n"
@@ -69,7 +78,8 @@ const char* const Details =
     "  --overwrite                replace an existing output file\n"
     "  --help, --version\n"
     "\n"
-    "Exit status: 0 done, 1 failures were reported or nothing to export, 2 bad options or the output exists.\n";
+    "Exit status: 0 done, 1 failures were reported or nothing to export, 2 bad options or the output exists,\n"
+    "130 stopped by Ctrl+C.\n";
 
 void printError(const QString& line) {
     std::fputs(("quillory: " + line + u'\n').toLocal8Bit().constData(), stderr);
@@ -188,6 +198,8 @@ public:
     }
 
     bool failed() const { return m_failed; }
+    /// From here on a yield belongs to the export, which stops between entries on Ctrl+C.
+    void exportBegins() { m_exporting = true; }
 
     Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) override {
         Q_UNUSED(title);
@@ -215,7 +227,13 @@ public:
     QString openFiles(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&) override { return m_output; }
     QString browseFolder(const QString&, const QString&) override { return {}; }
-    void yield() override {}
+    void yield() override {
+        // Ctrl+C during the walk: nothing has been written, so nothing is left to finish.
+        if (Interrupted() && !m_exporting) {
+            report(QStringLiteral("interrupted before the export began"));
+            std::_Exit(InterruptedStatus);
+        }
+    }
     int pointer() const override { return m_pointer; }
     void setPointer(int pointer) override { m_pointer = pointer; }
     void setProgress(double) override {}
@@ -227,7 +245,7 @@ public:
             return;
         }
         ++m_entry;
-        if (m_terminal && (m_clock.elapsed() >= 100 || m_entry == m_combined.count())) {
+        if (m_terminal && !Interrupted() && (m_clock.elapsed() >= 100 || m_entry == m_combined.count())) {
             m_clock.restart();
             const QString line =
                 QStringLiteral("[%1/%2] %3").arg(m_entry).arg(m_combined.count()).arg(text.mid(Processing.size()));
@@ -266,10 +284,49 @@ private:
     bool m_terminal;
     bool m_lineShown = false;
     bool m_failed = false;
+    bool m_exporting = false;
     int m_pointer = Arrow;
     int m_entry = 0;
     QElapsedTimer m_clock;
 };
+
+// Ctrl+C during the export: the entry being written is finished and the later ones are passed over
+// without reading their files; the document then saves what it holds. An output not yet begun is
+// left as it was.
+struct Interruption {
+    int stoppedAt = 0; // the first entry passed over
+};
+
+ExportFormat stoppingOnInterrupt(Workspace& ws, ExportFormat format, Interruption& stop) {
+    auto passedOver = [&stop](int i) { return stop.stoppedAt != 0 && i >= stop.stoppedAt; };
+    format.entryHeader = [&ws, &stop, passedOver, step = std::move(format.entryHeader)](const QString& target, int i,
+                                                                                        const QString& name) {
+        if (stop.stoppedAt == 0 && Interrupted()) {
+            stop.stoppedAt = i;
+            ws.contentsSelected = false;
+        }
+        if (!passedOver(i) && step)
+            step(target, i, name);
+    };
+    format.contentsChunk = [passedOver, step = std::move(format.contentsChunk)](const QString& target, int i,
+                                                                                const QByteArray& chunk) {
+        if (!passedOver(i) && step)
+            step(target, i, chunk);
+    };
+    for (auto* entryStep : {&format.endOfContents, &format.endOfEntry}) {
+        if (*entryStep)
+            *entryStep = [passedOver, step = std::move(*entryStep)](const QString& target, int i) {
+                if (!passedOver(i))
+                    step(target, i);
+            };
+    }
+    if (format.save)
+        format.save = [&stop, step = std::move(format.save)](const QString& target) {
+            if (stop.stoppedAt != 1)
+                step(target);
+        };
+    return format;
+}
 
 class NoDesktopShell : public Shell {
 public:
@@ -305,6 +362,7 @@ bool IsBatchInvocation(int argc, char* argv[]) {
 }
 
 int RunBatch(int argc, char* argv[]) {
+    WatchInterrupt();
     QCoreApplication app(argc, argv);
     Options options;
     // The arguments' own bytes: a path need not be UTF-8.
@@ -374,6 +432,18 @@ int RunBatch(int argc, char* argv[]) {
             RemoveItemsNotContaining(ws, combinedList, removal.text);
     }
 
-    format->run(ws);
+    if (Interrupted()) {
+        printError(QStringLiteral("interrupted before the export began"));
+        return InterruptedStatus;
+    }
+    Interruption stop;
+    ui.exportBegins();
+    RunExport(ws, stoppingOnInterrupt(ws, format->build(ws), stop));
+    if (Interrupted()) {
+        const int count = combinedList.count();
+        const int written = stop.stoppedAt == 0 ? count : stop.stoppedAt - 1;
+        printError(QStringLiteral("interrupted after %1 of %2 entries").arg(written).arg(count));
+        return InterruptedStatus;
+    }
     return ui.failed() ? 1 : 0;
 }

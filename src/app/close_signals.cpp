@@ -1,0 +1,85 @@
+#include "app/close_signals.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+
+namespace {
+
+// A signal handler can reach only globals; these are its whole state.
+volatile std::sig_atomic_t CloseSignalsSeen = 0;
+volatile std::sig_atomic_t InterruptSeen = 0;
+int PipeRead = -1;
+int PipeWrite = -1;
+
+const int CloseSignalNumbers[] = {SIGTERM, SIGINT, SIGHUP};
+
+void install(int signal, void (*handler)(int)) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    // One handler at a time, and a blocked write or read goes on after it.
+    sigemptyset(&action.sa_mask);
+    for (const int s : CloseSignalNumbers)
+        sigaddset(&action.sa_mask, s);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+}
+
+extern "C" void onCloseSignal(int signal) {
+    if (CloseSignalsSeen > 0) {
+        // The second signal: its default action, once this handler returns.
+        struct sigaction action = {};
+        action.sa_handler = SIG_DFL;
+        sigaction(signal, &action, nullptr);
+        raise(signal);
+        return;
+    }
+    CloseSignalsSeen = 1;
+    const int savedErrno = errno;
+    const char byte = static_cast<char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(PipeWrite, &byte, 1);
+    errno = savedErrno;
+}
+
+extern "C" void onInterrupt(int) {
+    InterruptSeen = 1;
+}
+
+} // namespace
+
+CloseSignals::CloseSignals() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return; // the default actions stay: a signal still ends the program
+    PipeRead = fds[0];
+    PipeWrite = fds[1];
+    for (const int s : CloseSignalNumbers)
+        install(s, &onCloseSignal);
+}
+
+CloseSignals::~CloseSignals() = default;
+
+void CloseSignals::watch(std::function<void()> close) {
+    if (PipeRead < 0)
+        return;
+    m_close = std::move(close);
+    m_notifier = std::make_unique<QSocketNotifier>(PipeRead, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+        char bytes[16];
+        while (::read(PipeRead, bytes, sizeof bytes) > 0) {
+        }
+        m_notifier->setEnabled(false);
+        m_close();
+    });
+}
+
+void WatchInterrupt() {
+    install(SIGINT, &onInterrupt);
+}
+
+bool Interrupted() {
+    return InterruptSeen != 0;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+/// Turns SIGTERM, SIGINT and SIGHUP into a close request, as the window's close button makes one,
+/// so a logout or a Ctrl+C stores what a normal close stores. The handler only writes a byte to a
+/// pipe; the event loop reads it. A second signal ends the program at once.
+class CloseSignals {
+public:
+    /// Installs the handlers. Signals that come before watch() wait in the pipe.
+    CloseSignals();
+    ~CloseSignals();
+    CloseSignals(const CloseSignals&) = delete;
+    CloseSignals& operator=(const CloseSignals&) = delete;
+
+    /// Calls `close` from the event loop once the first signal has come. Needs the application object.
+    void watch(std::function<void()> close);
+
+private:
+    std::function<void()> m_close;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+/// The batch mode's Ctrl+C: SIGINT only raises a flag, which the export reads between entries.
+void WatchInterrupt();
+bool Interrupted();
