@@ -29,3 +29,7 @@ QList<QByteArray> ReadFileChunks(FileSystem& fs, const QString& path) {
 void WriteTextToFile(FileSystem& fs, const QByteArray& text, const QString& path, int sequence) {
     fs.writeFile(path, text, sequence >= 2);
 }
+
+void FinishTextFile(FileSystem& fs, const QString& path) {
+    fs.finishWriting(path);
+}

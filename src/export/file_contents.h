@@ -32,5 +32,9 @@ private:
 QList<QByteArray> ReadFileChunks(FileSystem& fs, const QString& path);
 
 /// Writes `text` unchanged to the file: a sequence number below 2 creates or empties the file,
-/// 2 and more appends (creating a missing file). The file is opened and closed within the call.
+/// 2 and more appends (creating a missing file). The text is on disk when the call returns; the
+/// file may stay open for the next call until FinishTextFile.
 void WriteTextToFile(FileSystem& fs, const QByteArray& text, const QString& path, int sequence);
+
+/// Ends the writes to `path`; throws when closing the file fails.
+void FinishTextFile(FileSystem& fs, const QString& path);

@@ -22,6 +22,7 @@ ExportFormat TextExportFormat(Workspace& ws) {
     };
     format.endOfContents = [&fs](const QString& target, int i) { WriteTextToFile(fs, CrLf, target, i + 1); };
     format.endOfEntry = [&fs](const QString& target, int i) { WriteTextToFile(fs, CrLf, target, i + 1); };
+    format.save = [&fs](const QString& target) { FinishTextFile(fs, target); };
     return format;
 }
 

@@ -41,6 +41,8 @@ void RebuildCombinedList(Workspace& ws) {
     const bool othersBusy = ws.busy();
     trap(100, [&] { ws.ui.setPointer(Ui::Hourglass); });
     trap(102, [&] { ws.combinedList.clear(); });
+    // Whatever earlier commands' listings remembered is not this rebuild's to use.
+    ws.fs.forgetListings();
     trap(104, [&] { ws.combinedList.appendMany(ws.fileList.texts()); });
 
     // A file reached through more than one folder entry is listed once, for the first.
@@ -83,5 +85,6 @@ void RebuildCombinedList(Workspace& ws) {
             }
         }
     }
+    ws.fs.forgetListings();
     trap(158, [&] { ws.leaveBusyState(othersBusy); });
 }

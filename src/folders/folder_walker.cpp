@@ -143,6 +143,8 @@ void walk(Workspace& ws, FolderSet& set, bool recurse, TakenFolders& taken) {
 } // namespace
 
 void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse) {
+    // A walk reads the disk as it is now, not as an earlier command saw it.
+    ws.fs.forgetListings();
     TakenFolders taken(ws.fs);
     for (const QString& folder : std::as_const(set))
         taken.take(folder);

@@ -54,7 +54,12 @@ public:
     virtual bool lastModifiedKnown(const QString& path) = 0;
     /// Opens a file for reading; throws when it is missing, a folder or unreadable.
     virtual std::unique_ptr<InputStream> openRead(const QString& path) = 0;
-    /// Writes `data` to the file, creating it when missing; `append` false empties it first.
-    /// Opens and closes the file within the call.
+    /// Writes `data` to the file, creating it when missing; `append` false empties it first. Every
+    /// call reaches the disk before it returns, and throws for its own failure; the file may stay
+    /// open between calls until finishWriting.
     virtual void writeFile(const QString& path, const QByteArray& data, bool append) = 0;
+    /// Ends a run of writes to `path`, closing what writeFile kept open; throws when the close fails.
+    virtual void finishWriting(const QString& path) { (void)path; }
+    /// Drops what listings remembered, so that a new walk sees the disk as it is now.
+    virtual void forgetListings() {}
 };

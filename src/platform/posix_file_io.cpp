@@ -34,12 +34,6 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return m_fd; }
-    /// Closes now, so that a failure of the close (a full disk on a network file system) is seen.
-    int closeNow() {
-        const int rc = ::close(m_fd);
-        m_fd = -1;
-        return rc;
-    }
 
 private:
     int m_fd;
@@ -137,16 +131,32 @@ std::unique_ptr<InputStream> PosixFileSystem::openRead(const QString& path) {
     return std::make_unique<PosixInputStream>(fd, static_cast<qint64>(st.st_size));
 }
 
+// The target of an export stays open from its first write to its save: opening and closing it for
+// every piece of every entry cost more than the writing. Each write still reaches the disk before
+// it returns and reports its own failure, so the file holds after every write what it would hold
+// had it been opened for that write alone.
 void PosixFileSystem::writeFile(const QString& path, const QByteArray& data, bool append) {
     if (path.isEmpty())
         throw failure(ENOENT, true);
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    FileDescriptor fd(::open(native(path).constData(), flags, 0666));
-    if (fd.get() < 0)
-        throw failure(errno, true);
+    const QByteArray raw = native(path);
+    bool reopen = !append || m_heldFd < 0 || raw != m_heldPath;
+    if (!reopen) {
+        // A target removed meanwhile is made anew, as an open for this write would make it.
+        struct stat st {};
+        reopen = ::fstat(m_heldFd, &st) != 0 || st.st_nlink == 0;
+    }
+    if (reopen) {
+        closeHeldFile();
+        const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (append ? 0 : O_TRUNC);
+        const int fd = ::open(raw.constData(), flags, 0666);
+        if (fd < 0)
+            throw failure(errno, true);
+        m_heldFd = fd;
+        m_heldPath = raw;
+    }
     qint64 written = 0;
     while (written < data.size()) {
-        const ssize_t n = ::write(fd.get(), data.constData() + written, static_cast<size_t>(data.size() - written));
+        const ssize_t n = ::write(m_heldFd, data.constData() + written, static_cast<size_t>(data.size() - written));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -154,6 +164,21 @@ void PosixFileSystem::writeFile(const QString& path, const QByteArray& data, boo
         }
         written += n;
     }
-    if (fd.closeNow() != 0)
+}
+
+void PosixFileSystem::finishWriting(const QString& path) {
+    if (m_heldFd < 0 || native(path) != m_heldPath)
+        return;
+    const int fd = std::exchange(m_heldFd, -1);
+    m_heldPath.clear();
+    // A full disk on a network file system may show only now.
+    if (::close(fd) != 0)
         throw failure(errno, true);
+}
+
+void PosixFileSystem::closeHeldFile() {
+    if (m_heldFd >= 0)
+        ::close(m_heldFd);
+    m_heldFd = -1;
+    m_heldPath.clear();
 }

@@ -69,24 +69,76 @@ DIR* openFolder(const QByteArray& path) {
 
 enum class Kind { Folder, File, Other };
 
-// What the entry is, following symbolic links; its own type when the directory tells it.
-Kind kindOf(int dirFd, const dirent* entry) {
+// What a directory entry is, links followed, with the attribute word and identity of a folder.
+// The entry's own type from the directory where it tells one; a look at the entry otherwise.
+struct EntryLook {
+    Kind kind = Kind::Other;
+    int word = 0;
+    FolderIdentity identity;
+};
+
+int wordOfFolder(const struct stat& st, bool link, const char* name) {
+    int word = wordFromMode(st.st_mode) | (link ? FileSystem::ReparsePoint : 0);
+    if (isHiddenName(QByteArray::fromRawData(name, qsizetype(std::strlen(name)))))
+        word |= FileSystem::Hidden;
+    return word;
+}
+
+EntryLook lookAt(int dirFd, const dirent* entry) {
+    EntryLook look;
+    struct stat st {};
     switch (entry->d_type) {
-    case DT_DIR:
-        return Kind::Folder;
     case DT_REG:
-        return Kind::File;
+        look.kind = Kind::File;
+        return look;
+    case DT_DIR:
+        // The folder's facts for the rest of the walk: one look now instead of three later.
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+            look.kind = Kind::Folder;
+            look.word = wordOfFolder(st, false, entry->d_name);
+            look.identity = {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+        }
+        return look;
     case DT_LNK:
     case DT_UNKNOWN: {
-        struct stat st {};
         if (::fstatat(dirFd, entry->d_name, &st, 0) != 0)
-            return Kind::Other;
-        return S_ISDIR(st.st_mode) ? Kind::Folder : S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
+            return look;
+        if (S_ISREG(st.st_mode)) {
+            look.kind = Kind::File;
+        } else if (S_ISDIR(st.st_mode)) {
+            struct stat own {};
+            const bool link = entry->d_type == DT_LNK ||
+                              (::fstatat(dirFd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode));
+            look.kind = Kind::Folder;
+            look.word = wordOfFolder(st, link, entry->d_name);
+            look.identity = {static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+        }
+        return look;
     }
     default:
         // Pipes, sockets and devices are not files a listing can read.
-        return Kind::Other;
+        return look;
     }
+}
+
+// The attribute word of a file in an open folder, links followed for the other bits; empty when
+// it is gone or is no regular file.
+std::optional<int> fileWord(int dirFd, const QByteArray& name) {
+    struct stat st {};
+    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    int word = 0;
+    if (S_ISLNK(st.st_mode)) {
+        word |= FileSystem::ReparsePoint;
+        if (::fstatat(dirFd, name.constData(), &st, 0) != 0)
+            return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode))
+        return std::nullopt;
+    word |= wordFromMode(st.st_mode);
+    if (isHiddenName(name))
+        word |= FileSystem::Hidden;
+    return word;
 }
 
 QByteArray folderKey(const QString& folder) {
@@ -98,8 +150,16 @@ QByteArray folderKey(const QString& folder) {
 
 // A listing is used at once by the existence tests that follow it, never later.
 constexpr auto ListingFresh = std::chrono::milliseconds(500);
-// How long the files seen by a subfolder listing stand for the folder's files.
-constexpr auto FilesSeenFresh = std::chrono::seconds(5);
+// How long what a subfolder listing saw stands for the disk, should no walk forget it sooner.
+constexpr auto SeenFresh = std::chrono::seconds(5);
+
+// Splits a full path into its folder (ending in "/") and its last name.
+std::pair<QByteArrayView, QByteArrayView> splitPath(const QByteArray& raw) {
+    const qsizetype slash = raw.lastIndexOf('/');
+    if (slash < 0)
+        return {};
+    return {QByteArrayView(raw).first(slash + 1), QByteArrayView(raw).sliced(slash + 1)};
+}
 
 } // namespace
 
@@ -147,8 +207,37 @@ bool WildcardMatches(const QString& name, const QString& pattern) {
     return j == p.size();
 }
 
+PosixFileSystem::~PosixFileSystem() {
+    closeHeldFile();
+}
+
+void PosixFileSystem::forgetListings() {
+    m_filesSeen.clear();
+    m_foldersSeen.clear();
+    m_listedFolder.clear();
+    m_listedWords.clear();
+}
+
+const PosixFileSystem::FolderFacts* PosixFileSystem::folderSeen(const QByteArray& key) {
+    if (Clock::now() - m_seenSince > SeenFresh)
+        return nullptr;
+    const auto it = m_foldersSeen.constFind(key);
+    return it == m_foldersSeen.constEnd() ? nullptr : &it.value();
+}
+
 int PosixFileSystem::attributes(const QString& path) {
     const QByteArray raw = native(path);
+    if (raw.endsWith('/')) {
+        if (const FolderFacts* seen = folderSeen(raw))
+            return seen->word;
+    } else if (!m_listedWords.isEmpty() && Clock::now() - m_listedAt < ListingFresh) {
+        const auto [folder, name] = splitPath(raw);
+        if (!name.isEmpty() && folder == m_listedFolder) {
+            const auto it = m_listedWords.constFind(name.toByteArray());
+            if (it != m_listedWords.constEnd())
+                return it.value();
+        }
+    }
     struct stat st {};
     if (raw.isEmpty() || ::lstat(raw.constData(), &st) != 0)
         throw failure(raw.isEmpty() ? ENOENT : errno);
@@ -174,26 +263,30 @@ QStringList PosixFileSystem::subfolders(const QString& folder) {
     const QByteArray key = folderKey(folder);
     DirCloser dir{openFolder(key)};
     const int fd = ::dirfd(dir.dir);
+    const auto now = Clock::now();
+    if (now - m_seenSince > SeenFresh) {
+        m_filesSeen.clear();
+        m_foldersSeen.clear();
+        m_seenSince = now;
+    }
     QStringList names;
     QList<QByteArray> files;
     errno = 0;
     while (const dirent* entry = ::readdir(dir.dir)) {
         if (!isDotOrDotDot(entry->d_name)) {
-            const Kind kind = kindOf(fd, entry);
-            if (kind == Kind::Folder)
-                names.append(DecodeFileName(QByteArray(entry->d_name)));
-            else if (kind == Kind::File)
+            const EntryLook look = lookAt(fd, entry);
+            if (look.kind == Kind::Folder) {
+                const QByteArray name(entry->d_name);
+                m_foldersSeen.insert(key + name + '/', FolderFacts{look.word, look.identity});
+                names.append(DecodeFileName(name));
+            } else if (look.kind == Kind::File) {
                 files.append(QByteArray(entry->d_name));
+            }
         }
         errno = 0;
     }
     if (errno != 0)
         throw failure(errno);
-    const auto now = Clock::now();
-    if (now - m_filesSeenSince > FilesSeenFresh) {
-        m_filesSeen.clear();
-        m_filesSeenSince = now;
-    }
     m_filesSeen.insert(key, std::move(files));
     SortInListingOrder(names);
     return names;
@@ -201,6 +294,8 @@ QStringList PosixFileSystem::subfolders(const QString& folder) {
 
 std::optional<FolderIdentity> PosixFileSystem::folderIdentity(const QString& path) {
     const QByteArray raw = native(path);
+    if (const FolderFacts* seen = folderSeen(raw.endsWith('/') ? raw : raw + '/'))
+        return seen->identity;
     struct stat st {};
     if (raw.isEmpty() || ::stat(raw.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
@@ -209,27 +304,35 @@ std::optional<FolderIdentity> PosixFileSystem::folderIdentity(const QString& pat
 
 QStringList PosixFileSystem::listFiles(const QString& folder, const QString& pattern) {
     const QByteArray key = folderKey(folder);
-    auto seen = m_filesSeen.find(key);
-    if (seen != m_filesSeen.end()) {
-        QList<QByteArray> files = std::move(seen.value());
-        m_filesSeen.erase(seen);
-        if (Clock::now() - m_filesSeenSince <= FilesSeenFresh)
-            return filesOf(key, pattern, std::move(files));
+    if (auto it = m_filesSeen.find(key); it != m_filesSeen.end()) {
+        QList<QByteArray> files = std::move(it.value());
+        m_filesSeen.erase(it);
+        if (Clock::now() - m_seenSince <= SeenFresh) {
+            // The names are known; the folder is opened only to look at each file relative to it.
+            const int fd = ::open(key.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0)
+                return {};
+            QStringList names = filesOf(key, pattern, fd, std::move(files));
+            ::close(fd);
+            return names;
+        }
     }
-    QList<QByteArray> files;
     // Like a directory listing that finds nothing, a folder that cannot be read lists no files.
-    if (DIR* opened = ::opendir(key.constData())) {
-        DirCloser dir{opened};
-        const int fd = ::dirfd(dir.dir);
-        while (const dirent* entry = ::readdir(dir.dir))
-            if (!isDotOrDotDot(entry->d_name) && kindOf(fd, entry) == Kind::File)
-                files.append(QByteArray(entry->d_name));
-    }
-    return filesOf(key, pattern, std::move(files));
+    DIR* opened = ::opendir(key.constData());
+    if (!opened)
+        return {};
+    DirCloser dir{opened};
+    const int fd = ::dirfd(dir.dir);
+    QList<QByteArray> files;
+    while (const dirent* entry = ::readdir(dir.dir))
+        if (!isDotOrDotDot(entry->d_name) && lookAt(fd, entry).kind == Kind::File)
+            files.append(QByteArray(entry->d_name));
+    return filesOf(key, pattern, fd, std::move(files));
 }
 
-QStringList PosixFileSystem::filesOf(const QByteArray& folder, const QString& pattern, QList<QByteArray> rawNames) {
-    m_listedFiles.clear();
+QStringList PosixFileSystem::filesOf(const QByteArray& folder, const QString& pattern, int dirFd,
+                                     QList<QByteArray> rawNames) {
+    m_listedWords.clear();
     m_listedFolder = folder;
     const bool everything = pattern == QStringLiteral("*.*") || pattern == QStringLiteral("*");
     QStringList names;
@@ -238,7 +341,12 @@ QStringList PosixFileSystem::filesOf(const QByteArray& folder, const QString& pa
         QString name = DecodeFileName(raw);
         if (!everything && !WildcardMatches(name, pattern))
             continue;
-        m_listedFiles.insert(std::move(raw));
+        // One look at each file now answers both the existence test and the attribute read that
+        // follow; a file gone since its folder was read is no longer listed.
+        const std::optional<int> word = fileWord(dirFd, raw);
+        if (!word)
+            continue;
+        m_listedWords.insert(std::move(raw), *word);
         names.append(std::move(name));
     }
     m_listedAt = Clock::now();
@@ -250,11 +358,11 @@ bool PosixFileSystem::isExistingFile(const QString& path) {
     const QByteArray raw = native(path);
     if (raw.isEmpty())
         return false;
-    const qsizetype slash = raw.lastIndexOf('/');
-    if (slash >= 0 && !m_listedFiles.isEmpty() && std::chrono::steady_clock::now() - m_listedAt < ListingFresh &&
-        raw.size() - 1 - slash > 0 && QByteArrayView(raw).first(slash + 1) == m_listedFolder &&
-        m_listedFiles.contains(raw.mid(slash + 1)))
-        return true;
+    if (!m_listedWords.isEmpty() && Clock::now() - m_listedAt < ListingFresh) {
+        const auto [folder, name] = splitPath(raw);
+        if (!name.isEmpty() && folder == m_listedFolder && m_listedWords.contains(name.toByteArray()))
+            return true;
+    }
     struct stat st {};
     return ::stat(raw.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }

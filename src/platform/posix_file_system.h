@@ -3,6 +3,7 @@
 #include "platform/file_system.h"
 
 #include <chrono>
+#include <optional>
 
 #include <QByteArray>
 #include <QHash>
@@ -23,20 +24,38 @@ public:
     bool lastModifiedKnown(const QString& path) override;
     std::unique_ptr<InputStream> openRead(const QString& path) override;
     void writeFile(const QString& path, const QByteArray& data, bool append) override;
+    void finishWriting(const QString& path) override;
+    void forgetListings() override;
+
+    PosixFileSystem() = default;
+    PosixFileSystem(const PosixFileSystem&) = delete;
+    PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+    ~PosixFileSystem() override;
 
 private:
     using Clock = std::chrono::steady_clock;
-    QStringList filesOf(const QByteArray& folder, const QString& pattern, QList<QByteArray> rawNames);
+    struct FolderFacts {
+        int word;
+        FolderIdentity identity;
+    };
+    QStringList filesOf(const QByteArray& folder, const QString& pattern, int dirFd, QList<QByteArray> rawNames);
+    const FolderFacts* folderSeen(const QByteArray& key);
+    void closeHeldFile();
 
-    // The files seen while listing a folder's subfolders, taken by the file listing of that folder
-    // that follows in the same walk, so each folder is read once. Kept for a few seconds at most.
+    // What listing a folder's subfolders saw, used by the rest of the same walk so that each
+    // folder is read once and each subfolder looked at once: the folder's files, taken by its file
+    // listing, and each subfolder's attribute word and identity. Kept for a few seconds at most.
     QHash<QByteArray, QList<QByteArray>> m_filesSeen;
-    Clock::time_point m_filesSeenSince;
-    // The files found by the latest listing, so that the existence test which follows a listing
-    // at once needs no second look at the disk.
+    QHash<QByteArray, FolderFacts> m_foldersSeen;
+    Clock::time_point m_seenSince;
+    // The files of the latest listing with their attribute words, from one look at each file made
+    // by that listing: the existence test and attribute read that follow it need no other.
     QByteArray m_listedFolder;
-    QSet<QByteArray> m_listedFiles;
+    QHash<QByteArray, int> m_listedWords;
     Clock::time_point m_listedAt;
+    // The file writeFile keeps open between calls.
+    QByteArray m_heldPath;
+    int m_heldFd = -1;
 };
 
 /// The listing order: names compared by their upper-cased form (UTF-16 code units), ties by the names.

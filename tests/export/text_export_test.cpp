@@ -49,6 +49,31 @@ struct TextExport : ::testing::Test {
     }
 };
 
+// The target stays open through the export, yet after every entry the file holds what it would
+// hold had each write opened it anew: a target removed mid-export is made anew by the next write.
+TEST_F(TextExport, EveryEntryIsOnDiskAtOnceAndARemovedTargetIsMadeAnew) {
+    add({make(QStringLiteral("a.txt"), "abc"), make(QStringLiteral("b.txt"), "de"),
+         make(QStringLiteral("c.txt"), "f")});
+    nameOnly();
+    const QByteArray a = "a.txt\r\n-----\r\nabc\r\n\r\n", b = "b.txt\r\n-----\r\nde\r\n\r\n",
+                     c = "c.txt\r\n-----\r\nf\r\n\r\n";
+    QList<QByteArray> seen;
+    fx.ui.onYield = [&](int n) {
+        // Three yields an entry: the first of each entry finds the ones before it complete.
+        if (n % 3 != 1)
+            return;
+        seen.append(bytes(QStringLiteral("out.txt")));
+        if (n == 4) {
+            ASSERT_TRUE(QFile::remove(path(QStringLiteral("out.txt"))));
+        }
+    };
+    exportTo(path(QStringLiteral("out.txt")));
+
+    EXPECT_EQ(seen, QList<QByteArray>({"<missing>", a, b}));
+    EXPECT_EQ(bytes(QStringLiteral("out.txt")), b + c);
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList{QStringLiteral("Done.")});
+}
+
 TEST_F(TextExport, WorkedExampleIsWrittenByteForByte) {
     add({make(QStringLiteral("a.txt"), "abc"), make(QStringLiteral("b.txt"), "")});
     nameOnly();

@@ -108,6 +108,13 @@ TEST_F(RebuildTest, AFailingAttributeQueryShowsTheRebuildsBoxAndKeepsTheFile) {
                              "support@quillory.example"));
 }
 
+TEST_F(RebuildTest, AFileGoneWhenItsAttributesAreReadIsLeftOutWithoutABox) {
+    fs.failAttributes(QStringLiteral("C:\\Data\\Sub\\\\d.doc"), 76, QStringLiteral("Path not found"));
+    folders.append(QStringLiteral("C:\\Data\\Sub\\"));
+    EXPECT_EQ(rebuild(), QStringList({QStringLiteral("C:\\Data\\Sub\\c.txt")}));
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 TEST_F(RebuildTest, AFolderThatCannotBeListedLosesItsFilesButTheEntryStays) {
     fs.failSubfolders(QStringLiteral("C:\\Data\\Sub\\"), 70);
     folders.append(QStringLiteral("C:\\Data\\"));

@@ -109,6 +109,36 @@ TEST_F(PosixFolders, SubfolderListingFailuresAreToldApart) {
     QFile::setPermissions(at(QStringLiteral("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// The real file system, telling of every subfolder listing.
+class RecordingFileSystem : public FileSystem {
+public:
+    RecordingFileSystem(FileSystem& real, std::function<void(const QString&)> listed)
+        : m_real(real), m_listed(std::move(listed)) {}
+    int attributes(const QString& path) override { return m_real.attributes(path); }
+    bool isRootFolder(const QString& path) override { return m_real.isRootFolder(path); }
+    QStringList subfolders(const QString& folder) override {
+        QStringList names = m_real.subfolders(folder);
+        m_listed(folder);
+        return names;
+    }
+    std::optional<FolderIdentity> folderIdentity(const QString& path) override { return m_real.folderIdentity(path); }
+    QStringList listFiles(const QString& folder, const QString& pattern) override {
+        return m_real.listFiles(folder, pattern);
+    }
+    bool isExistingFile(const QString& path) override { return m_real.isExistingFile(path); }
+    bool lastModifiedKnown(const QString& path) override { return m_real.lastModifiedKnown(path); }
+    std::unique_ptr<InputStream> openRead(const QString& path) override { return m_real.openRead(path); }
+    void writeFile(const QString& path, const QByteArray& data, bool append) override {
+        m_real.writeFile(path, data, append);
+    }
+    void finishWriting(const QString& path) override { m_real.finishWriting(path); }
+    void forgetListings() override { m_real.forgetListings(); }
+
+private:
+    FileSystem& m_real;
+    std::function<void(const QString&)> m_listed;
+};
+
 class PosixRebuild : public PosixFolders {
 protected:
     QStringList rebuild() {
@@ -164,14 +194,24 @@ TEST_F(PosixRebuild, AFileDeletedWhileTheRebuildRunsIsLeftOutWithoutABox) {
     put(QStringLiteral("tree/a.txt"));
     put(QStringLiteral("tree/b.txt"));
     put(QStringLiteral("tree/sub/c.txt"));
-    fx.folders.append(at(QStringLiteral("tree/")));
-    // Gone after its folder was listed, before its attributes are read.
-    fx.ui.onYield = [&](int) {
-        if (fx.combined.count() == 0 && fs.listFiles(at(QStringLiteral("tree/")), QStringLiteral("*.*")).size() == 2)
+    // The walk reads tree/ once, files included; b.txt goes in the first yield after that read,
+    // so it is listed but gone when its attributes are read.
+    int listingsOfTree = 0;
+    RecordingFileSystem recording(fs, [&](const QString& folder) {
+        if (QDir::cleanPath(folder) == at(QStringLiteral("tree")))
+            ++listingsOfTree;
+    });
+    WorkspaceFixture local{PathStyle::Posix, &recording};
+    local.folders.append(at(QStringLiteral("tree/")));
+    local.ui.onYield = [&](int) {
+        if (listingsOfTree > 0)
             QFile::remove(at(QStringLiteral("tree/b.txt")));
     };
-    EXPECT_EQ(rebuild(), QStringList({at(QStringLiteral("tree/a.txt")), at(QStringLiteral("tree/sub/c.txt"))}));
-    EXPECT_TRUE(fx.ui.boxes.empty()) << qPrintable(fx.ui.boxTexts().join(u'|'));
+    CorrelateListviewsWrapper(local.ws);
+    EXPECT_EQ(local.combined.texts(),
+              QStringList({at(QStringLiteral("tree/a.txt")), at(QStringLiteral("tree/sub/c.txt"))}));
+    EXPECT_EQ(listingsOfTree, 1);
+    EXPECT_TRUE(local.ui.boxes.empty()) << qPrintable(local.ui.boxTexts().join(u'|'));
 }
 
 TEST_F(PosixRebuild, EveryFolderNameAPersonCanTypeAndDeepPathsAreWalked) {
