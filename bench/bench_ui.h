@@ -24,11 +24,12 @@ public:
     QString openFiles(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&) override { return target; }
     QString browseFolder(const QString&, const QString&) override { return {}; }
-    void yield() override {
+    bool yield() override {
         if (!processEvents || (m_sinceYield.isValid() && m_sinceYield.elapsed() < 5))
-            return;
+            return false;
         QCoreApplication::processEvents();
         m_sinceYield.start();
+        return true;
     }
     int pointer() const override { return m_pointer; }
     void setPointer(int pointer) override { m_pointer = pointer; }

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     // The scrambling alone, yielding to the shown window's event loop, against a yield that does nothing.
     struct NoYield : QtUi {
         using QtUi::QtUi;
-        void yield() override {}
+        bool yield() override { return false; }
     };
     Form1 form(Form1::Services{settings, fs, shell, office, richText, nullptr, programFolder, [] { return 0.5; }, {}});
     form.show();

@@ -227,12 +227,13 @@ public:
     QString openFiles(const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&) override { return m_output; }
     QString browseFolder(const QString&, const QString&) override { return {}; }
-    void yield() override {
+    bool yield() override {
         // Ctrl+C during the walk: nothing has been written, so nothing is left to finish.
         if (Interrupted() && !m_exporting) {
             report(QStringLiteral("interrupted before the export began"));
             std::_Exit(InterruptedStatus);
         }
+        return false; // nothing else runs here
     }
     int pointer() const override { return m_pointer; }
     void setPointer(int pointer) override { m_pointer = pointer; }

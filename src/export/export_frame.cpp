@@ -17,9 +17,15 @@ QString location(const ExportFormat& format) {
     return ErrorLocation(QStringLiteral("Form1"), format.procedure);
 }
 
+// A yield in which other work ran may have changed the target under its open handle.
+void Yield(Workspace& ws) {
+    if (ws.ui.yield())
+        ws.fs.othersMayHaveRun();
+}
+
 void WriteEntry(Workspace& ws, const ExportFormat& format, const QString& target, int i, Trap& trap) {
     Ui& ui = ws.ui;
-    trap(L::FirstYield, [&] { ui.yield(); });
+    trap(L::FirstYield, [&] { Yield(ws); });
     // Fresh per entry: a failed step must never hand on the previous entry's path or contents.
     const QString path = trap.value(L::EntryPath, QString(), [&] { return ws.combinedList.text(i); });
     trap(L::ProgressValue, [&] {
@@ -39,7 +45,7 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, const QString& target
     });
     if (format.entryHeader)
         trap(L::EntryHeader, [&] { format.entryHeader(target, i, displayName); });
-    trap(L::SecondYield, [&] { ui.yield(); });
+    trap(L::SecondYield, [&] { Yield(ws); });
     if (trap.when(L::ContentsWanted, [&] { return ws.contentsSelected; })) {
         std::unique_ptr<ChunkReader> reader;
         trap(L::ReadContents, [&] { reader = std::make_unique<ChunkReader>(ws.fs, path); });
@@ -55,7 +61,7 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, const QString& target
         if (format.endOfContents)
             trap(L::EndOfContents, [&] { format.endOfContents(target, i); });
     }
-    trap(L::ThirdYield, [&] { ui.yield(); });
+    trap(L::ThirdYield, [&] { Yield(ws); });
     if (format.endOfEntry)
         trap(L::EndOfEntry, [&] { format.endOfEntry(target, i); });
 }

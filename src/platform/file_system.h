@@ -60,6 +60,9 @@ public:
     virtual void writeFile(const QString& path, const QByteArray& data, bool append) = 0;
     /// Ends a run of writes to `path`, closing what writeFile kept open; throws when the close fails.
     virtual void finishWriting(const QString& path) { (void)path; }
+    /// Other work may have run (in a yield): a file writeFile keeps open is looked at again before
+    /// its next write, so that a target removed meanwhile is made anew.
+    virtual void othersMayHaveRun() {}
     /// Drops what listings remembered, so that a new walk sees the disk as it is now.
     virtual void forgetListings() {}
 };

@@ -133,14 +133,14 @@ std::unique_ptr<InputStream> PosixFileSystem::openRead(const QString& path) {
 
 // The target of an export stays open from its first write to its save: opening and closing it for
 // every piece of every entry cost more than the writing. Each write still reaches the disk before
-// it returns and reports its own failure, so the file holds after every write what it would hold
-// had it been opened for that write alone.
+// it returns and reports its own failure, and after other work ran the file is looked at again,
+// so it holds after every write what it would hold had it been opened for that write alone.
 void PosixFileSystem::writeFile(const QString& path, const QByteArray& data, bool append) {
     if (path.isEmpty())
         throw failure(ENOENT, true);
     const QByteArray raw = native(path);
     bool reopen = !append || m_heldFd < 0 || raw != m_heldPath;
-    if (!reopen) {
+    if (!reopen && std::exchange(m_heldNeedsLook, false)) {
         // A target removed meanwhile is made anew, as an open for this write would make it.
         struct stat st {};
         reopen = ::fstat(m_heldFd, &st) != 0 || st.st_nlink == 0;

@@ -151,7 +151,7 @@ QByteArray folderKey(const QString& folder) {
 // A listing is used at once by the existence tests that follow it, never later.
 constexpr auto ListingFresh = std::chrono::milliseconds(500);
 // How long what a subfolder listing saw stands for the disk, should no walk forget it sooner.
-constexpr auto SeenFresh = std::chrono::seconds(5);
+constexpr auto SeenFresh = std::chrono::seconds(30);
 
 // Splits a full path into its folder (ending in "/") and its last name.
 std::pair<QByteArrayView, QByteArrayView> splitPath(const QByteArray& raw) {

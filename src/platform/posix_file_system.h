@@ -26,6 +26,7 @@ public:
     void writeFile(const QString& path, const QByteArray& data, bool append) override;
     void finishWriting(const QString& path) override;
     void forgetListings() override;
+    void othersMayHaveRun() override { m_heldNeedsLook = true; }
 
     PosixFileSystem() = default;
     PosixFileSystem(const PosixFileSystem&) = delete;
@@ -56,6 +57,7 @@ private:
     // The file writeFile keeps open between calls.
     QByteArray m_heldPath;
     int m_heldFd = -1;
+    bool m_heldNeedsLook = false;
 };
 
 /// The listing order: names compared by their upper-cased form (UTF-16 code units), ties by the names.

@@ -102,13 +102,14 @@ QString QtUi::browseFolder(const QString& promptText, const QString& startFolder
     return chosen;
 }
 
-void QtUi::yield() {
+bool QtUi::yield() {
     // Long commands yield per item, tens of thousands of times; a turn of the event loop every few
     // milliseconds keeps the window painting and answering without paying for each of them.
     if (m_sinceYield.isValid() && m_sinceYield.elapsed() < 5)
-        return;
+        return false;
     QCoreApplication::processEvents();
     m_sinceYield.start();
+    return true;
 }
 
 void QtUi::setPointer(int pointer) {

@@ -25,7 +25,7 @@ public:
     QString openFiles(const QString& title, const QString& filter) override;
     QString saveFile(const QString& title, const QString& filter) override;
     QString browseFolder(const QString& promptText, const QString& startFolder) override;
-    void yield() override;
+    bool yield() override;
     int pointer() const override { return m_pointer; }
     void setPointer(int pointer) override;
     void setProgress(double value) override;

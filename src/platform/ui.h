@@ -46,7 +46,8 @@ public:
     /// ("/" for the root, otherwise no trailing separator) or empty text on cancel.
     virtual QString browseFolder(const QString& promptText, const QString& startFolder) = 0;
     /// Lets the message loop handle pending events.
-    virtual void yield() = 0;
+    /// Returns whether other work may have run meanwhile (events were handled).
+    virtual bool yield() = 0;
     virtual int pointer() const = 0;
     virtual void setPointer(int pointer) = 0;
     /// The progress bar: a percentage 0..100 and its text.

@@ -50,12 +50,14 @@ public:
         return onSave ? onSave(title, filter) : QString();
     }
     QString browseFolder(const QString&, const QString&) override { return pick(folderAnswers); }
-    void yield() override {
+    bool yield() override {
         if (onYield && m_depth < 2 && chance(4)) {
             ++m_depth;
             onYield();
             --m_depth;
+            return true;
         }
+        return false;
     }
     int pointer() const override { return m_pointer; }
     void setPointer(int pointer) override { m_pointer = pointer; }

@@ -43,10 +43,11 @@ QString ScriptedUi::browseFolder(const QString& promptText, const QString& start
     return take(folderAnswers, "the folder chooser", QString());
 }
 
-void ScriptedUi::yield() {
+bool ScriptedUi::yield() {
     ++yields;
     if (onYield)
         onYield(yields);
+    return true;
 }
 
 void ScriptedUi::setPointer(int pointer) {
