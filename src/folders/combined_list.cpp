@@ -17,7 +17,7 @@ constexpr int HiddenArchiveOnly = 34;
 // box, rather than kept to fail again at export.
 bool takenByAttributes(Workspace& ws, const QString& path) {
     try {
-        return ws.fs.attributes(path) != HiddenArchiveOnly;
+        return !ws.fs.attributesAre(path, HiddenArchiveOnly);
     } catch (const AppError& e) {
         if (e.number() == AppError::PathNotFound)
             return false;

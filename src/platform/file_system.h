@@ -38,6 +38,9 @@ public:
 
     /// The attribute word of a file or folder; throws (76 for a missing path).
     virtual int attributes(const QString& path) = 0;
+    /// Whether the path's attribute word is exactly `word`; throws as attributes() does. A file
+    /// system may answer without a look at the disk when the answer is plain without one.
+    virtual bool attributesAre(const QString& path, int word) { return attributes(path) == word; }
     /// Whether the folder is the root of its file system.
     virtual bool isRootFolder(const QString& path) = 0;
     /// The names of the immediate subfolders in listing order; throws AppError with

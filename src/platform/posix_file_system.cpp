@@ -52,20 +52,44 @@ bool isHiddenName(const QByteArray& name) {
     return name.startsWith('.') && name != "." && name != "..";
 }
 
-struct DirCloser {
-    DIR* dir;
-    ~DirCloser() {
-        if (dir)
-            ::closedir(dir);
+// Reads a folder's entries straight from the kernel, a buffer at a time: opendir would also look
+// at the folder itself (for a buffer size) on every open, one more system call per folder.
+class FolderReader {
+public:
+    explicit FolderReader(const QByteArray& path)
+        : m_fd(::open(path.isEmpty() ? "." : path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~FolderReader() {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
-};
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
 
-DIR* openFolder(const QByteArray& path) {
-    DIR* dir = ::opendir(path.isEmpty() ? "." : path.constData());
-    if (!dir)
-        throw failure(errno);
-    return dir;
-}
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    /// The next entry, or null at the end; errno tells a failure from the end.
+    const dirent64* next() {
+        if (m_pos >= m_end) {
+            const ssize_t n = ::getdents64(m_fd, m_buffer, sizeof m_buffer);
+            if (n <= 0) {
+                if (n == 0)
+                    errno = 0;
+                return nullptr;
+            }
+            m_pos = 0;
+            m_end = n;
+        }
+        const auto* entry = reinterpret_cast<const dirent64*>(m_buffer + m_pos);
+        m_pos += entry->d_reclen;
+        return entry;
+    }
+
+private:
+    int m_fd;
+    alignas(dirent64) char m_buffer[32768];
+    ssize_t m_pos = 0;
+    ssize_t m_end = 0;
+};
 
 enum class Kind { Folder, File, Other };
 
@@ -84,7 +108,7 @@ int wordOfFolder(const struct stat& st, bool link, const char* name) {
     return word;
 }
 
-EntryLook lookAt(int dirFd, const dirent* entry) {
+EntryLook lookAt(int dirFd, const dirent64* entry) {
     EntryLook look;
     struct stat st {};
     switch (entry->d_type) {
@@ -119,26 +143,6 @@ EntryLook lookAt(int dirFd, const dirent* entry) {
         // Pipes, sockets and devices are not files a listing can read.
         return look;
     }
-}
-
-// The attribute word of a file in an open folder, links followed for the other bits; empty when
-// it is gone or is no regular file.
-std::optional<int> fileWord(int dirFd, const QByteArray& name) {
-    struct stat st {};
-    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return std::nullopt;
-    int word = 0;
-    if (S_ISLNK(st.st_mode)) {
-        word |= FileSystem::ReparsePoint;
-        if (::fstatat(dirFd, name.constData(), &st, 0) != 0)
-            return std::nullopt;
-    }
-    if (!S_ISREG(st.st_mode))
-        return std::nullopt;
-    word |= wordFromMode(st.st_mode);
-    if (isHiddenName(name))
-        word |= FileSystem::Hidden;
-    return word;
 }
 
 QByteArray folderKey(const QString& folder) {
@@ -212,10 +216,9 @@ PosixFileSystem::~PosixFileSystem() {
 }
 
 void PosixFileSystem::forgetListings() {
-    m_filesSeen.clear();
     m_foldersSeen.clear();
     m_listedFolder.clear();
-    m_listedWords.clear();
+    m_listedFiles.clear();
 }
 
 const PosixFileSystem::FolderFacts* PosixFileSystem::folderSeen(const QByteArray& key) {
@@ -230,13 +233,6 @@ int PosixFileSystem::attributes(const QString& path) {
     if (raw.endsWith('/')) {
         if (const FolderFacts* seen = folderSeen(raw))
             return seen->word;
-    } else if (!m_listedWords.isEmpty() && Clock::now() - m_listedAt < ListingFresh) {
-        const auto [folder, name] = splitPath(raw);
-        if (!name.isEmpty() && folder == m_listedFolder) {
-            const auto it = m_listedWords.constFind(name.toByteArray());
-            if (it != m_listedWords.constEnd())
-                return it.value();
-        }
     }
     struct stat st {};
     if (raw.isEmpty() || ::lstat(raw.constData(), &st) != 0)
@@ -261,33 +257,31 @@ bool PosixFileSystem::isRootFolder(const QString& path) {
 
 QStringList PosixFileSystem::subfolders(const QString& folder) {
     const QByteArray key = folderKey(folder);
-    DirCloser dir{openFolder(key)};
-    const int fd = ::dirfd(dir.dir);
+    FolderReader dir(key);
+    if (!dir.isOpen())
+        throw failure(errno);
+    const int fd = dir.fd();
     const auto now = Clock::now();
     if (now - m_seenSince > SeenFresh) {
-        m_filesSeen.clear();
         m_foldersSeen.clear();
         m_seenSince = now;
     }
     QStringList names;
-    QList<QByteArray> files;
     errno = 0;
-    while (const dirent* entry = ::readdir(dir.dir)) {
-        if (!isDotOrDotDot(entry->d_name)) {
+    while (const dirent64* entry = dir.next()) {
+        // Files need no look here: the folder's file listing reads them when it comes.
+        if (!isDotOrDotDot(entry->d_name) && entry->d_type != DT_REG) {
             const EntryLook look = lookAt(fd, entry);
             if (look.kind == Kind::Folder) {
                 const QByteArray name(entry->d_name);
                 m_foldersSeen.insert(key + name + '/', FolderFacts{look.word, look.identity});
                 names.append(DecodeFileName(name));
-            } else if (look.kind == Kind::File) {
-                files.append(QByteArray(entry->d_name));
             }
         }
         errno = 0;
     }
     if (errno != 0)
         throw failure(errno);
-    m_filesSeen.insert(key, std::move(files));
     SortInListingOrder(names);
     return names;
 }
@@ -304,49 +298,27 @@ std::optional<FolderIdentity> PosixFileSystem::folderIdentity(const QString& pat
 
 QStringList PosixFileSystem::listFiles(const QString& folder, const QString& pattern) {
     const QByteArray key = folderKey(folder);
-    if (auto it = m_filesSeen.find(key); it != m_filesSeen.end()) {
-        QList<QByteArray> files = std::move(it.value());
-        m_filesSeen.erase(it);
-        if (Clock::now() - m_seenSince <= SeenFresh) {
-            // The names are known; the folder is opened only to look at each file relative to it.
-            const int fd = ::open(key.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-            if (fd < 0)
-                return {};
-            QStringList names = filesOf(key, pattern, fd, std::move(files));
-            ::close(fd);
-            return names;
-        }
-    }
+    m_listedFiles.clear();
+    m_listedFolder = key;
     // Like a directory listing that finds nothing, a folder that cannot be read lists no files.
-    DIR* opened = ::opendir(key.constData());
-    if (!opened)
+    FolderReader dir(key);
+    if (!dir.isOpen())
         return {};
-    DirCloser dir{opened};
-    const int fd = ::dirfd(dir.dir);
-    QList<QByteArray> files;
-    while (const dirent* entry = ::readdir(dir.dir))
-        if (!isDotOrDotDot(entry->d_name) && lookAt(fd, entry).kind == Kind::File)
-            files.append(QByteArray(entry->d_name));
-    return filesOf(key, pattern, fd, std::move(files));
-}
-
-QStringList PosixFileSystem::filesOf(const QByteArray& folder, const QString& pattern, int dirFd,
-                                     QList<QByteArray> rawNames) {
-    m_listedWords.clear();
-    m_listedFolder = folder;
+    const int fd = dir.fd();
     const bool everything = pattern == QStringLiteral("*.*") || pattern == QStringLiteral("*");
     QStringList names;
-    names.reserve(rawNames.size());
-    for (QByteArray& raw : rawNames) {
+    // Read now, not taken from an earlier listing: a file deleted since is not listed. The
+    // directory tells a plain file's type, so most files need no look of their own.
+    while (const dirent64* entry = dir.next()) {
+        // Folders are no files; a regular file needs no look; a link or an untold type does.
+        if (isDotOrDotDot(entry->d_name) || entry->d_type == DT_DIR ||
+            (entry->d_type != DT_REG && lookAt(fd, entry).kind != Kind::File))
+            continue;
+        QByteArray raw(entry->d_name);
         QString name = DecodeFileName(raw);
         if (!everything && !WildcardMatches(name, pattern))
             continue;
-        // One look at each file now answers both the existence test and the attribute read that
-        // follow; a file gone since its folder was read is no longer listed.
-        const std::optional<int> word = fileWord(dirFd, raw);
-        if (!word)
-            continue;
-        m_listedWords.insert(std::move(raw), *word);
+        m_listedFiles.insert(raw, entry->d_type == DT_REG);
         names.append(std::move(name));
     }
     m_listedAt = Clock::now();
@@ -354,15 +326,35 @@ QStringList PosixFileSystem::filesOf(const QByteArray& folder, const QString& pa
     return names;
 }
 
+const bool* PosixFileSystem::listedFile(const QByteArray& raw) const {
+    if (m_listedFiles.isEmpty() || Clock::now() - m_listedAt >= ListingFresh)
+        return nullptr;
+    const auto [folder, name] = splitPath(raw);
+    if (name.isEmpty() || folder != m_listedFolder)
+        return nullptr;
+    const auto it = m_listedFiles.constFind(name.toByteArray());
+    return it == m_listedFiles.constEnd() ? nullptr : &it.value();
+}
+
+bool PosixFileSystem::attributesAre(const QString& path, int word) {
+    const QByteArray raw = native(path);
+    // A plain file just listed is a regular file, hidden only when its name begins with a dot:
+    // a word that says otherwise cannot be its word, and no look at the disk is needed to say so.
+    if (const bool* plain = listedFile(raw); plain && *plain) {
+        const bool hidden = isHiddenName(lastName(raw));
+        if ((word & Directory) || !(word & Archive) || (word & ReparsePoint) || (word & System) ||
+            ((word & Hidden) != 0) != hidden)
+            return false;
+    }
+    return attributes(path) == word;
+}
+
 bool PosixFileSystem::isExistingFile(const QString& path) {
     const QByteArray raw = native(path);
     if (raw.isEmpty())
         return false;
-    if (!m_listedWords.isEmpty() && Clock::now() - m_listedAt < ListingFresh) {
-        const auto [folder, name] = splitPath(raw);
-        if (!name.isEmpty() && folder == m_listedFolder && m_listedWords.contains(name.toByteArray()))
-            return true;
-    }
+    if (listedFile(raw))
+        return true;
     struct stat st {};
     return ::stat(raw.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }

@@ -16,6 +16,7 @@
 class PosixFileSystem : public FileSystem {
 public:
     int attributes(const QString& path) override;
+    bool attributesAre(const QString& path, int word) override;
     bool isRootFolder(const QString& path) override;
     QStringList subfolders(const QString& folder) override;
     std::optional<FolderIdentity> folderIdentity(const QString& path) override;
@@ -39,20 +40,19 @@ private:
         int word;
         FolderIdentity identity;
     };
-    QStringList filesOf(const QByteArray& folder, const QString& pattern, int dirFd, QList<QByteArray> rawNames);
+    /// Whether the file was in the latest listing: a plain file the directory itself called
+    /// regular (true), or one reached through a link or of a type the directory did not tell.
+    const bool* listedFile(const QByteArray& raw) const;
     const FolderFacts* folderSeen(const QByteArray& key);
     void closeHeldFile();
 
-    // What listing a folder's subfolders saw, used by the rest of the same walk so that each
-    // folder is read once and each subfolder looked at once: the folder's files, taken by its file
-    // listing, and each subfolder's attribute word and identity. Kept for a few seconds at most.
-    QHash<QByteArray, QList<QByteArray>> m_filesSeen;
+    // Each subfolder's attribute word and identity as listing its parent saw them, used by the
+    // rest of the same walk so that each folder is looked at once.
     QHash<QByteArray, FolderFacts> m_foldersSeen;
     Clock::time_point m_seenSince;
-    // The files of the latest listing with their attribute words, from one look at each file made
-    // by that listing: the existence test and attribute read that follow it need no other.
+    // The files of the latest listing, which answer the existence tests that follow it at once.
     QByteArray m_listedFolder;
-    QHash<QByteArray, int> m_listedWords;
+    QHash<QByteArray, bool> m_listedFiles;
     Clock::time_point m_listedAt;
     // The file writeFile keeps open between calls.
     QByteArray m_heldPath;
