@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Times the combined-list rebuild of synthetic trees (10,000 files in 1,000 folders and 100,000
-# files in 10,000 folders), whole process included, beside `find TREE -type f -printf '%M %p\n'`,
-# which also looks at every file's attributes: the rebuild alone (bench/rebuild_bench.cpp, with the
-# window's event-loop yield) and the batch text export without contents (rebuild plus writing the
-# names). The commands run alternately, after one warm-up round, and the medians are compared.
+# The headline: the whole batch command that lists every file of a tree by name (the walk, the
+# rebuild and the writing of the listing) beside `find` printing every file's mode and path, on
+# trees of 10,000 files in 1,000 folders and 100,000 files in 10,000 folders; the goal is 2x.
+# Below it, the rebuild alone (bench/rebuild_bench.cpp, with the window's event-loop yield).
 # usage: bench/rebuild.sh [QUILLORY] [RUNS]   (QUILLORY defaults to a Release build in build-release)
 default_runs=9
 # shellcheck source=bench/common.sh
@@ -14,28 +13,18 @@ for size in "10000 1000" "100000 10000"; do
     read -r files folders <<<"$size"
     tree=$work/tree-$files
     /usr/bin/python3 "$here/make_tree.py" "$tree" "$files" "$folders"
-    "$quillory" --export text --no-contents --overwrite --output "$work/names.txt" "$tree" || true
-    entries=$(($(wc -l <"$work/names.txt") / 3))
-    echo "tree: $files files in $folders folders; $entries entries exported"
-    "$bench" "$tree"
-    /usr/bin/python3 - "$runs" "$quillory" "$tree" "$work/out.txt" "$bench" <<'PY'
-import statistics, subprocess, sys, time
-runs, quillory, tree, out, bench = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5]
-commands = {
-    "rebuild": [bench, tree],
-    "batch export": [quillory, "--export", "text", "--no-contents", "--overwrite", "--output", out, tree],
-    "find": ["find", tree, "-type", "f", "-printf", "%M %p\n"],
-}
-times = {name: [] for name in commands}
-for i in range(runs + 1):
-    for name, command in commands.items():
-        start = time.perf_counter()
-        subprocess.run(command, stdout=subprocess.DEVNULL, check=False)
-        if i > 0:  # the first round warms the caches
-            times[name].append(time.perf_counter() - start)
-f = statistics.median(times["find"])
-for name in commands:
-    m = statistics.median(times[name])
-    print("  median of %d: %-12s %.3f s  (%.2f x find)" % (runs, name, m, m / f))
+    ours="'$quillory' --export text --no-contents --overwrite --output '$work/names.txt' '$tree'"
+    peer="find '$tree' -type f -printf '%M %p\\n' >'$work/find.txt'"
+    eval "$ours" || true
+    echo "tree: $files files in $folders folders; $(($(wc -l <"$work/names.txt") / 3)) entries listed"
+    echo "  ours: $ours"
+    echo "  peer: $peer"
+    hyperfine --warmup 2 --runs "$runs" --export-json "$work/times.json" -n ours "$ours" -n peer "$peer" >/dev/null
+    /usr/bin/python3 - "$work/times.json" <<'PY'
+import json, sys
+r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
+o, p = r["ours"]["median"], r["peer"]["median"]
+print("  median: ours %.3f s, peer %.3f s, ratio %.2f (goal 2.00)" % (o, p, o / p))
 PY
+    "$bench" "$tree" | sed 's/^/  rebuild alone: /'
 done
