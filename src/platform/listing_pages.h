@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+/// A printed listing, laid out on pages as it is written: for each entry its display name,
+/// optionally followed by the file's contents or by a note in their place. The calls come in this
+/// order: begin; for every entry entryHeader, then contents pieces or one note (or neither), then
+/// endEntry; finally finish. Pages are emitted while the listing is written, so its length is not
+/// bounded by memory.
+class ListingPages {
+public:
+    struct Options {
+        /// Every entry starts on a new page.
+        bool pagePerFile = false;
+        /// Every line of contents is numbered, from 1 in each entry; continued lines are not.
+        bool lineNumbers = false;
+        /// The document's title, for the PDF's properties or the printer's queue; may be empty.
+        QString title;
+    };
+
+    virtual ~ListingPages() = default;
+
+    /// Opens the target; throws AppError when it cannot be written.
+    virtual void begin(const Options& options) = 0;
+
+    /// Starts an entry with its display name (a full path or a bare file name).
+    virtual void entryHeader(const QString& displayName) = 0;
+
+    /// A piece of the entry's decoded contents. Pieces may split lines anywhere, also between CR
+    /// and LF; tabs, CR LF, CR, LF and form feeds are laid out, other control characters are shown
+    /// as placeholders. Throws AppError when the target fails while pages are written.
+    virtual void contents(const QString& piece) = 0;
+
+    /// A line shown in place of the contents, such as "(binary file, 1234 bytes)".
+    virtual void note(const QString& text) = 0;
+
+    /// Ends the entry; contents that stop inside a line end that line here.
+    virtual void endEntry() = 0;
+
+    /// Ends the document; throws AppError when it cannot be saved or printed.
+    virtual void finish() = 0;
+};

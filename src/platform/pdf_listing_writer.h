@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/listing_pages.h"
+
+#include <memory>
+
+#include <QLocale>
+#include <QString>
+
+class QPrinter;
+
+/// Whether `locale` uses US Letter paper (the United States and its territories, and Canada);
+/// everywhere else uses A4.
+bool UsesLetterPaper(const QLocale& locale);
+
+/// The listing laid out with QPainter, each page emitted as soon as it is full: into a PDF file,
+/// or onto a printer the caller configured (print dialog). Margins are 15 mm; every page has the
+/// name of the entry it shows at its head and "Page N" at its foot. Contents are set in DejaVu
+/// Sans Mono (the system's monospaced font where it is missing), embedded in the PDF.
+///
+/// Needs a QGuiApplication, Qt Gui and Qt PrintSupport. The first begin raises glibc's mmap and trim
+/// thresholds for the process (32 and 64 MiB), so that Qt's per-page compression buffers are reused
+/// instead of being mapped afresh for every page.
+class PdfListingWriter : public ListingPages {
+public:
+    /// Writes a PDF file at `path` on A4 or Letter paper, as `locale` uses.
+    explicit PdfListingWriter(const QString& path, const QLocale& locale = QLocale());
+    /// Prints on `printer`, on its own paper; the printer must outlive the writer. A writer given up
+    /// before finish aborts the print job.
+    explicit PdfListingWriter(QPrinter* printer);
+    ~PdfListingWriter() override;
+
+    PdfListingWriter(const PdfListingWriter&) = delete;
+    PdfListingWriter& operator=(const PdfListingWriter&) = delete;
+
+    void begin(const Options& options) override;
+    void entryHeader(const QString& displayName) override;
+    void contents(const QString& piece) override;
+    void note(const QString& text) override;
+    void endEntry() override;
+    void finish() override;
+
+    /// The pages started so far.
+    int pageCount() const;
+
+private:
+    struct Layout;
+    std::unique_ptr<Layout> m_layout;
+};
