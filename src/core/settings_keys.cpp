@@ -12,6 +12,8 @@ const std::vector<SettingDefault>& SettingDefaults() {
         {Keys::Extension, QStringLiteral("txt")},
         {Keys::LastFolder, QString()},
         {Keys::LastFolderDot, QString()},
+        {Keys::PrintPagePerFile, QStringLiteral("0")},
+        {Keys::PrintLineNumbers, QStringLiteral("0")},
         {Keys::SupportAddress, Defaults::SupportAddress},
         {Keys::WebSite, Defaults::WebSite},
         {Keys::ContactPage, Defaults::ContactPage},

@@ -16,6 +16,8 @@ inline const QString Snapshot = QStringLiteral("Snapshot");     // the sample fi
 inline const QString Extension = QStringLiteral("Extension");   // the last extension asked for
 inline const QString LastFolder = QStringLiteral("LastFolder"); // the last folder whose files were added
 inline const QString LastFolderDot = QStringLiteral("LastFolderDot");
+inline const QString PrintPagePerFile = QStringLiteral("PrintPagePerFile"); // "1": each file on a new page
+inline const QString PrintLineNumbers = QStringLiteral("PrintLineNumbers"); // "1": numbered lines
 // Addresses the program reads but never writes.
 inline const QString SupportAddress = QStringLiteral("SupportAddress");
 inline const QString WebSite = QStringLiteral("WebSite");

@@ -104,10 +104,16 @@ void RunExport(Workspace& ws, ExportFormat format) {
     if (format.checksBeforeDialog && !trap.when(L::Checks, [&] { return format.checksBeforeDialog(); }))
         return;
     QString target;
-    trap(L::SaveDialog, [&] { target = ui.saveFile(QStringLiteral("Save"), format.filter); });
-    if (target.isEmpty())
-        return;
-    if (FileExists(ws, target)) {
+    if (format.chooseTarget) {
+        trap(L::SaveDialog, [&] { target = format.chooseTarget(); });
+        if (target.isEmpty())
+            return;
+    } else {
+        trap(L::SaveDialog, [&] { target = ui.saveFile(QStringLiteral("Save"), format.filter); });
+        if (target.isEmpty())
+            return;
+    }
+    if (!format.chooseTarget && FileExists(ws, target)) {
         Ui::Answer answer = Ui::Answer::No;
         trap(L::OverwriteQuestion, [&] {
             answer =

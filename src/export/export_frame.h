@@ -26,6 +26,9 @@ struct ExportFormat {
     /// The command's procedure name for the error location, e.g. "PushButton7_Click".
     QString procedure;
 
+    /// In place of the save dialog and the overwrite question (a print dialog): the target, or
+    /// empty text to end the command.
+    std::function<QString()> chooseTarget;
     /// Before the save dialog (Word and Excel): false ends the command at once.
     std::function<bool()> checksBeforeDialog;
     /// Once the combined list holds entries, before the first entry.
