@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     RtfDocument richText;
     BenchUi ui;
     ui.target = output;
-    Form1 form(Form1::Services{settings, fs, shell, office, richText, &ui, scratch.path(), [] { return 0.5; }, {}});
+    Form1 form(Form1::Services{settings, fs, shell, office, richText, &ui, scratch.path(), [] { return 0.5; }, {}, {}});
     form.Form_Load();
     form.show();
     QCoreApplication::processEvents();

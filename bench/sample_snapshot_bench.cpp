@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
             if (record)
                 settings.write(Keys::Snapshot, QString());
             Form1 form(
-                Form1::Services{settings, fs, shell, office, richText, nullptr, programFolder, [] { return 0.5; }, {}});
+                Form1::Services{settings, fs, shell, office, richText, nullptr, programFolder, [] { return 0.5; }, {}, {}});
             form.show();
             QCoreApplication::processEvents();
             QElapsedTimer timer;
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         using QtUi::QtUi;
         bool yield() override { return false; }
     };
-    Form1 form(Form1::Services{settings, fs, shell, office, richText, nullptr, programFolder, [] { return 0.5; }, {}});
+    Form1 form(Form1::Services{settings, fs, shell, office, richText, nullptr, programFolder, [] { return 0.5; }, {}, {}});
     form.show();
     NoYield quiet(&form, {});
     const QString text = UnscrambleText(quiet, settings.read(Keys::Snapshot, QString()), SnapshotKey);

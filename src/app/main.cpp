@@ -8,6 +8,7 @@
 #include "platform/qsettings_store.h"
 #include "platform/rtf_document.h"
 #include "window/form1.h"
+#include "window/main_window.h"
 
 #include <cstdio>
 
@@ -37,10 +38,11 @@ int main(int argc, char* argv[]) {
     OfficeStandIn office;
     RtfDocument richText;
     Form1 form(Form1::Services{
-        settings, fs, shell, office, richText, nullptr, QCoreApplication::applicationDirPath(), {}, {}});
+        settings, fs, shell, office, richText, nullptr, QCoreApplication::applicationDirPath(), {}, {}, {}});
+    MainWindow window(form);
     form.Form_Load();
-    form.show();
-    closeSignals.watch([&form] { form.close(); });
+    window.show();
+    closeSignals.watch([&window] { window.close(); });
     // As a drop on the folder list: folders to it, files to the file list, then one rebuild.
     if (!items.isEmpty())
         form.ListView3_OLEDragDrop(items);

@@ -11,6 +11,8 @@
 #include <QWidget>
 
 class QGroupBox;
+class QMenuBar;
+class QPrinter;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -38,6 +40,9 @@ public:
         std::function<double()> random;
         /// Ends the process at once (std::_Exit when left empty).
         std::function<void(int)> exitProcess;
+        /// Shows the print dialog for `printer`, with the listing's page options on a tab of their
+        /// own; false on cancel. Qt's print dialog when left empty.
+        std::function<bool(QPrinter& printer, bool& pagePerFile, bool& lineNumbers)> printDialog;
     };
 
     /// One control of the window as it is built: kind, name, caption, parent and place.
@@ -102,6 +107,18 @@ public:
     void PushButton10_Click();
     void PushButton1_Click();
 
+    // The menu bar.
+    /// Fills `bar` with the File, Edit and Help menus; their actions are named after their handlers
+    /// ("mnuPrint", ...), and the four exports run the buttons' handlers.
+    void buildMenuBar(QMenuBar* bar);
+    void mnuPrint_Click();
+    void mnuExportPdf_Click();
+    void mnuExportMarkdown_Click();
+    void mnuQuit_Click();
+    void mnuCopyListing_Click();
+    void mnuHelp_Click();
+    void mnuAbout_Click();
+
     // Controls, named as the program names them.
     QTreeView* ListView1 = nullptr;
     QTreeView* ListView2 = nullptr;
@@ -162,6 +179,7 @@ private:
     void storeSetting(const QString& procedure, const QString& key, const QString& value);
     void rethrowLoadFailure();
     bool handleDrag(QObject* watched, QEvent* event);
+    bool showPrintDialog(QPrinter& printer, bool& pagePerFile, bool& lineNumbers);
     /// True when the dragged data is a list of local files, the only thing the lists take.
     static bool offersFiles(const QMimeData* data);
 

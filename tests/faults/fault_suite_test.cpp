@@ -288,7 +288,7 @@ TEST(SettingsFaults, ADamagedOrUnwritableStoreStartsWithDefaultsAndKeepsRunning)
         FakeShell shell;
         OfficeStandIn office;
         RtfDocument richText;
-        Form1 form(Form1::Services{store, fs, shell, office, richText, &ui, dir.path(), [] { return 0.5; }, {}});
+        Form1 form(Form1::Services{store, fs, shell, office, richText, &ui, dir.path(), [] { return 0.5; }, {}, {}});
         form.Form_Load();
         EXPECT_TRUE(form.Option2->isChecked());
         EXPECT_TRUE(form.Option3->isChecked());

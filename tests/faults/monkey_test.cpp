@@ -144,7 +144,7 @@ struct Monkey {
                    dir.path() + QStringLiteral("/missing")};
 
         form = std::make_unique<Form1>(
-            Form1::Services{settings, fs, shell, office, richText, &ui, dir.path(), [] { return 0.5; }, {}});
+            Form1::Services{settings, fs, shell, office, richText, &ui, dir.path(), [] { return 0.5; }, {}, {}});
         Workspace& ws = form->workspace();
         auto realRebuild = ws.rebuild;
         ws.rebuild = [this, realRebuild] {

@@ -29,7 +29,8 @@ for key in Option=2 Option1=3 'Text1=\*' Snapshot=; do
 done
 echo "--- window"
 cat "$shot.window"
-grep -q '536x603' "$shot.window"
+# The form's 536x603 client area under the menu bar.
+grep -Eq ' 536x(6[1-9][0-9])\+' "$shot.window"
 colours=$(convert "$shot" -format %k info:)
 echo "colours in the screenshot: $colours"
 [ "$colours" -gt 20 ]

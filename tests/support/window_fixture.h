@@ -25,6 +25,8 @@ struct WindowFixture {
     RtfDocument richText;
     double random = 0.5; // never the visit (which needs a draw of 7)
     QList<int> exits;    // the process ends recorded instead of ending the tests
+    /// Answers the print dialog; the window's own dialog when left empty.
+    std::function<bool(QPrinter&, bool&, bool&)> printDialog;
     std::unique_ptr<Form1> form;
 
     QString programFolder() const { return dir.path(); }
@@ -32,7 +34,7 @@ struct WindowFixture {
     Form1& make() {
         form = std::make_unique<Form1>(Form1::Services{settings, *fs, shell, *office, richText, &ui, dir.path(),
                                                        [this] { return random; },
-                                                       [this](int code) { exits.append(code); }});
+                                                       [this](int code) { exits.append(code); }, printDialog});
         return *form;
     }
     /// make() and the start-up sequence.

@@ -279,7 +279,7 @@ TEST(Form1Pointer, ThePointerTheCommandsSetReachesTheWidgetsThroughTheRealUi) {
     WriteTestFile(fx.programFolder() + QStringLiteral("/HAND-M.CUR"), cursorFile());
     // The window's own Ui, as the program runs it.
     Form1 form(Form1::Services{fx.settings, fx.posixFs, fx.shell, fx.standInOffice, fx.richText, nullptr,
-                               fx.programFolder(), [] { return 0.5; }, [](int) {}});
+                               fx.programFolder(), [] { return 0.5; }, [](int) {}, {}});
     form.Form_Load();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -1,0 +1,169 @@
+#include "core/entry_list.h"
+#include "core/error_trap.h"
+#include "export/markdown_export.h"
+#include "export/pdf_export.h"
+#include "platform/pdf_listing_writer.h"
+#include "platform/settings_store.h"
+#include "platform/ui.h"
+#include "window/form1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#ifndef QUILLORY_VERSION
+#define QUILLORY_VERSION "unknown"
+#endif
+
+// The menu bar: print, PDF and Markdown beside the four exports of the buttons, the listing on the
+// clipboard, help and about.
+
+namespace {
+
+// Asked before a listing this large goes to the clipboard.
+constexpr qsizetype ClipboardQuestionBytes = 20 * 1024 * 1024;
+
+Trap menuTrap(Workspace& ws, const char* procedure) {
+    return Trap(ws.errorBox(), ErrorLocation(QStringLiteral("Form1"), QString::fromLatin1(procedure)));
+}
+
+} // namespace
+
+void Form1::buildMenuBar(QMenuBar* bar) {
+    auto add = [this](QMenu* menu, const char* name, const QString& text, const QKeySequence& keys,
+                      void (Form1::*handler)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    add(file, "mnuPrint", QStringLiteral("Print..."), QKeySequence::Print, &Form1::mnuPrint_Click);
+    add(file, "mnuExportPdf", QStringLiteral("Export To PDF File..."), {}, &Form1::mnuExportPdf_Click);
+    add(file, "mnuExportMarkdown", QStringLiteral("Export To Markdown File..."), {}, &Form1::mnuExportMarkdown_Click);
+    file->addSeparator();
+    add(file, "mnuExportText", QStringLiteral("Export To Text File"), {}, &Form1::PushButton7_Click);
+    add(file, "mnuExportRtf", QStringLiteral("Export To RTF File"), {}, &Form1::PushButton5_Click);
+    add(file, "mnuExportWord", QStringLiteral("Export To MS Word File"), {}, &Form1::PushButton10_Click);
+    add(file, "mnuExportExcel", QStringLiteral("Export To Excel File"), {}, &Form1::PushButton1_Click);
+    file->addSeparator();
+    add(file, "mnuQuit", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &Form1::mnuQuit_Click);
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    add(edit, "mnuCopyListing", QStringLiteral("Copy Listing"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+        &Form1::mnuCopyListing_Click);
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelpMenu"));
+    add(help, "mnuHelp", QStringLiteral("Help"), QKeySequence(Qt::Key_F1), &Form1::mnuHelp_Click);
+    add(help, "mnuAbout", QStringLiteral("About Quillory"), {}, &Form1::mnuAbout_Click);
+}
+
+void Form1::mnuPrint_Click() {
+    // The printer outlives the pages laid out on it: both live as long as the command's format.
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    Workspace& ws = *m_ws;
+    PrintListing(
+        ws,
+        [this, printer, &ws]() -> QString {
+            ListingPages::Options options = PrintOptions(ws);
+            if (!showPrintDialog(*printer, options.pagePerFile, options.lineNumbers))
+                return {};
+            ws.settings.write(Keys::PrintPagePerFile, options.pagePerFile ? QStringLiteral("1") : QStringLiteral("0"));
+            ws.settings.write(Keys::PrintLineNumbers, options.lineNumbers ? QStringLiteral("1") : QStringLiteral("0"));
+            return printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
+        },
+        [printer](const QString&) { return std::make_unique<PdfListingWriter>(printer.get()); });
+}
+
+bool Form1::showPrintDialog(QPrinter& printer, bool& pagePerFile, bool& lineNumbers) {
+    // Where no printer exists the pages go to a PDF file.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                  QStringLiteral("/listing.pdf"));
+    }
+    if (m_services.printDialog)
+        return m_services.printDialog(printer, pagePerFile, lineNumbers);
+    auto* tab = new QWidget;
+    tab->setWindowTitle(QStringLiteral("Listing"));
+    auto* perFile = new QCheckBox(QStringLiteral("Start each file on a new page"), tab);
+    auto* numbers = new QCheckBox(QStringLiteral("Number the lines"), tab);
+    perFile->setChecked(pagePerFile);
+    numbers->setChecked(lineNumbers);
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(perFile);
+    layout->addWidget(numbers);
+    layout->addStretch();
+    QPrintDialog dialog(&printer, this);
+    dialog.setOptionTabs({tab});
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    pagePerFile = perFile->isChecked();
+    lineNumbers = numbers->isChecked();
+    return true;
+}
+
+void Form1::mnuExportPdf_Click() {
+    ExportPdf(*m_ws);
+}
+
+void Form1::mnuExportMarkdown_Click() {
+    ExportMarkdown(*m_ws);
+}
+
+void Form1::mnuQuit_Click() {
+    // As the close button: the folder list is stored, then the program ends.
+    window()->close();
+}
+
+void Form1::mnuCopyListing_Click() {
+    Workspace& ws = *m_ws;
+    Trap trap = menuTrap(ws, "mnuCopyListing_Click");
+    if (trap.when(100, [&] { return ws.combinedList.count() == 0; })) {
+        trap(102, [&] {
+            ws.ui.messageBox(QStringLiteral("No files added."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
+        });
+        return;
+    }
+    const bool othersBusy = ws.busy();
+    trap(104, [&] { ws.ui.setPointer(Ui::Hourglass); });
+    const QString listing = trap.value(106, QString(), [&] { return MarkdownListing(ws); });
+    trap(108, [&] { ws.leaveBusyState(othersBusy); });
+    const qsizetype bytes = listing.toUtf8().size();
+    if (bytes > ClipboardQuestionBytes) {
+        Ui::Answer answer = Ui::Answer::No;
+        trap(110, [&] {
+            answer = ws.ui.messageBox(QStringLiteral("The listing holds %1 MB. Copy it to the clipboard all the same?")
+                                          .arg(double(bytes) / (1024 * 1024), 0, 'f', 1),
+                                      ws.appTitle, Ui::Buttons::YesNo, Ui::Icon::None);
+        });
+        if (answer != Ui::Answer::Yes)
+            return;
+    }
+    trap(112, [&] { QGuiApplication::clipboard()->setText(listing); });
+}
+
+void Form1::mnuHelp_Click() {
+    PushButton4_Click();
+}
+
+void Form1::mnuAbout_Click() {
+    Workspace& ws = *m_ws;
+    Trap trap = menuTrap(ws, "mnuAbout_Click");
+    trap(100, [&] {
+        const QString text = QStringLiteral("Quillory ") + QStringLiteral(QUILLORY_VERSION) +
+                             QStringLiteral("\r\rLists files with their contents, ready to print.\r\r") +
+                             QStringLiteral("Built with Qt ") + QString::fromLatin1(qVersion()) +
+                             QStringLiteral(".\rLicence: all rights reserved by Halvorn.\r\r") +
+                             ReadSetting(ws.settings, Keys::WebSite);
+        ws.ui.messageBox(text, QStringLiteral("About Quillory"), Ui::Buttons::Ok, Ui::Icon::None);
+    });
+}

@@ -1,0 +1,27 @@
+#include "window/main_window.h"
+
+#include "window/form1.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+
+MainWindow::MainWindow(Form1& form) : m_form(form) {
+    setObjectName(QStringLiteral("MainWindow"));
+    form.buildMenuBar(menuBar());
+    setCentralWidget(&form);
+    // The form sets the caption and icon at start-up; the window shows them.
+    connect(&form, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
+    connect(&form, &QWidget::windowIconChanged, this, &QWidget::setWindowIcon);
+    setWindowTitle(form.windowTitle());
+    setFixedSize(form.width(), form.height() + menuBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow() {
+    takeCentralWidget();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    m_form.Form_QueryUnload();
+    event->accept();
+    m_form.Form_Unload();
+}

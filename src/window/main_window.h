@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QMainWindow>
+
+class Form1;
+
+/// The top-level window: the menu bar above Form1, whose client area keeps its layout to the pixel
+/// (the window grows by the bar's height). The form stays its creator's; it must outlive this.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(Form1& form);
+    ~MainWindow() override;
+
+    Form1& form() { return m_form; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Form1& m_form;
+};

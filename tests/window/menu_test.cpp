@@ -1,0 +1,187 @@
+#include "test_files.h"
+#include "window/main_window.h"
+#include "window_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// The main window as the program shows it: the menu bar above the form.
+struct MenuBar : ::testing::Test {
+    void SetUp() override {
+        fx.load();
+        window = std::make_unique<MainWindow>(*fx.form);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        fx.ui.boxes.clear();
+    }
+    void TearDown() override { window.reset(); }
+
+    QAction* action(const char* name) {
+        auto* found = window->menuBar()->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString put(const QString& name, const QByteArray& bytes) {
+        const QString path = WriteTestFile(fx.dir.filePath(name), bytes);
+        fx.form->fileEntries.append(path);
+        fx.form->combinedEntries.append(path);
+        return path;
+    }
+
+    WindowFixture fx;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MenuBar, TheClientAreaKeepsItsLayoutBelowTheBar) {
+    const int bar = window->menuBar()->height();
+    ASSERT_GT(bar, 0);
+    EXPECT_EQ(fx.form->geometry(), QRect(0, bar, 536, 603));
+    EXPECT_EQ(window->size(), QSize(536, 603 + bar));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    // Controls stand where they stood in the form: the export buttons, for one.
+    EXPECT_EQ(fx.form->PushButton7->geometry(), QRect(8, 499, 256, 27));
+    EXPECT_EQ(fx.form->PushButton7->mapTo(window.get(), QPoint(0, 0)), QPoint(8, 499 + bar));
+}
+
+TEST_F(MenuBar, MenusHoldTheirItemsWithTheConventionalShortcuts) {
+    struct Item {
+        const char* menu;
+        const char* name;
+        const char* text;
+        QKeySequence keys;
+    };
+    const Item items[] = {
+        {"mnuFile", "mnuPrint", "Print...", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"mnuFile", "mnuExportPdf", "Export To PDF File...", {}},
+        {"mnuFile", "mnuExportMarkdown", "Export To Markdown File...", {}},
+        {"mnuFile", "mnuExportText", "Export To Text File", {}},
+        {"mnuFile", "mnuExportRtf", "Export To RTF File", {}},
+        {"mnuFile", "mnuExportWord", "Export To MS Word File", {}},
+        {"mnuFile", "mnuExportExcel", "Export To Excel File", {}},
+        {"mnuFile", "mnuQuit", "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"mnuEdit", "mnuCopyListing", "Copy Listing", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {"mnuHelpMenu", "mnuHelp", "Help", QKeySequence(Qt::Key_F1)},
+        {"mnuHelpMenu", "mnuAbout", "About Quillory", {}},
+    };
+    for (const Item& item : items) {
+        QAction* a = action(item.name);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), QString::fromUtf8(item.text)) << item.name;
+        EXPECT_EQ(a->shortcut(), item.keys) << item.name;
+        auto* menu = window->menuBar()->findChild<QMenu*>(QString::fromLatin1(item.menu));
+        ASSERT_NE(menu, nullptr) << item.menu;
+        EXPECT_TRUE(menu->actions().contains(a)) << item.name;
+    }
+    // Print, PDF and Markdown; a separator; the four exports; a separator; Quit.
+    const QList<QAction*> file = window->menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions();
+    ASSERT_EQ(file.size(), 10);
+    EXPECT_TRUE(file[3]->isSeparator());
+    EXPECT_TRUE(file[8]->isSeparator());
+}
+
+TEST_F(MenuBar, EveryExportItemOpensItsSaveDialog) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"mnuExportPdf", "PDF Files (*.pdf)|*.pdf|"},   {"mnuExportMarkdown", "Markdown Files (*.md)|*.md|"},
+        {"mnuExportText", "Text Files (*.txt)|*.txt|"}, {"mnuExportRtf", "RTF Files (*.rtf)|*.rtf|"},
+        {"mnuExportWord", "Word Files (*.doc)|*.doc|"}, {"mnuExportExcel", "Excel Files (*.xl*)|*.xl*|"},
+    };
+    for (const auto& [name, filter] : cases) {
+        fx.ui.dialogs.clear();
+        fx.ui.saveAnswers.push_back(QString()); // cancelled
+        action(name)->trigger();
+        ASSERT_EQ(fx.ui.dialogs.size(), 1u) << name;
+        EXPECT_EQ(fx.ui.dialogs[0].kind, QStringLiteral("save")) << name;
+        EXPECT_EQ(fx.ui.dialogs[0].filterOrStart, QString::fromUtf8(filter)) << name;
+    }
+    EXPECT_TRUE(fx.ui.boxes.empty());
+}
+
+TEST_F(MenuBar, PrintLaysThePagesOutWithTheOptionsOfItsDialog) {
+    put(QStringLiteral("a.txt"), "alpha\n");
+    put(QStringLiteral("b.txt"), "beta\n");
+    const QString out = fx.dir.filePath(QStringLiteral("printed.pdf"));
+    int dialogs = 0;
+    fx.printDialog = [&](QPrinter& printer, bool& perFile, bool& numbers) {
+        ++dialogs;
+        EXPECT_FALSE(perFile); // the stored defaults
+        EXPECT_FALSE(numbers);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        perFile = true;
+        return true;
+    };
+    fx.load(); // the hook is read when the window is made
+    MainWindow again(*fx.form);
+    fx.form->fileEntries.appendMany(
+        {fx.dir.filePath(QStringLiteral("a.txt")), fx.dir.filePath(QStringLiteral("b.txt"))});
+    fx.form->combinedEntries.appendMany(fx.form->fileEntries.texts());
+    fx.ui.boxes.clear();
+    again.menuBar()->findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
+
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList{QStringLiteral("Done.")});
+    EXPECT_EQ(fx.settings.values[Keys::PrintPagePerFile], QStringLiteral("1"));
+    EXPECT_EQ(fx.settings.values[Keys::PrintLineNumbers], QStringLiteral("0"));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {out});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(
+        QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+}
+
+TEST_F(MenuBar, CopyListingPutsTheMarkdownListingOnTheClipboardAndAsksAbove20MB) {
+    fx.form->Option4->click(); // file names only
+    put(QStringLiteral("a.cpp"), "int x;");
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    action("mnuCopyListing")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("## a\\.cpp\n\n```cpp\nint x;\n```\n\n"));
+    EXPECT_TRUE(fx.ui.boxes.empty());
+
+    put(QStringLiteral("big.txt"), QByteArray(21 * 1024 * 1024, 'x'));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    fx.ui.answers.push_back(Ui::Answer::No);
+    action("mnuCopyListing")->trigger();
+    ASSERT_EQ(fx.ui.boxes.size(), 1u);
+    EXPECT_TRUE(fx.ui.boxes[0].text.startsWith(QStringLiteral("The listing holds 21.0 MB.")))
+        << qPrintable(fx.ui.boxes[0].text);
+    EXPECT_EQ(fx.ui.boxes[0].buttons, Ui::Buttons::YesNo);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+TEST_F(MenuBar, HelpIsTheHelpButtonsCommandAndAboutNamesTheVersions) {
+    action("mnuHelp")->trigger();
+    QTest::mouseClick(fx.form->PushButton4, Qt::LeftButton);
+    ASSERT_EQ(fx.ui.boxes.size(), 2u);
+    EXPECT_EQ(fx.ui.boxes[0].text, fx.ui.boxes[1].text);
+
+    fx.ui.boxes.clear();
+    action("mnuAbout")->trigger();
+    ASSERT_EQ(fx.ui.boxes.size(), 1u);
+    EXPECT_EQ(fx.ui.boxes[0].title, QStringLiteral("About Quillory"));
+    for (const QString& part :
+         {QStringLiteral("Quillory 1.0.0"), QString(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())),
+          QStringLiteral("Licence"), Defaults::WebSite})
+        EXPECT_TRUE(fx.ui.boxes[0].text.contains(part)) << qPrintable(part);
+}
+
+TEST_F(MenuBar, QuitStoresTheFolderListAsTheCloseButtonDoes) {
+    fx.form->folderEntries.appendMany({QStringLiteral("/data/a/"), QStringLiteral("/data/b/")});
+    action("mnuQuit")->trigger();
+    EXPECT_EQ(fx.settings.values[Keys::ListView3], QStringLiteral("/data/a/;/data/b/;"));
+    EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace
