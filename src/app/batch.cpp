@@ -1,13 +1,11 @@
 #include "app/batch.h"
 
+#include "app/batch_options.h"
 #include "app/close_signals.h"
 #include "core/entry_list.h"
+#include "core/settings_keys.h"
 #include "core/workspace.h"
-#include "export/excel_export.h"
 #include "export/export_frame.h"
-#include "export/rtf_export.h"
-#include "export/text_export.h"
-#include "export/word_export.h"
 #include "filelist/removing_entries.h"
 #include "folders/combined_list.h"
 #include "folders/folder_walker.h"
@@ -24,158 +22,35 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 
 namespace {
-
-using FormatBuilder = ExportFormat (*)(Workspace&);
-
-struct BatchFormat {
-    const char* name;
-    FormatBuilder build;
-};
-
-// The formats of --export.
-const BatchFormat Formats[] = {
-    {"text", &TextExportFormat},
-    {"rtf", &RtfExportFormat},
-    {"word", &WordExportFormat},
-    {"excel", &ExcelExportFormat},
-};
 
 const char* const Version = QUILLORY_VERSION;
 
 // The shell's status for a program ended by Ctrl+C (128 + SIGINT).
 constexpr int InterruptedStatus = 130;
 
-const char* const Synopsis =
-    "usage: quillory --export text|rtf|word|excel --output PATH [--filter EXT] [--names path|name]\n"
-    "                [--contents | --no-contents] [--remove-containing TEXT]... [--remove-not-containing TEXT]...\n"
-    "                [--overwrite] [--] ITEM...\n"
-    "   or: quillory [ITEM]... [-- ITEM...]\n";
-
-const char* const Details =
-    "\n"
-    "Exports files without opening a window. Each ITEM that is a folder stands for its files that match\n"
-    "the filter; any other ITEM is one file. The removals then run on that list in the order given.\n"
-    "Ctrl+C stops after the entry being written and keeps what was written.\n"
-    "\n"
-    "Without --export, opens the window and adds the ITEMs as a drop does: folders to the folder list,\n"
-    "files to the file list. Names that begin with - go after --.\n"
-    "\n"
-    "  --export FORMAT            text, rtf, word or excel\n"
-    "  --output PATH              the file to write\n"
-    "  --filter EXT               extension of the files taken from folders (default *: every file)\n"
-    "  --names path|name          introduce each file by its full path (default) or its name only\n"
-    "  --contents, --no-contents  print each file's contents after its name (default) or not\n"
-    "  --remove-containing TEXT   drop the files whose path contains TEXT, ignoring case\n"
-    "  --remove-not-containing TEXT  drop the files whose path does not contain TEXT\n"
-    "  --overwrite                replace an existing output file\n"
-    "  --help, --version\n"
-    "\n"
-    "Exit status: 0 done, 1 failures were reported or nothing to export, 2 bad options or the output exists,\n"
-    "130 stopped by Ctrl+C.\n";
-
 void printError(const QString& line) {
     std::fputs(("quillory: " + line + u'\n').toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }
 
-struct Removal {
-    bool containing;
-    QString text;
-};
+// Notes Qt prints while it starts (such as a missing XDG_RUNTIME_DIR) are no failure of the export,
+// and standard error is kept for those. What the platform plugin says, and critical and fatal
+// messages, still show: they tell why the program could not start.
+QtMessageHandler startingHandler = nullptr;
 
-struct Options {
-    QString format;
-    QString output;
-    QString filter = QStringLiteral("*");
-    bool pathNames = true;
-    bool contents = true;
-    bool overwrite = false;
-    bool help = false;
-    bool version = false;
-    std::vector<Removal> removals;
-    QStringList items;
-};
-
-/// Parses the arguments; returns an error text, empty when they are sound.
-QString parse(const QStringList& args, Options& o) {
-    bool itemsOnly = false;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        QString arg = args[i];
-        if (itemsOnly || !arg.startsWith(QStringLiteral("--"))) {
-            o.items.append(arg);
-            continue;
-        }
-        if (arg == QStringLiteral("--")) {
-            itemsOnly = true;
-            continue;
-        }
-        QString value;
-        bool inlineValue = false;
-        if (const qsizetype eq = arg.indexOf(u'='); eq > 0) {
-            value = arg.mid(eq + 1);
-            arg.truncate(eq);
-            inlineValue = true;
-        }
-        auto takeValue = [&]() -> bool {
-            if (inlineValue)
-                return true;
-            if (i + 1 >= args.size())
-                return false;
-            value = args[++i];
-            return true;
-        };
-        static const QStringList WithValue = {
-            "--export", "--output", "--filter", "--names", "--remove-containing", "--remove-not-containing"};
-        if (WithValue.contains(arg)) {
-            if (!takeValue())
-                return arg + QStringLiteral(" needs a value");
-        } else if (inlineValue) {
-            return arg + QStringLiteral(" takes no value");
-        }
-        if (arg == QStringLiteral("--export"))
-            o.format = value;
-        else if (arg == QStringLiteral("--output"))
-            o.output = value;
-        else if (arg == QStringLiteral("--filter"))
-            o.filter = value;
-        else if (arg == QStringLiteral("--names")) {
-            if (value != QStringLiteral("path") && value != QStringLiteral("name"))
-                return QStringLiteral("--names takes path or name, not ") + value;
-            o.pathNames = value == QStringLiteral("path");
-        } else if (arg == QStringLiteral("--remove-containing"))
-            o.removals.push_back({true, value});
-        else if (arg == QStringLiteral("--remove-not-containing"))
-            o.removals.push_back({false, value});
-        else if (arg == QStringLiteral("--contents"))
-            o.contents = true;
-        else if (arg == QStringLiteral("--no-contents"))
-            o.contents = false;
-        else if (arg == QStringLiteral("--overwrite"))
-            o.overwrite = true;
-        else if (arg == QStringLiteral("--help"))
-            o.help = true;
-        else if (arg == QStringLiteral("--version"))
-            o.version = true;
-        else
-            return QStringLiteral("unknown option ") + arg;
-    }
-    if (o.help || o.version)
-        return {};
-    if (o.format.isEmpty())
-        return QStringLiteral("--export is missing");
-    if (o.output.isEmpty())
-        return QStringLiteral("--output is missing");
-    if (o.items.isEmpty())
-        return QStringLiteral("no ITEM to export");
-    return {};
+void quietWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool platform = context.category && std::strncmp(context.category, "qt.qpa", 6) == 0;
+    if ((platform || type == QtCriticalMsg || type == QtFatalMsg) && startingHandler)
+        startingHandler(type, context, message);
 }
 
 /// The path made absolute against the working folder, "." and ".." removed, links left alone.
@@ -293,13 +168,22 @@ private:
 
 // Ctrl+C during the export: the entry being written is finished and the later ones are passed over
 // without reading their files; the document then saves what it holds. An output not yet begun is
-// left as it was.
+// left as it was; one that its document start has opened (the PDF's pages) is always saved, so it
+// stays a whole document.
 struct Interruption {
-    int stoppedAt = 0; // the first entry passed over
+    int stoppedAt = 0;   // the first entry passed over
+    bool opened = false; // the document start opened the output
 };
 
-ExportFormat stoppingOnInterrupt(Workspace& ws, ExportFormat format, Interruption& stop) {
+ExportFormat stoppingOnInterrupt(Workspace& ws, ExportFormat format, bool startOpensOutput, Interruption& stop) {
     auto passedOver = [&stop](int i) { return stop.stoppedAt != 0 && i >= stop.stoppedAt; };
+    if (format.documentStart && startOpensOutput)
+        format.documentStart = [&stop, step = std::move(format.documentStart)](const QString& target) {
+            if (Interrupted())
+                return; // the first entry's header stops the export before anything is opened
+            stop.opened = true;
+            step(target);
+        };
     format.entryHeader = [&ws, &stop, passedOver, step = std::move(format.entryHeader)](const QString& target, int i,
                                                                                         const QString& name) {
         if (stop.stoppedAt == 0 && Interrupted()) {
@@ -323,7 +207,7 @@ ExportFormat stoppingOnInterrupt(Workspace& ws, ExportFormat format, Interruptio
     }
     if (format.save)
         format.save = [&stop, step = std::move(format.save)](const QString& target) {
-            if (stop.stoppedAt != 1)
+            if (stop.stoppedAt != 1 || stop.opened)
                 step(target);
         };
     return format;
@@ -338,60 +222,49 @@ public:
 } // namespace
 
 bool IsBatchInvocation(int argc, char* argv[]) {
-    static const char* const Names[] = {"--export",
-                                        "--output",
-                                        "--filter",
-                                        "--names",
-                                        "--contents",
-                                        "--no-contents",
-                                        "--remove-containing",
-                                        "--remove-not-containing",
-                                        "--overwrite",
-                                        "--help",
-                                        "--version"};
     for (int i = 1; i < argc; ++i) {
-        const char* a = argv[i];
-        if (std::strcmp(a, "--") == 0)
+        if (std::strcmp(argv[i], "--") == 0)
             break;
-        for (const char* name : Names) {
-            const size_t n = std::strlen(name);
-            if (std::strncmp(a, name, n) == 0 && (a[n] == '\0' || a[n] == '='))
-                return true;
-        }
+        if (IsBatchOption(argv[i]))
+            return true;
     }
     return false;
 }
 
 int RunBatch(int argc, char* argv[]) {
     WatchInterrupt();
-    QCoreApplication app(argc, argv);
-    Options options;
+    BatchOptions options;
     // The arguments' own bytes: a path need not be UTF-8.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(DecodeFileName(QByteArray(argv[i])));
-    if (const QString error = parse(arguments, options); !error.isEmpty()) {
+    if (const QString error = ParseBatchOptions(arguments, options); !error.isEmpty()) {
         printError(error);
-        std::fputs(Synopsis, stderr);
+        std::fputs(BatchSynopsis, stderr);
         return 2;
     }
     if (options.help) {
-        std::fputs(Synopsis, stdout);
-        std::fputs(Details, stdout);
+        std::fputs(BatchSynopsis, stdout);
+        std::fputs(BatchDetails, stdout);
         return 0;
     }
     if (options.version) {
         std::printf("quillory %s\n", Version);
         return 0;
     }
-    const BatchFormat* format = nullptr;
-    for (const BatchFormat& f : Formats)
-        if (options.format == QLatin1String(f.name))
-            format = &f;
-    if (!format) {
-        printError(QStringLiteral("unknown format ") + options.format);
-        std::fputs(Synopsis, stderr);
-        return 2;
+
+    // Pages are laid out with Qt Gui's fonts; the offscreen platform needs no display. Qt is given
+    // the program's name only, so no ITEM is taken for one of its options.
+    int qtArgc = 1;
+    std::unique_ptr<QCoreApplication> app;
+    if (options.format->pages) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        startingHandler = qInstallMessageHandler(quietWhileStarting);
+        app = std::make_unique<QGuiApplication>(qtArgc, argv);
+        qInstallMessageHandler(startingHandler);
+    } else {
+        app = std::make_unique<QCoreApplication>(qtArgc, argv);
     }
 
     EntryList fileList;
@@ -410,6 +283,10 @@ int RunBatch(int argc, char* argv[]) {
     ws.pathSelected = options.pathNames;
     ws.nameOnlySelected = !options.pathNames;
     ws.contentsSelected = options.contents;
+    if (options.format->pages) {
+        settings.write(Keys::PrintPagePerFile, options.pagePerFile ? QStringLiteral("1") : QStringLiteral("0"));
+        settings.write(Keys::PrintLineNumbers, options.lineNumbers ? QStringLiteral("1") : QStringLiteral("0"));
+    }
 
     if (FileExists(ws, output) && !options.overwrite) {
         printError(output + QStringLiteral(" exists; add --overwrite to replace it"));
@@ -424,7 +301,7 @@ int RunBatch(int argc, char* argv[]) {
             fileList.append(path);
     }
     CorrelateListviewsWrapper(ws);
-    for (const Removal& removal : options.removals) {
+    for (const BatchRemoval& removal : options.removals) {
         if (removal.text.isEmpty())
             continue; // as the filter commands: an empty text changes nothing
         if (removal.containing)
@@ -439,7 +316,7 @@ int RunBatch(int argc, char* argv[]) {
     }
     Interruption stop;
     ui.exportBegins();
-    RunExport(ws, stoppingOnInterrupt(ws, format->build(ws), stop));
+    RunExport(ws, stoppingOnInterrupt(ws, options.format->build(ws), options.format->pages, stop));
     if (Interrupted()) {
         const int count = combinedList.count();
         const int written = stop.stoppedAt == 0 ? count : stop.stoppedAt - 1;

@@ -100,4 +100,37 @@ TEST_F(BatchInterrupt, RtfExportSavesTheEntriesWritten) {
     EXPECT_FALSE(rtf.contains("last.txt"));
 }
 
+TEST_F(BatchInterrupt, PdfExportClosesAWholeDocumentWithTheEntriesWritten) {
+    const Outcome r = interrupt(QStringLiteral("pdf"), QStringLiteral("out.pdf"));
+    EXPECT_EQ(r.exitCode, 130);
+    const int written = entriesWritten(r);
+    ASSERT_GE(written, 2);
+    ASSERT_LT(written, Missing + 2);
+
+    QProcess reader; // reads the document through to its end
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                               path(QStringLiteral("out.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(60000)) << "pdftotext (Debian package poppler-utils) is needed";
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
+    const QByteArray text = reader.readAllStandardOutput();
+    EXPECT_TRUE(text.contains("first.txt\nfirst\n")) << text.left(200).constData();
+    EXPECT_TRUE(text.contains(missingName(written - 2).toUtf8()));
+    EXPECT_FALSE(text.contains(missingName(written - 1).toUtf8()));
+    EXPECT_FALSE(text.contains("last.txt"));
+}
+
+TEST_F(BatchInterrupt, MarkdownExportKeepsWholeEntries) {
+    const Outcome r = interrupt(QStringLiteral("markdown"), QStringLiteral("out.md"));
+    EXPECT_EQ(r.exitCode, 130);
+    const int written = entriesWritten(r);
+    ASSERT_GE(written, 2);
+    ASSERT_LT(written, Missing + 2);
+
+    const QByteArray markdown = ReadTestFile(path(QStringLiteral("out.md")));
+    EXPECT_TRUE(markdown.startsWith("## first\\.txt\n\n```text\nfirst\n```\n\n")) << markdown.left(200).constData();
+    EXPECT_EQ(markdown.count("\n## "), written - 1);
+    EXPECT_TRUE(markdown.endsWith("\n```\n\n")); // the last entry's code block is closed
+    EXPECT_FALSE(markdown.contains("last\\.txt"));
+}
+
 } // namespace

@@ -129,7 +129,7 @@ TEST_F(Batch, BadOptionsShowTheUsage) {
     const std::vector<Case> cases = {
         {{"--export", "text", "one.txt"}, "quillory: --output is missing"},
         {{"--output", "x.txt", "one.txt"}, "quillory: --export is missing"},
-        {{"--export", "pdf", "--output", "x.txt", "one.txt"}, "quillory: unknown format pdf"},
+        {{"--export", "odt", "--output", "x.txt", "one.txt"}, "quillory: unknown format odt"},
         {{"--export", "text", "--output", "x.txt", "--names", "full", "one.txt"},
          "quillory: --names takes path or name, not full"},
         {{"--export", "text", "--output", "x.txt", "--bogus", "one.txt"}, "quillory: unknown option --bogus"},
@@ -141,7 +141,7 @@ TEST_F(Batch, BadOptionsShowTheUsage) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err.left(r.err.indexOf('\n')), c.firstLine);
-        EXPECT_TRUE(r.err.contains("usage: quillory --export text|rtf|word|excel --output PATH"));
+        EXPECT_TRUE(r.err.contains("usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH"));
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.txt"))));
     }
 }

@@ -1,0 +1,174 @@
+#include "app/batch_options.h"
+
+#include "export/excel_export.h"
+#include "export/markdown_export.h"
+#include "export/pdf_export.h"
+#include "export/rtf_export.h"
+#include "export/text_export.h"
+#include "export/word_export.h"
+
+#include <cstring>
+
+namespace {
+
+ExportFormat markdownFormat(Workspace& ws) {
+    return MarkdownExportFormat(ws);
+}
+
+// In the order --help names them.
+const BatchFormat Formats[] = {
+    {"text", &TextExportFormat, false},   {"rtf", &RtfExportFormat, false}, {"word", &WordExportFormat, false},
+    {"excel", &ExcelExportFormat, false}, {"pdf", &PdfExportFormat, true},  {"markdown", &markdownFormat, false},
+};
+
+struct OptionName {
+    const char* name;
+    bool takesValue;
+};
+
+const OptionName Options[] = {
+    {"--export", true},
+    {"--output", true},
+    {"--filter", true},
+    {"--names", true},
+    {"--remove-containing", true},
+    {"--remove-not-containing", true},
+    {"--contents", false},
+    {"--no-contents", false},
+    {"--page-per-file", false},
+    {"--line-numbers", false},
+    {"--overwrite", false},
+    {"--help", false},
+    {"--version", false},
+};
+
+const OptionName* findOption(const QString& arg) {
+    for (const OptionName& option : Options)
+        if (arg == QLatin1String(option.name))
+            return &option;
+    return nullptr;
+}
+
+const BatchFormat* findFormat(const QString& name) {
+    for (const BatchFormat& format : Formats)
+        if (name == QLatin1String(format.name))
+            return &format;
+    return nullptr;
+}
+
+} // namespace
+
+const char* const BatchSynopsis =
+    "usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH [--filter EXT] [--names path|name]\n"
+    "                [--contents | --no-contents] [--remove-containing TEXT]... [--remove-not-containing TEXT]...\n"
+    "                [--page-per-file] [--line-numbers] [--overwrite] [--] ITEM...\n"
+    "   or: quillory [ITEM]... [-- ITEM...]\n";
+
+const char* const BatchDetails =
+    "\n"
+    "Exports files without opening a window. Each ITEM that is a folder stands for its files that match\n"
+    "the filter; any other ITEM is one file. The removals then run on that list in the order given.\n"
+    "Ctrl+C stops after the entry being written and keeps what was written.\n"
+    "\n"
+    "Without --export, opens the window and adds the ITEMs as a drop does: folders to the folder list,\n"
+    "files to the file list. Names that begin with - go after --.\n"
+    "\n"
+    "  --export FORMAT            text, rtf, word, excel, pdf or markdown\n"
+    "  --output PATH              the file to write\n"
+    "  --filter EXT               extension of the files taken from folders (default *: every file)\n"
+    "  --names path|name          introduce each file by its full path (default) or its name only\n"
+    "  --contents, --no-contents  print each file's contents after its name (default) or not\n"
+    "  --remove-containing TEXT   drop the files whose path contains TEXT, ignoring case\n"
+    "  --remove-not-containing TEXT  drop the files whose path does not contain TEXT\n"
+    "  --page-per-file            pdf only: start each file on a new page\n"
+    "  --line-numbers             pdf only: number the lines of each file's contents\n"
+    "  --overwrite                replace an existing output file\n"
+    "  --help, --version\n"
+    "\n"
+    "Exit status: 0 done, 1 failures were reported or nothing to export, 2 bad options or the output exists,\n"
+    "130 stopped by Ctrl+C.\n";
+
+bool IsBatchOption(const char* arg) {
+    for (const OptionName& option : Options) {
+        const size_t n = std::strlen(option.name);
+        if (std::strncmp(arg, option.name, n) == 0 && (arg[n] == '\0' || arg[n] == '='))
+            return true;
+    }
+    return false;
+}
+
+QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
+    QString formatName;
+    bool itemsOnly = false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        QString arg = args[i];
+        if (itemsOnly || !arg.startsWith(QStringLiteral("--"))) {
+            o.items.append(arg);
+            continue;
+        }
+        if (arg == QStringLiteral("--")) {
+            itemsOnly = true;
+            continue;
+        }
+        QString value;
+        bool inlineValue = false;
+        if (const qsizetype eq = arg.indexOf(u'='); eq > 0) {
+            value = arg.mid(eq + 1);
+            arg.truncate(eq);
+            inlineValue = true;
+        }
+        const OptionName* option = findOption(arg);
+        if (!option)
+            return QStringLiteral("unknown option ") + arg;
+        if (option->takesValue && !inlineValue) {
+            if (i + 1 >= args.size())
+                return arg + QStringLiteral(" needs a value");
+            value = args[++i];
+        } else if (!option->takesValue && inlineValue) {
+            return arg + QStringLiteral(" takes no value");
+        }
+        if (arg == QStringLiteral("--export"))
+            formatName = value;
+        else if (arg == QStringLiteral("--output"))
+            o.output = value;
+        else if (arg == QStringLiteral("--filter"))
+            o.filter = value;
+        else if (arg == QStringLiteral("--names")) {
+            if (value != QStringLiteral("path") && value != QStringLiteral("name"))
+                return QStringLiteral("--names takes path or name, not ") + value;
+            o.pathNames = value == QStringLiteral("path");
+        } else if (arg == QStringLiteral("--remove-containing"))
+            o.removals.push_back({true, value});
+        else if (arg == QStringLiteral("--remove-not-containing"))
+            o.removals.push_back({false, value});
+        else if (arg == QStringLiteral("--contents"))
+            o.contents = true;
+        else if (arg == QStringLiteral("--no-contents"))
+            o.contents = false;
+        else if (arg == QStringLiteral("--page-per-file"))
+            o.pagePerFile = true;
+        else if (arg == QStringLiteral("--line-numbers"))
+            o.lineNumbers = true;
+        else if (arg == QStringLiteral("--overwrite"))
+            o.overwrite = true;
+        else if (arg == QStringLiteral("--help"))
+            o.help = true;
+        else if (arg == QStringLiteral("--version"))
+            o.version = true;
+    }
+    if (o.help || o.version)
+        return {};
+    if (formatName.isEmpty())
+        return QStringLiteral("--export is missing");
+    if (o.output.isEmpty())
+        return QStringLiteral("--output is missing");
+    if (o.items.isEmpty())
+        return QStringLiteral("no ITEM to export");
+    o.format = findFormat(formatName);
+    if (!o.format)
+        return QStringLiteral("unknown format ") + formatName;
+    if ((o.pagePerFile || o.lineNumbers) && !o.format->pages)
+        return (o.pagePerFile ? QStringLiteral("--page-per-file") : QStringLiteral("--line-numbers")) +
+               QStringLiteral(" is for --export pdf only");
+    return {};
+}

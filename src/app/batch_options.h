@@ -1,0 +1,49 @@
+#pragma once
+
+#include "export/export_frame.h"
+
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+/// One format of --export.
+struct BatchFormat {
+    const char* name;
+    ExportFormat (*build)(Workspace&);
+    /// Laid out on pages (PDF): needs a QGuiApplication, takes --page-per-file and --line-numbers,
+    /// and its document start already opens the output.
+    bool pages;
+};
+
+struct BatchRemoval {
+    bool containing;
+    QString text;
+};
+
+/// The batch mode's command line.
+struct BatchOptions {
+    const BatchFormat* format = nullptr;
+    QString output;
+    QString filter = QStringLiteral("*");
+    bool pathNames = true;
+    bool contents = true;
+    bool overwrite = false;
+    bool pagePerFile = false;
+    bool lineNumbers = false;
+    bool help = false;
+    bool version = false;
+    std::vector<BatchRemoval> removals;
+    QStringList items;
+};
+
+/// Parses the arguments (the program's name first); returns an error text, empty when they are sound.
+QString ParseBatchOptions(const QStringList& args, BatchOptions& options);
+
+/// True when `arg` is one of the batch mode's options, alone or as "--option=value".
+bool IsBatchOption(const char* arg);
+
+/// The usage lines, shown with --help and after a bad option.
+extern const char* const BatchSynopsis;
+/// What --help adds below the usage.
+extern const char* const BatchDetails;

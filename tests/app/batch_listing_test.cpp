@@ -1,0 +1,335 @@
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+// PDF and Markdown listings written by the real program in batch mode, read back as a reader gets
+// them: poppler's tools for the PDF, cmark's HTML for the Markdown.
+namespace {
+
+const QString Mark = QStringLiteral("\u21AA"); // begins a row that continues a long line
+
+std::string Shown(const QString& text) {
+    return text.toStdString();
+}
+
+// A tool's standard output; `input` goes to its standard input.
+QString RunTool(const QString& tool, const QStringList& arguments, const QByteArray& input = {}) {
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        ADD_FAILURE() << Shown(tool) << " is needed to read the listing back (Debian packages poppler-utils, cmark)";
+        return {};
+    }
+    QProcess p;
+    p.start(tool, arguments);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << Shown(tool) << " could not read the listing: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// What a browser shows for an HTML fragment without tags.
+QString Unescaped(QString html) {
+    html.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    html.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    html.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    html.replace(QStringLiteral("&#32;"), QStringLiteral(" "));
+    html.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return html;
+}
+
+QStringList Captures(const QString& html, const QString& pattern) {
+    const QRegularExpression re(pattern, QRegularExpression::DotMatchesEverythingOption);
+    QStringList found;
+    for (const QRegularExpressionMatch& m : re.globalMatch(html))
+        found.append(Unescaped(m.captured(1)));
+    return found;
+}
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray err;
+};
+
+// The real program in a small tree of its own, with its own home, no display and no Qt platform
+// chosen.
+struct BatchListing : ::testing::Test {
+    QTemporaryDir dir;
+    QTemporaryDir home;
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(path(name), data); }
+
+    Outcome run(const QStringList& args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(QUILLORY_BINARY), args);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+    }
+
+    // Exports the files (names only) to `output`, expecting success.
+    QString exportTo(const QString& format, const QString& output, const QStringList& files,
+                     const QStringList& options = {}) const {
+        const Outcome r = run(QStringList{"--export", format, "--output", output, "--overwrite", "--names", "name"} +
+                              options + QStringList{"--"} + files);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(r.err, QByteArray());
+        return path(output);
+    }
+
+    static QString pdfText(const QString& pdf, bool layout = false) {
+        QStringList args = {QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+        if (layout)
+            args << QStringLiteral("-layout");
+        return RunTool(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
+    }
+    static int pdfPages(const QString& pdf) {
+        static const QRegularExpression Pages(QStringLiteral("^Pages:\\s*(\\d+)$"),
+                                              QRegularExpression::MultilineOption);
+        return Pages.match(RunTool(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
+    }
+    // The lines of contents as read back, without names and page feet, each long line joined again
+    // from its rows.
+    static QStringList pdfLines(const QString& plainText, const QStringList& names) {
+        static const QRegularExpression PageFoot(QStringLiteral("^Page \\d+$"));
+        QStringList lines;
+        for (QString row : plainText.split(u'\n')) {
+            row.remove(u'\f');
+            row = row.trimmed();
+            if (row.isEmpty() || names.contains(row) || PageFoot.match(row).hasMatch())
+                continue;
+            if (row.startsWith(Mark) && !lines.isEmpty())
+                lines.last() += row.mid(Mark.size()).trimmed();
+            else
+                lines.append(row);
+        }
+        return lines;
+    }
+
+    QString markdownHtml(const QString& markdownFile) const {
+        return RunTool(QStringLiteral("cmark"), {QStringLiteral("--to"), QStringLiteral("html")},
+                       ReadTestFile(markdownFile));
+    }
+};
+
+TEST_F(BatchListing, PdfShowsEveryNameAndEveryLineInEmbeddedFonts) {
+    QString longLine;
+    for (int i = 0; i < 40; ++i)
+        longLine += QStringLiteral("segment%1=").arg(i, 2, 10, QLatin1Char('0'));
+    const QByteArray binary = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + QByteArray(1000, 'x');
+    make(QStringLiteral("tree/main.cpp"), "int main() {\n\treturn 0;\n}\n");
+    make(QStringLiteral("tree/Привет.txt"), "Привет, мир\r\nСъешь же ещё этих мягких булок\r\n");
+    make(QStringLiteral("tree/long.txt"), longLine.toUtf8() + "\nafter the long line\n");
+    make(QStringLiteral("tree/logo.png"), binary);
+    const QStringList names = {QStringLiteral("main.cpp"), QStringLiteral("Привет.txt"), QStringLiteral("long.txt"),
+                               QStringLiteral("logo.png")};
+    QStringList files;
+    for (const QString& name : names)
+        files << QStringLiteral("tree/") + name;
+    const QString pdf = exportTo(QStringLiteral("pdf"), QStringLiteral("listing.pdf"), files);
+
+    const QString plain = pdfText(pdf);
+    for (const QString& name : names)
+        EXPECT_TRUE(plain.contains(name)) << Shown(name) << " in\n" << Shown(plain);
+    EXPECT_FALSE(plain.contains(longLine)) << "the long line was not wrapped";
+    const QStringList expected = {QStringLiteral("int main() {"),
+                                  QStringLiteral("return 0;"),
+                                  QStringLiteral("}"),
+                                  QStringLiteral("Привет, мир"),
+                                  QStringLiteral("Съешь же ещё этих мягких булок"),
+                                  longLine,
+                                  QStringLiteral("after the long line"),
+                                  QStringLiteral("(binary file, 1016 bytes)")};
+    EXPECT_EQ(Shown(pdfLines(plain, names).join(u'\n')), Shown(expected.join(u'\n')));
+    EXPECT_EQ(pdfPages(pdf), 1);
+
+    const QStringList fontRows = RunTool(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
+    static const QRegularExpression FontRow(
+        QStringLiteral("^(\\S+)\\s.*\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"));
+    int fonts = 0;
+    for (const QString& row : fontRows) {
+        const QRegularExpressionMatch m = FontRow.match(row);
+        if (!m.hasMatch())
+            continue;
+        ++fonts;
+        EXPECT_EQ(Shown(m.captured(2)), "yes") << "not embedded: " << Shown(row);
+    }
+    EXPECT_GE(fonts, 2) << Shown(fontRows.join(u'\n'));
+    EXPECT_FALSE(QDir(home.path()).exists(QStringLiteral(".config/Halvorn"))); // the page options stay in memory
+}
+
+TEST_F(BatchListing, PagePerFileGivesEveryShortFileItsOwnPage) {
+    const QStringList files = {make(QStringLiteral("a.txt"), "alpha\n"), make(QStringLiteral("b.txt"), "beta\n"),
+                               make(QStringLiteral("c.txt"), "gamma\n")};
+    struct Case {
+        QStringList options;
+        int pages;
+    };
+    const std::vector<Case> cases = {
+        {{}, 1},
+        {{"--page-per-file"}, 3},
+        {{"--page-per-file", "--no-contents"}, 3},
+        {{"--page-per-file", "--line-numbers"}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        EXPECT_EQ(pdfPages(exportTo(QStringLiteral("pdf"), QStringLiteral("pages.pdf"), files, c.options)), c.pages);
+    }
+}
+
+TEST_F(BatchListing, LineNumbersComeBeforeTheLines) {
+    const QStringList files = {make(QStringLiteral("first.txt"), "alpha\nbeta\n"),
+                               make(QStringLiteral("second.txt"), "gamma\r\n\r\ndelta")};
+    struct Case {
+        QStringList options;
+        QString rows; // the contents' rows as read back, joined by "|"
+    };
+    const std::vector<Case> cases = {
+        {{}, QStringLiteral("alpha|beta|gamma|delta")},
+        {{"--line-numbers"}, QStringLiteral("1 alpha|2 beta|1 gamma|2|3 delta")},
+    };
+    static const QRegularExpression Spaces(QStringLiteral("\\s+"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        const QString plain =
+            pdfText(exportTo(QStringLiteral("pdf"), QStringLiteral("numbers.pdf"), files, c.options), true);
+        QStringList rows;
+        for (const QString& row : pdfLines(plain, {QStringLiteral("first.txt"), QStringLiteral("second.txt")}))
+            rows << QString(row).replace(Spaces, QStringLiteral(" "));
+        EXPECT_EQ(Shown(rows.join(u'|')), Shown(c.rows));
+    }
+}
+
+TEST_F(BatchListing, FirstPageRendersToAnImage) {
+    QString lines;
+    for (int i = 1; i <= 30; ++i)
+        lines += QStringLiteral("line %1 of the listing, with\ttabs and Ж λ\n").arg(i);
+    const QStringList files = {make(QStringLiteral("src/listing.cpp"), lines.toUtf8()),
+                               make(QStringLiteral("src/notes.txt"), "a short note\n")};
+    const QString pdf = exportTo(QStringLiteral("pdf"), QStringLiteral("render.pdf"), files, {"--line-numbers"});
+    // Into the build folder, where a person can look at it after the run.
+    const QString stem = QFileInfo(QStringLiteral(QUILLORY_BINARY)).absolutePath() + QStringLiteral("/listing-page1");
+    QFile::remove(stem + QStringLiteral(".png"));
+    RunTool(QStringLiteral("pdftoppm"), {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf, stem});
+    const QImage page(stem + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    // A4 (8.27 x 11.69 in) or Letter (8.5 x 11 in) at 60 dots per inch.
+    EXPECT_NEAR(page.width(), 505, 15);
+    EXPECT_NEAR(page.height(), 680, 30);
+    int dark = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 500) << "the page shows next to no text";
+}
+
+TEST_F(BatchListing, MarkdownHeadingsShowTheNamesAsTheyAre) {
+    const QStringList names = {QStringLiteral("*stars* and _under_score_.txt"), QStringLiteral("# hash #.md"),
+                               QStringLiteral("`ticks` ``two``.txt"), QStringLiteral("[link](x.png) ![i](y).txt"),
+                               QStringLiteral("<b>tag & AT&T &amp;.txt")};
+    QStringList files;
+    for (const QString& name : names)
+        files << make(QStringLiteral("names/") + name, "x\n");
+    struct Case {
+        QStringList options;
+        QString pattern; // captures what a reader sees of each name
+    };
+    const std::vector<Case> cases = {
+        {{}, QStringLiteral("<h2>(.*?)</h2>")},
+        {{"--no-contents"}, QStringLiteral("<li>(.*?)</li>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        const QString html =
+            markdownHtml(exportTo(QStringLiteral("markdown"), QStringLiteral("names.md"), files, c.options));
+        EXPECT_EQ(Shown(Captures(html, c.pattern).join(u'\n')), Shown(names.join(u'\n'))) << Shown(html);
+        EXPECT_EQ(html.contains(QStringLiteral("<ul>")), c.options.contains(QStringLiteral("--no-contents")));
+    }
+}
+
+TEST_F(BatchListing, MarkdownCodeBlocksHoldTheFilesExactly) {
+    const QByteArray fences = "```\nnot a fence\n````\n~~~\n    ```` indented\nend ``` `` `\n";
+    const QByteArray binary = QByteArray("GIF89a\0\0\0", 9) + QByteArray(91, '\1');
+    struct Case {
+        QString name;
+        QByteArray contents;
+        QString html; // of the entry after its heading
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("fences.txt"), fences,
+         QStringLiteral("<pre><code class=\"language-text\">") + QString::fromUtf8(fences) + "</code></pre>"},
+        {QStringLiteral("main.cpp"), "int main() { return a < b && c; }\n",
+         QStringLiteral("<pre><code class=\"language-cpp\">int main() { return a < b && c; }\n</code></pre>")},
+        {QStringLiteral("unknown.zzz"), "plain\n", QStringLiteral("<pre><code>plain\n</code></pre>")},
+        {QStringLiteral("no break at end.txt"), "last",
+         QStringLiteral("<pre><code class=\"language-text\">last\n</code></pre>")},
+        {QStringLiteral("picture.gif"), binary, QStringLiteral("<p>(binary file, 100 bytes)</p>")},
+    };
+    QStringList files;
+    for (const Case& c : cases)
+        files << make(QStringLiteral("code/") + c.name, c.contents);
+    const QString html = markdownHtml(exportTo(QStringLiteral("markdown"), QStringLiteral("code.md"), files));
+    const QStringList entries = html.split(QStringLiteral("<h2>"), Qt::SkipEmptyParts);
+    ASSERT_EQ(entries.size(), qsizetype(cases.size())) << Shown(html);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const QString entry = entries[qsizetype(i)];
+        const qsizetype headingEnd = entry.indexOf(QStringLiteral("</h2>\n"));
+        EXPECT_EQ(Shown(Unescaped(entry.left(headingEnd))), Shown(c.name));
+        EXPECT_EQ(Shown(Unescaped(entry.mid(headingEnd + 6).trimmed())), Shown(c.html));
+    }
+}
+
+TEST_F(BatchListing, PageOptionsAreForPdfOnly) {
+    make(QStringLiteral("one.txt"), "one\n");
+    struct Case {
+        QStringList args;
+        QByteArray firstLine;
+    };
+    const std::vector<Case> cases = {
+        {{"--export", "text", "--page-per-file"}, "quillory: --page-per-file is for --export pdf only"},
+        {{"--export", "markdown", "--line-numbers"}, "quillory: --line-numbers is for --export pdf only"},
+        {{"--export", "rtf", "--line-numbers", "--page-per-file"},
+         "quillory: --page-per-file is for --export pdf only"},
+        {{"--export", "pdf", "--page-per-file=yes"}, "quillory: --page-per-file takes no value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const Outcome r = run(c.args + QStringList{"--output", "x.out", "one.txt"});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.left(r.err.indexOf('\n')), c.firstLine);
+        EXPECT_TRUE(r.err.contains("usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH"));
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.out"))));
+    }
+}
+
+TEST_F(BatchListing, HelpNamesTheFormatsAndPageOptions) {
+    QProcess p;
+    p.start(QStringLiteral(QUILLORY_BINARY), {QStringLiteral("--help")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QByteArray help = p.readAllStandardOutput();
+    for (const char* line : {"  --export FORMAT            text, rtf, word, excel, pdf or markdown\n",
+                             "  --page-per-file            pdf only: start each file on a new page\n",
+                             "  --line-numbers             pdf only: number the lines of each file's contents\n"})
+        EXPECT_TRUE(help.contains(line)) << line;
+}
+
+} // namespace
