@@ -1,11 +1,6 @@
 #include "platform/docx_writer.h"
 
-#include "platform/file_names.h"
-#include "platform/output_file.h"
-
-#include <zip.h>
-
-#include <QFile>
+#include "platform/zip_package.h"
 
 namespace {
 
@@ -153,55 +148,12 @@ QByteArray DocxDocument::documentXml() const {
 }
 
 void DocxDocument::save(const QString& path) const {
-    int code = 0;
-    zip_t* zip = zip_open(EncodeFileName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!zip) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const AppError failure = zip_error_system_type(&error) == ZIP_ET_SYS
-                                     ? WriteFailure(path, zip_error_code_system(&error))
-                                     : SaveFailure(path, QString::fromLocal8Bit(zip_error_strerror(&error)));
-        zip_error_fini(&error);
-        throw failure;
-    }
     QByteArray last;
     AppendParagraph(last, m_paragraph);
-    std::vector<zip_buffer_fragment_t> document;
-    for (QByteArrayView piece : pieces(last))
-        document.push_back(
-            {reinterpret_cast<zip_uint8_t*>(const_cast<char*>(piece.data())), static_cast<zip_uint64_t>(piece.size())});
-    const zip_buffer_fragment_t contentTypes{reinterpret_cast<zip_uint8_t*>(const_cast<char*>(ContentTypes)),
-                                             sizeof ContentTypes - 1};
-    const zip_buffer_fragment_t packageRels{reinterpret_cast<zip_uint8_t*>(const_cast<char*>(PackageRels)),
-                                            sizeof PackageRels - 1};
-    const struct {
-        const char* name;
-        const zip_buffer_fragment_t* fragments;
-        size_t count;
-    } parts[] = {{"[Content_Types].xml", &contentTypes, 1},
-                 {"_rels/.rels", &packageRels, 1},
-                 {"word/document.xml", document.data(), document.size()}};
-    for (const auto& part : parts) {
-        // The zip reads the fragments where they are when it closes; nothing is copied before.
-        zip_source_t* source = zip_source_buffer_fragment(zip, part.fragments, part.count, 0);
-        zip_int64_t index = -1;
-        if (source)
-            index = zip_file_add(zip, part.name, source, ZIP_FL_ENC_UTF_8);
-        // The fastest deflate level: the document is large and repetitive, and saving stays quick.
-        if (index < 0 || zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1) < 0) {
-            if (source && index < 0)
-                zip_source_free(source);
-            const QString detail = QString::fromLocal8Bit(zip_strerror(zip));
-            zip_discard(zip);
-            throw SaveFailure(path, detail);
-        }
-    }
-    if (zip_close(zip) != 0) {
-        zip_error_t* error = zip_get_error(zip);
-        const AppError failure = zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0
-                                     ? WriteFailure(path, zip_error_code_system(error))
-                                     : SaveFailure(path, QString::fromLocal8Bit(zip_error_strerror(error)));
-        zip_discard(zip);
-        throw failure;
-    }
+    ZipPackage package(path);
+    package.addPart("[Content_Types].xml", {QByteArrayView(ContentTypes)});
+    package.addPart("_rels/.rels", {QByteArrayView(PackageRels)});
+    // The blocks go to the zip as they are: nothing is copied before it reads them.
+    package.addPart("word/document.xml", pieces(last));
+    package.close();
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QByteArrayView>
+#include <QString>
+
+struct zip;
+struct zip_source;
+
+/// A part whose data is made while the package is written, block by block, so the whole of it is
+/// never held at once.
+class ZipPartSource {
+public:
+    virtual ~ZipPartSource() = default;
+    /// The number of bytes the part holds, known before the first block.
+    virtual qint64 size() const = 0;
+    /// Starts again from the first byte.
+    virtual void rewind() = 0;
+    /// The next block, valid until the next call; empty after the last one.
+    virtual QByteArrayView next() = 0;
+};
+
+/// A zip package as office files are: every part deflated at the fastest level. The data of the
+/// parts is read only when the package is closed, so it must live until then.
+class ZipPackage {
+public:
+    /// Starts the package at `path`; throws AppError when it cannot be opened.
+    explicit ZipPackage(const QString& path);
+    /// Discards the package unless it was closed.
+    ~ZipPackage();
+    ZipPackage(const ZipPackage&) = delete;
+    ZipPackage& operator=(const ZipPackage&) = delete;
+
+    /// Adds a part made of the pieces in order, read where they are.
+    void addPart(const char* name, const std::vector<QByteArrayView>& pieces);
+    /// Adds a part whose data `source` makes when the package is closed.
+    void addPart(const char* name, ZipPartSource& source);
+    /// Writes the package to its path; throws AppError on failure.
+    void close();
+
+private:
+    struct Stream;
+    void add(const char* name, zip_source* source);
+
+    QString m_path;
+    zip* m_zip = nullptr;
+    std::vector<std::unique_ptr<Stream>> m_streams;
+};
