@@ -1,76 +1,452 @@
 #include "platform/xlsx_writer.h"
 
 #include "platform/app_error.h"
-#include "platform/file_names.h"
 #include "platform/output_file.h"
-#include "xlsxwriter.h"
+#include "platform/zip_package.h"
 
 #include <algorithm>
-
-#include <QFile>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <memory>
 
 namespace {
 
 constexpr int MaxRows = 1048576;
 constexpr int MaxColumns = 16384;
+// The width of a column nobody sized.
+constexpr double DefaultColumnWidth = 8.43;
 
 void CheckPosition(int row, int column) {
     if (row < 1 || row > MaxRows || column < 1 || column > MaxColumns)
         throw AppError(QStringLiteral("Application-defined or object-defined error"), AppError::ApplicationDefined);
 }
 
-bool IsHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+const char ContentTypes[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/xl/workbook.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+    "<Override PartName=\"/xl/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+    "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+    "</Types>";
+
+const char PackageRels[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"xl/workbook.xml\"/></Relationships>";
+
+const char Workbook[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                        "<bookViews><workbookView/></bookViews>"
+                        "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+
+const char WorkbookRels[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                            "<Relationship Id=\"rId1\" "
+                            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                            "Target=\"worksheets/sheet1.xml\"/>"
+                            "<Relationship Id=\"rId2\" "
+                            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                            "Target=\"styles.xml\"/></Relationships>";
+
+// Calibri 11 plain (cell format 0) and bold (cell format 1).
+const char Styles[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+    "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+    "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+    "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+    "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+    "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+    "<cellXfs count=\"2\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+    "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/></cellXfs>"
+    "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles></styleSheet>";
+
+const char SheetStart[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                          "<dimension ref=\"";
+const char SheetViews[] = "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+                          "<sheetFormatPr defaultRowHeight=\"15\"/>";
+const char SheetEnd[] = "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+                        "footer=\"0.3\"/></worksheet>";
+
+const char Replacement[] = "\xEF\xBF\xBD";
+// Readers turn "_xHHHH_" into the character HHHH, so such a run of a cell's own text starts with
+// this escaped "_" instead.
+const char EscapedUnderscore[] = "_x005F_";
+
+// ASCII characters that stand for themselves in XML text, tab and LF among them.
+constexpr std::array<bool, 128> PlainCharacters = [] {
+    std::array<bool, 128> plain{};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[c] = c != '&' && c != '<' && c != '>' && c != '_';
+    plain['\t'] = plain['\n'] = true;
+    return plain;
+}();
+
+bool IsPlain(char16_t c) {
+    return c < 0x80 && PlainCharacters[c];
 }
 
-// The cell's text as the library takes it: UTF-8 in a C string. A NUL cannot be stored that way
-// and a lone surrogate has no UTF-8 form, so both show as U+FFFD, as do U+FFFE and U+FFFF, which
-// XML cannot hold. Readers turn "_xHHHH_" into the
-// character HHHH, so such a run of the text itself gets its "_" escaped as "_x005F_".
-QByteArray CellText(const QString& value) {
-    QString text = value;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+// Counts the bytes of a part without writing them.
+struct Counter {
+    template <size_t N> void put(const char (&)[N]) { size += N - 1; }
+    void put(const char*, qsizetype n) { size += n; }
+    void put(char) { ++size; }
+    // Takes the plain characters from s[i] on, up to `end`; returns where they stop.
+    qsizetype putPlain(const char16_t* s, qsizetype i, qsizetype end) {
+        const qsizetype from = i;
+        while (i < end && IsPlain(s[i]))
             ++i;
-        else if (c.isNull() || c.isSurrogate() || c.unicode() >= 0xFFFE) // no XML form
-            text[i] = QChar(QChar::ReplacementCharacter);
+        size += i - from;
+        return i;
     }
-    QByteArray utf8 = text.toUtf8();
-    for (qsizetype i = utf8.indexOf("_x"); i >= 0; i = utf8.indexOf("_x", i + 1)) {
-        if (i + 6 < utf8.size() && IsHex(utf8[i + 2]) && IsHex(utf8[i + 3]) && IsHex(utf8[i + 4]) &&
-            IsHex(utf8[i + 5]) && utf8[i + 6] == '_') {
-            utf8.insert(i + 1, "x005F_");
-            i += 6;
+    bool full() const { return false; }
+
+    qint64 size = 0;
+};
+
+// Writes into a buffer that has room for the item begun before `end`.
+struct Writer {
+    template <size_t N> void put(const char (&text)[N]) { put(text, N - 1); }
+    void put(const char* text, qsizetype n) {
+        std::memcpy(p, text, static_cast<size_t>(n));
+        p += n;
+    }
+    void put(char c) { *p++ = c; }
+    qsizetype putPlain(const char16_t* s, qsizetype i, qsizetype end) {
+        for (; i < end && IsPlain(s[i]); ++i)
+            *p++ = static_cast<char>(s[i]);
+        return i;
+    }
+    bool full() const { return p >= end; }
+
+    char* p;
+    const char* end;
+};
+
+bool IsHex(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// Whether "_xHHHH_" starts at s[i].
+bool IsEscapeRun(const char16_t* s, qsizetype n, qsizetype i) {
+    return i + 6 < n && s[i] == u'_' && s[i + 1] == u'x' && IsHex(s[i + 2]) && IsHex(s[i + 3]) && IsHex(s[i + 4]) &&
+           IsHex(s[i + 5]) && s[i + 6] == u'_';
+}
+
+bool IsPair(const char16_t* s, qsizetype n, qsizetype i) {
+    return QChar::isHighSurrogate(s[i]) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]);
+}
+
+// The part of a cell's text the cell holds: the limit counts characters with the escaped runs at
+// their escaped length, so such runs can push a text over it. What is kept is s[0, end) and the
+// first `partial` characters of an escaped "_" that lies across the limit.
+struct Kept {
+    qsizetype end;
+    qsizetype partial;
+    bool cut;
+};
+
+Kept KeptText(const char16_t* s, qsizetype n) {
+    if (n <= (XlsxSheet::MaxCellLength + 1) / 2)
+        return {n, 0, false}; // escaping at most doubles a text, less one
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype width = IsEscapeRun(s, n, i) ? qsizetype(sizeof EscapedUnderscore - 1) : 1;
+        if (characters + width > XlsxSheet::MaxCellLength)
+            return {i, XlsxSheet::MaxCellLength - characters, true};
+        characters += width;
+        i += IsPair(s, n, i) ? 2 : 1;
+    }
+    return {n, 0, false};
+}
+
+// The most bytes one UTF-16 unit of a cell becomes.
+constexpr qsizetype MaxBytesPerUnit = sizeof EscapedUnderscore - 1;
+
+// Appends s[0, end) as XML text in UTF-8. A NUL, a lone surrogate, U+FFFE and U+FFFF have no XML
+// form and become U+FFFD; other control characters but tab and LF become "_xHHHH_", which readers
+// turn back into the character; a run "_xHHHH_" of the text itself gets its "_" escaped.
+template <class Out> void PutText(Out& out, const char16_t* s, qsizetype end, qsizetype n) {
+    static const char Hex[] = "0123456789ABCDEF";
+    for (qsizetype i = 0; i < end; ++i) {
+        i = out.putPlain(s, i, end);
+        if (i == end)
+            break;
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            if (c >= 0x20) {
+                if (c == u'&')
+                    out.put("&amp;");
+                else if (c == u'<')
+                    out.put("&lt;");
+                else if (c == u'>')
+                    out.put("&gt;");
+                else if (c == u'_' && IsEscapeRun(s, n, i))
+                    out.put(EscapedUnderscore);
+                else
+                    out.put(static_cast<char>(c));
+            } else if (c == 0) {
+                out.put(Replacement);
+            } else {
+                const char escaped[] = {'_', 'x', '0', '0', Hex[c >> 4], Hex[c & 0xF], '_'};
+                out.put(escaped, sizeof escaped);
+            }
+        } else if (c < 0x800) {
+            const char bytes[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+            out.put(bytes, 2);
+        } else if (QChar::isSurrogate(c)) {
+            if (IsPair(s, n, i)) {
+                const char32_t u = QChar::surrogateToUcs4(c, s[++i]);
+                const char bytes[] = {static_cast<char>(0xF0 | (u >> 18)), static_cast<char>(0x80 | ((u >> 12) & 0x3F)),
+                                      static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                                      static_cast<char>(0x80 | (u & 0x3F))};
+                out.put(bytes, 4);
+            } else {
+                out.put(Replacement);
+            }
+        } else if (c >= 0xFFFE) {
+            out.put(Replacement);
+        } else {
+            const char bytes[] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                                  static_cast<char>(0x80 | (c & 0x3F))};
+            out.put(bytes, 3);
         }
     }
-    return utf8;
 }
 
-// The longest start of a cell's UTF-8 text that a cell holds (the limit counts characters).
-QByteArray FitToCell(const QByteArray& utf8) {
-    qsizetype characters = 0;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
-            continue;             // a continuation byte belongs to the character before it
-        if (++characters > 32767) // the most characters a cell holds
-            return utf8.left(i);
-    }
-    return utf8;
+bool IsXmlSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n';
 }
+
+// Writes the letters of a column (1 is A, 27 is AA, 16384 is XFD) and returns how many.
+int PutColumnName(char* out, int column) {
+    char letters[4];
+    int n = 0;
+    for (; column > 0; column = (column - 1) / 26)
+        letters[n++] = static_cast<char>('A' + (column - 1) % 26);
+    for (int i = 0; i < n; ++i)
+        out[i] = letters[n - 1 - i];
+    return n;
+}
+
+// A cell's address, such as "B12".
+QByteArray CellName(int row, int column) {
+    char name[16];
+    const int letters = PutColumnName(name, column);
+    const auto end = std::to_chars(name + letters, name + sizeof name, row).ptr;
+    return QByteArray(name, end - name);
+}
+
+// A width in characters as the file stores it: Calibri 11 digits are 7 pixels wide and a column
+// adds 5 pixels of padding, counted in 1/256 of a character.
+double StoredWidth(double width) {
+    const double pixels = static_cast<quint16>(width * 7 + 0.5) + 5.0;
+    return static_cast<quint16>(pixels / 7 * 256) / 256.0;
+}
+
+// Writes the cell with its value as an inline string; returns whether the text was cut to fit.
+template <class Out> bool PutCell(Out& out, const char* name, qsizetype nameLength, bool bold, const QString& value) {
+    const char16_t* s = reinterpret_cast<const char16_t*>(value.constData());
+    const qsizetype n = value.size();
+    const Kept kept = KeptText(s, n);
+    out.put("<c r=\"");
+    out.put(name, nameLength);
+    if (bold)
+        out.put("\" s=\"1\" t=\"inlineStr\"><is><t");
+    else
+        out.put("\" t=\"inlineStr\"><is><t");
+    // Readers drop white space at either end of a text unless told to keep it.
+    const bool keepSpace = kept.end > 0 && (IsXmlSpace(s[0]) || (kept.partial == 0 && IsXmlSpace(s[kept.end - 1])));
+    if (keepSpace)
+        out.put(" xml:space=\"preserve\">");
+    else
+        out.put('>');
+    PutText(out, s, kept.end, n);
+    out.put(EscapedUnderscore, kept.partial);
+    out.put("</t></is></c>");
+    return kept.cut;
+}
+
+// The sheetN.xml of a sheet, made block by block while the zip reads it: the rows are walked
+// once to count the bytes, and once more to write them.
+class SheetXml : public ZipPartSource {
+public:
+    SheetXml(const std::vector<std::vector<QString>>& rows, const std::set<int>& boldColumns,
+             const std::map<int, double>& widths)
+        : m_rows(rows), m_boldColumns(boldColumns) {
+        m_head = head(widths);
+        Counter counter;
+        putRows(counter);
+        m_size = m_head.size() + counter.size;
+        rewind();
+    }
+
+    qint64 size() const override { return m_size; }
+    void rewind() override {
+        m_headSent = false;
+        m_row = 0;
+        m_column = -1;
+        m_done = false;
+    }
+    QByteArrayView next() override {
+        if (!m_headSent) {
+            m_headSent = true;
+            return m_head;
+        }
+        if (m_done)
+            return {};
+        if (!m_buffer)
+            m_buffer = std::make_unique<char[]>(BlockSize + MaxItemSize);
+        Writer writer{m_buffer.get(), m_buffer.get() + BlockSize};
+        putRows(writer);
+        return QByteArrayView(m_buffer.get(), writer.p - m_buffer.get());
+    }
+    /// Whether a cell's text was cut to what a cell holds.
+    bool cut() const { return m_cut; }
+
+private:
+    static constexpr qsizetype BlockSize = 1 << 18;
+    // The most one step of putRows writes: a cell's longest text, its tags and name, or the end.
+    static constexpr qsizetype MaxItemSize = XlsxSheet::MaxCellLength * MaxBytesPerUnit + 512;
+
+    bool isBold(int column) const { return m_boldColumns.count(column) != 0; }
+
+    // Everything before the first row: the used range, the columns' widths and formats.
+    QByteArray head(const std::map<int, double>& widths) {
+        int firstRow = 0, lastRow = 0, firstColumn = MaxColumns + 1, lastColumn = 0;
+        for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
+            const auto& cells = m_rows[r];
+            for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+                if (cells[c].isEmpty())
+                    continue;
+                if (firstRow == 0)
+                    firstRow = r + 1;
+                lastRow = r + 1;
+                firstColumn = std::min(firstColumn, c + 1);
+                lastColumn = std::max(lastColumn, c + 1);
+            }
+        }
+        // A bold column counts as used even when it holds nothing.
+        if (!m_boldColumns.empty()) {
+            firstColumn = std::min(firstColumn, *m_boldColumns.begin());
+            lastColumn = std::max(lastColumn, *m_boldColumns.rbegin());
+        }
+        m_empty = firstRow == 0;
+        QByteArray xml = SheetStart;
+        if (lastColumn == 0) {
+            xml += "A1";
+        } else {
+            const int top = m_empty ? 1 : firstRow, bottom = m_empty ? 1 : lastRow;
+            xml += CellName(top, firstColumn);
+            if (top != bottom || firstColumn != lastColumn)
+                xml += ':' + CellName(bottom, lastColumn);
+        }
+        xml += SheetViews;
+
+        std::set<int> columns(m_boldColumns);
+        for (const auto& [column, width] : widths)
+            columns.insert(column);
+        if (!columns.empty()) {
+            xml += "<cols>";
+            for (int column : columns) {
+                const auto it = widths.find(column);
+                const double width = it == widths.end() ? DefaultColumnWidth : it->second;
+                const QByteArray number = QByteArray::number(column);
+                xml += "<col min=\"" + number + "\" max=\"" + number + "\" width=\"" +
+                       QByteArray::number(StoredWidth(width), 'g', 16) + '"';
+                if (isBold(column))
+                    xml += " style=\"1\"";
+                if (width != DefaultColumnWidth)
+                    xml += " customWidth=\"1\"";
+                xml += "/>";
+            }
+            xml += "</cols>";
+        }
+        xml += m_empty ? "<sheetData/>" : "<sheetData>";
+        return xml;
+    }
+
+    // Writes rows from where the last call stopped, one cell at a time, until the output is full
+    // or the sheet ends. A row with no value is left out.
+    template <class Out> void putRows(Out& out) {
+        while (!out.full() && !m_done) {
+            if (m_row == m_rows.size()) {
+                if (!m_empty)
+                    out.put("</sheetData>");
+                out.put(SheetEnd);
+                m_done = true;
+                break;
+            }
+            const auto& cells = m_rows[m_row];
+            const int row = static_cast<int>(m_row) + 1;
+            if (m_column < 0) {
+                if (std::all_of(cells.begin(), cells.end(), [](const QString& v) { return v.isEmpty(); })) {
+                    ++m_row;
+                    continue;
+                }
+                char digits[16];
+                const auto end = std::to_chars(digits, digits + sizeof digits, row).ptr;
+                out.put("<row r=\"");
+                out.put(digits, end - digits);
+                out.put("\">");
+                m_column = 0;
+            }
+            while (m_column < static_cast<int>(cells.size()) && cells[m_column].isEmpty())
+                ++m_column;
+            if (m_column == static_cast<int>(cells.size())) {
+                out.put("</row>");
+                ++m_row;
+                m_column = -1;
+                continue;
+            }
+            char name[16];
+            const int letters = PutColumnName(name, m_column + 1);
+            const qsizetype nameLength = std::to_chars(name + letters, name + sizeof name, row).ptr - name;
+            if (PutCell(out, name, nameLength, isBold(m_column + 1), cells[m_column]))
+                m_cut = true;
+            ++m_column;
+        }
+    }
+
+    const std::vector<std::vector<QString>>& m_rows;
+    const std::set<int>& m_boldColumns;
+    QByteArray m_head;
+    qint64 m_size = 0;
+    bool m_empty = true;
+    bool m_cut = false;
+    std::unique_ptr<char[]> m_buffer;
+    bool m_headSent = false;
+    size_t m_row = 0;
+    int m_column = -1;
+    bool m_done = false;
+};
 
 } // namespace
 
 double FittedColumnWidth(const QString& text, bool bold) {
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
     qsizetype longest = 0;
     qsizetype line = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
         if (c == u'\r' || c == u'\n') {
             longest = std::max(longest, line);
             line = 0;
-        } else if (!c.isLowSurrogate()) {
-            ++line;
+        } else {
+            line += !QChar::isLowSurrogate(c); // a pair is one character
         }
     }
     longest = std::max(longest, line);
@@ -113,9 +489,12 @@ void XlsxSheet::autofitColumns() {
         for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
             if (cells[c].isEmpty())
                 continue;
-            const double width = FittedColumnWidth(cells[c], m_boldColumns.count(c + 1) != 0);
+            const bool bold = m_boldColumns.count(c + 1) != 0;
             double& widest = m_widths[c + 1];
-            widest = std::max(widest, width);
+            // A text no longer than the widest line so far cannot widen the column.
+            if (static_cast<double>(cells[c].size()) * (bold ? 1.1 : 1.0) + 1.0 <= widest || widest >= MaxColumnWidth)
+                continue;
+            widest = std::max(widest, FittedColumnWidth(cells[c], bold));
         }
     }
 }
@@ -126,47 +505,17 @@ double XlsxSheet::columnWidth(int column) const {
 }
 
 void XlsxSheet::save(const QString& path) const {
-    // Rows go out in order and straight to a temporary file, so the library keeps no second copy.
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* workbook = workbook_new_opt(EncodeFileName(path).constData(), &options);
-    if (!workbook)
-        throw SaveFailure(path, QStringLiteral("the workbook could not be created"));
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
-    lxw_format* bold = workbook_add_format(workbook);
-    format_set_bold(bold);
-
-    std::set<int> columns(m_boldColumns);
-    for (const auto& [column, width] : m_widths)
-        columns.insert(column);
-    for (int column : columns) {
-        const double width = m_widths.count(column) ? m_widths.at(column) : LXW_DEF_COL_WIDTH;
-        worksheet_set_column(sheet, column - 1, column - 1, width, m_boldColumns.count(column) ? bold : nullptr);
-    }
-
-    // One cell the library refuses must not cost the others: every cell is written, and the first
-    // failure is reported after the save.
-    lxw_error failure = LXW_NO_ERROR;
-    for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
-        const auto& cells = m_rows[r];
-        for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
-            if (cells[c].isEmpty())
-                continue;
-            lxw_format* format = m_boldColumns.count(c + 1) ? bold : nullptr;
-            QByteArray text = CellText(cells[c]);
-            lxw_error written = worksheet_write_string(sheet, r, c, text.constData(), format);
-            if (written == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
-                // Escapes made the text longer than a cell holds: keep what fits.
-                text = FitToCell(text);
-                worksheet_write_string(sheet, r, c, text.constData(), format);
-            }
-            if (failure == LXW_NO_ERROR)
-                failure = written;
-        }
-    }
-    const lxw_error closed = workbook_close(workbook);
-    if (failure == LXW_NO_ERROR)
-        failure = closed;
-    if (failure != LXW_NO_ERROR)
-        throw SaveFailure(path, QString::fromUtf8(lxw_strerror(failure)));
+    SheetXml sheet(m_rows, m_boldColumns, m_widths);
+    ZipPackage package(path);
+    package.addPart("[Content_Types].xml", {QByteArrayView(ContentTypes)});
+    package.addPart("_rels/.rels", {QByteArrayView(PackageRels)});
+    package.addPart("xl/workbook.xml", {QByteArrayView(Workbook)});
+    package.addPart("xl/_rels/workbook.xml.rels", {QByteArrayView(WorkbookRels)});
+    package.addPart("xl/styles.xml", {QByteArrayView(Styles)});
+    // The sheet is made while the zip reads it, so no copy of it is held.
+    package.addPart("xl/worksheets/sheet1.xml", sheet);
+    package.close();
+    // A cut cell costs no other cell: the book is saved whole, then the cut is reported.
+    if (sheet.cut())
+        throw SaveFailure(path, QStringLiteral("String exceeds Excel's limit of 32,767 characters."));
 }
