@@ -150,11 +150,21 @@ TEST(XlsxSheet, FitsEachColumnToItsLongestLine) {
     sheet.setCell(1, 1, QStringLiteral("File Name"));
     sheet.setCell(2, 1, QStringLiteral("a"));
     sheet.setCell(2, 3, QStringLiteral("abc\nabcdef"));
+    // Column D: a long text of short lines, then a shorter text, then a longer line.
+    sheet.setCell(1, 4, QStringLiteral("abcdefghij\nab\nab\nab"));
+    sheet.setCell(2, 4, QStringLiteral("abcdefgh"));
+    sheet.setCell(3, 4, QStringLiteral("abcdefghijkl"));
+    sheet.setCell(4, 4, QStringLiteral("abcdefghijk"));
+    // Column E: at its widest from the first cell on.
+    sheet.setCell(1, 5, QString(300, u'x'));
+    sheet.setCell(2, 5, QString(400, u'y'));
     sheet.setColumnBold(1, true);
     sheet.autofitColumns();
     EXPECT_DOUBLE_EQ(sheet.columnWidth(1), FittedColumnWidth(QStringLiteral("File Name"), true));
     EXPECT_DOUBLE_EQ(sheet.columnWidth(2), 0); // nothing in it: left as it is
     EXPECT_DOUBLE_EQ(sheet.columnWidth(3), 7);
+    EXPECT_DOUBLE_EQ(sheet.columnWidth(4), 13);
+    EXPECT_DOUBLE_EQ(sheet.columnWidth(5), 255);
 }
 
 TEST(XlsxSheet, SaveIntoAMissingFolderIsReported) {
@@ -167,6 +177,178 @@ TEST(XlsxSheet, SaveIntoAMissingFolderIsReported) {
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), AppError::PathNotFound) << e.description().toStdString();
     }
+}
+
+// The cells of a saved book as openpyxl reads them (escapes decoded as Excel shows them).
+struct BookCells {
+    std::map<std::pair<int, int>, QString> values;
+    std::set<std::pair<int, int>> bold;
+    QStringList types;
+    QJsonObject widths; // the columns given a width of their own
+};
+
+BookCells ReadBook(const QString& path) {
+    const QJsonObject got = interop::Python(QStringLiteral("read_xlsx.py"), path).object();
+    EXPECT_EQ(got[u"sheets"].toArray().size(), 1) << path.toStdString();
+    BookCells book;
+    for (const auto& c : got[u"cells"].toArray()) {
+        const QJsonObject cell = c.toObject();
+        const std::pair<int, int> at(cell[u"row"].toInt(), cell[u"column"].toInt());
+        book.values[at] = cell[u"value"].toString();
+        if (cell[u"bold"].toBool())
+            book.bold.insert(at);
+        book.types << cell[u"type"].toString();
+    }
+    book.widths = got[u"widths"].toObject();
+    return book;
+}
+
+TEST(XlsxSheet, ReadersSeeEveryCellAsItWasSet) {
+    struct Case {
+        const char* what;
+        QString value;
+        QString shown;
+    };
+    const QString runs = QStringLiteral("_x0041_").repeated(2340); // at its escaped length, just within a cell
+    const Case cases[] = {
+        {"plain text", QStringLiteral("abc"), QStringLiteral("abc")},
+        {"spaces at both ends", QStringLiteral(" a  b "), QStringLiteral(" a  b ")},
+        {"a tab first, a line feed last", QStringLiteral("\tx\n"), QStringLiteral("\tx\n")},
+        {"CR LF inside, CR last", QStringLiteral("one\r\ntwo\r"), QStringLiteral("one\r\ntwo\r")},
+        {"markup is text", QStringLiteral("<c r=\"A1\"> &amp; ]]>"), QStringLiteral("<c r=\"A1\"> &amp; ]]>")},
+        {"a formula stays text", QStringLiteral("=SUM(1,2)"), QStringLiteral("=SUM(1,2)")},
+        {"a number stays text", QStringLiteral("007"), QStringLiteral("007")},
+        {"control characters", QString::fromUtf16(u"\u0001a\u001Bb\u000Bc\u007F\u0085", 8),
+         QString::fromUtf16(u"\u0001a\u001Bb\u000Bc\u007F\u0085", 8)},
+        {"NUL, U+FFFE and U+FFFF become U+FFFD", QString::fromUtf16(u"a\u0000b\uFFFE\uFFFF", 5),
+         QString::fromUtf16(u"a\uFFFDb\uFFFD\uFFFD", 5)},
+        {"lone surrogates become U+FFFD, a pair is kept", QString::fromUtf16(u"\xD800x\xDC00\xD83D\xDE00", 5),
+         QString::fromUtf16(u"\uFFFDx\uFFFD\xD83D\xDE00", 5)},
+        {"runs that read as escapes stay as written", QStringLiteral("_x0041_ _x00af_ _X0041_ _x0041 _x00G1_"),
+         QStringLiteral("_x0041_ _x00af_ _X0041_ _x0041 _x00G1_")},
+        {"runs sharing an underscore", QStringLiteral("__x0041_x0042__"), QStringLiteral("__x0041_x0042__")},
+        {"beyond Latin-1", QString::fromUtf8("Grüße – 中文 “q”"), QString::fromUtf8("Grüße – 中文 “q”")},
+        {"the longest cell", QString(XlsxSheet::MaxCellLength, u'a'), QString(XlsxSheet::MaxCellLength, u'a')},
+        {"the longest cell, all escaped", QString(XlsxSheet::MaxCellLength, QChar(1)),
+         QString(XlsxSheet::MaxCellLength, QChar(1))},
+        {"escaped runs up to the limit", runs, runs},
+    };
+    QTemporaryDir dir;
+    XlsxSheet sheet;
+    int row = 0;
+    for (const Case& c : cases)
+        sheet.setCell(++row, 2, c.value);
+    const QString path = dir.filePath(QStringLiteral("cells.xlsx"));
+    sheet.save(path);
+
+    const BookCells book = ReadBook(path);
+    row = 0;
+    for (const Case& c : cases)
+        EXPECT_EQ(book.values.at({++row, 2}), c.shown) << c.what;
+    EXPECT_EQ(book.values.size(), std::size(cases));
+    EXPECT_EQ(book.types, QStringList(book.types.size(), QStringLiteral("s")));
+}
+
+TEST(XlsxSheet, TextEscapesPushPastTheLimitIsCutToFitAndReportedAfterTheSave) {
+    struct Case {
+        const char* what;
+        QString value;
+        QString shown; // what fits once the run's "_" is escaped as "_x005F_"
+    };
+    const QString run = QStringLiteral("_x0041_");
+    const Case cases[] = {
+        {"the escaped \"_\" just fits", QString(32760, u'b') + run, QString(32760, u'b') + u'_'},
+        {"the cut falls inside the escaped \"_\"", run + QString(32750, u'c') + run,
+         run + QString(32750, u'c') + QStringLiteral("_x00")},
+        {"the cut falls inside the run", QString(32756, u'd') + run, QString(32756, u'd') + QStringLiteral("_x004")},
+        {"a space before the cut stays", run + QString(32753, u'e') + QStringLiteral(" tail"),
+         run + QString(32753, u'e') + u' '},
+    };
+    QTemporaryDir dir;
+    XlsxSheet sheet;
+    int row = 0;
+    for (const Case& c : cases)
+        sheet.setCell(++row, 1, c.value);
+    sheet.setCell(++row, 1, QStringLiteral("after"));
+    const QString path = dir.filePath(QStringLiteral("cut.xlsx"));
+    try {
+        sheet.save(path);
+        ADD_FAILURE() << "the cut was not reported";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), AppError::PathFileAccess) << e.description().toStdString();
+        EXPECT_TRUE(e.description().contains(QStringLiteral("32,767"))) << e.description().toStdString();
+    }
+
+    const BookCells book = ReadBook(path);
+    row = 0;
+    for (const Case& c : cases) {
+        const QString& got = book.values.at({++row, 1});
+        EXPECT_EQ(got.size(), c.shown.size()) << c.what;
+        EXPECT_EQ(got.right(12), c.shown.right(12)) << c.what;
+        EXPECT_TRUE(got == c.shown) << c.what;
+    }
+    EXPECT_EQ(book.values.at({row + 1, 1}), QStringLiteral("after"));
+}
+
+TEST(XlsxSheet, ReadersSeeTheBoldColumnsAndTheFittedWidths) {
+    QTemporaryDir dir;
+    XlsxSheet sheet;
+    sheet.setCell(1, 1, QStringLiteral("File Name"));
+    sheet.setCell(2, 1, QStringLiteral("a"));
+    sheet.setCell(2, 2, QStringLiteral("abc\nabcdef"));
+    sheet.setCell(3, 3, QStringLiteral("a bold third column"));
+    sheet.setCell(4, 27, QString(300, u'x'));
+    sheet.setColumnBold(1, true);
+    sheet.setColumnBold(3, true);
+    sheet.setColumnBold(5, true); // bold, but nothing in it
+    sheet.autofitColumns();
+    const QString path = dir.filePath(QStringLiteral("widths.xlsx"));
+    sheet.save(path);
+
+    const BookCells book = ReadBook(path);
+    EXPECT_EQ(book.bold, (std::set<std::pair<int, int>>{{1, 1}, {2, 1}, {3, 3}}));
+    // A width is stored with the cell padding added (5 pixels of a 7-pixel digit), in steps of
+    // 1/256 of a character.
+    const std::pair<const char16_t*, double> widths[] = {{u"A", sheet.columnWidth(1)},
+                                                         {u"B", sheet.columnWidth(2)},
+                                                         {u"C", sheet.columnWidth(3)},
+                                                         {u"E", 8.43}, // the width of a column nobody sized
+                                                         {u"AA", XlsxSheet::MaxColumnWidth}};
+    EXPECT_EQ(book.widths.size(), std::size(widths)) << QJsonDocument(book.widths).toJson().constData();
+    for (const auto& [column, width] : widths) {
+        const QString name = QString::fromUtf16(column);
+        EXPECT_NEAR(book.widths[name].toDouble(), width + 5.0 / 7, 1.0 / 7) << name.toStdString();
+    }
+}
+
+TEST(XlsxSheet, ReadersFindEveryCellInItsPlaceOnSheetsLargeAndEmpty) {
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty.xlsx"));
+    XlsxSheet().save(empty);
+    EXPECT_TRUE(ReadBook(empty).values.empty());
+
+    XlsxSheet sheet;
+    std::map<std::pair<int, int>, QString> expected{{{1, 1}, QStringLiteral("A1")},
+                                                    {{5, 3}, QStringLiteral("C5")},
+                                                    {{2, 27}, QStringLiteral("AA2")},
+                                                    {{7, 703}, QStringLiteral("AAA7")},
+                                                    {{1, 16384}, QStringLiteral("XFD1")}};
+    for (const auto& [at, value] : expected)
+        sheet.setCell(at.first, at.second, value);
+    sheet.setCell(6, 2, QString()); // an empty cell is no cell
+    const QString places = dir.filePath(QStringLiteral("places.xlsx"));
+    sheet.save(places);
+    EXPECT_EQ(ReadBook(places).values, expected);
+
+    XlsxSheet large;
+    for (int row = 1; row <= 3000; ++row) // several megabytes of XML
+        large.setCell(row, 2, QString::number(row) + u' ' + QString(1000, u'x'));
+    const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+    large.save(path);
+    const BookCells book = ReadBook(path);
+    ASSERT_EQ(book.values.size(), 3000u);
+    for (int row : {1, 1047, 3000})
+        EXPECT_EQ(book.values.at({row, 2}), QString::number(row) + u' ' + QString(1000, u'x'));
 }
 
 } // namespace
