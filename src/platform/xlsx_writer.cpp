@@ -10,6 +10,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int MaxRows = 1048576;
@@ -98,6 +102,33 @@ bool IsPlain(char16_t c) {
     return c < 0x80 && PlainCharacters[c];
 }
 
+#if defined(__SSE2__)
+// Eight UTF-16 units at a time, where the processor has SSE2 (every x86-64 has).
+__m128i Load8(const char16_t* s) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+}
+
+__m128i Equal(__m128i v, char16_t c) {
+    return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c)));
+}
+
+// The units u with first <= u < first + count.
+__m128i InRange(__m128i v, char16_t first, char16_t count) {
+    const __m128i sign = _mm_set1_epi16(static_cast<short>(0x8000)); // unsigned order through signed compares
+    return _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, _mm_set1_epi16(static_cast<short>(first))), sign),
+                           _mm_xor_si128(_mm_set1_epi16(static_cast<short>(count)), sign));
+}
+
+// Whether all eight units are plain.
+bool AllPlain(__m128i v) {
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(Equal(v, u'&'), Equal(v, u'<')), _mm_or_si128(Equal(v, u'>'), Equal(v, u'_')));
+    const __m128i plain =
+        _mm_or_si128(_mm_andnot_si128(special, InRange(v, 0x20, 0x60)), _mm_or_si128(Equal(v, u'\t'), Equal(v, u'\n')));
+    return _mm_movemask_epi8(plain) == 0xFFFF;
+}
+#endif
+
 // Counts the bytes of a part without writing them.
 struct Counter {
     template <size_t N> void put(const char (&)[N]) { size += N - 1; }
@@ -106,12 +137,18 @@ struct Counter {
     // Takes the plain characters from s[i] on, up to `end`; returns where they stop.
     qsizetype putPlain(const char16_t* s, qsizetype i, qsizetype end) {
         const qsizetype from = i;
+#if defined(__SSE2__)
+        while (i + 8 <= end && AllPlain(Load8(s + i)))
+            i += 8;
+#endif
         while (i < end && IsPlain(s[i]))
             ++i;
         size += i - from;
         return i;
     }
-    bool full() const { return false; }
+    bool full() const {
+        return false;
+    }
 
     qint64 size = 0;
 };
@@ -125,11 +162,22 @@ struct Writer {
     }
     void put(char c) { *p++ = c; }
     qsizetype putPlain(const char16_t* s, qsizetype i, qsizetype end) {
+#if defined(__SSE2__)
+        for (; i + 8 <= end; i += 8) {
+            const __m128i v = Load8(s + i);
+            if (!AllPlain(v))
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+            p += 8;
+        }
+#endif
         for (; i < end && IsPlain(s[i]); ++i)
             *p++ = static_cast<char>(s[i]);
         return i;
     }
-    bool full() const { return p >= end; }
+    bool full() const {
+        return p >= end;
+    }
 
     char* p;
     const char* end;
@@ -440,15 +488,30 @@ double FittedColumnWidth(const QString& text, bool bold) {
     const qsizetype n = text.size();
     qsizetype longest = 0;
     qsizetype line = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = s[i];
+    auto take = [&](char16_t c) {
         if (c == u'\r' || c == u'\n') {
             longest = std::max(longest, line);
             line = 0;
         } else {
             line += !QChar::isLowSurrogate(c); // a pair is one character
         }
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight units that end no line and hold no second half of a pair add eight characters.
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = Load8(s + i);
+        const __m128i stops = _mm_or_si128(_mm_or_si128(Equal(v, u'\r'), Equal(v, u'\n')), InRange(v, 0xDC00, 0x400));
+        if (_mm_movemask_epi8(stops) == 0) {
+            line += 8;
+            continue;
+        }
+        for (qsizetype k = i; k < i + 8; ++k)
+            take(s[k]);
     }
+#endif
+    for (; i < n; ++i)
+        take(s[i]);
     longest = std::max(longest, line);
     // A bold character is about a tenth wider; one more width keeps the text off the border.
     const double width = static_cast<double>(longest) * (bold ? 1.1 : 1.0) + 1.0;

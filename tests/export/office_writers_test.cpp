@@ -142,6 +142,11 @@ TEST(XlsxSheet, FitsEachColumnToItsLongestLine) {
         {"the longest line counts", QStringLiteral("ab\r\nabcdefg\rabc\nabcd"), false, 8},
         {"a character beyond the BMP counts once", QString::fromUtf8("😀😀"), false, 3},
         {"capped at the format's maximum", QString(1000, u'x'), false, 255},
+        {"long lines", QString(13, u'x') + QStringLiteral("\r\n") + QString(30, u'y') + u'\n' + QString(9, u'z'), false,
+         31},
+        {"a long line of characters beyond the BMP",
+         u'a' + QString::fromUtf8("😀").repeated(40) + u'\r' + QString(39, u'b'), false, 42},
+        {"the last line is the longest", QStringLiteral("ab\n") + QString(21, u'c'), false, 22},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(FittedColumnWidth(c.text, c.bold), c.width) << c.what;
