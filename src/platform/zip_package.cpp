@@ -4,9 +4,182 @@
 #include "platform/output_file.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <zip.h>
+#include <zlib.h>
+
+namespace {
+
+// Deflates a streamed part on worker threads, a piece of about a mebibyte each, and hands the
+// pieces back in order. Each piece starts afresh and all but the last end on a byte boundary
+// (a sync flush), so one after another they make a single deflate stream; their checksums are
+// combined in order.
+class ParallelDeflate {
+public:
+    explicit ParallelDeflate(ZipPartSource& source) : m_source(source) {
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        m_workers.reserve(threads);
+        try {
+            for (unsigned i = 0; i < threads; ++i)
+                m_workers.emplace_back([this] { work(); });
+        } catch (...) {
+            stop();
+            throw;
+        }
+    }
+    ~ParallelDeflate() { stop(); }
+    ParallelDeflate(const ParallelDeflate&) = delete;
+    ParallelDeflate& operator=(const ParallelDeflate&) = delete;
+
+    /// The next deflated bytes, valid until the next call; empty after the last. Returns false
+    /// when deflating failed, with the zlib result in `failure`.
+    bool next(QByteArrayView& out) {
+        m_current.reset();
+        while (m_inOrder.size() < m_workers.size() + 2 && !m_readAll)
+            queuePiece();
+        if (m_inOrder.empty()) {
+            out = {};
+            return true;
+        }
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [&] { return m_inOrder.front()->done; });
+        m_current = std::move(m_inOrder.front());
+        m_inOrder.pop_front();
+        lock.unlock();
+        if (m_current->result != Z_OK) {
+            failure = m_current->result;
+            return false;
+        }
+        m_crc = crc32_combine(m_crc, m_current->crc, static_cast<z_off_t>(m_current->length));
+        m_size += m_current->length;
+        out = m_current->output;
+        return true;
+    }
+    /// The checksum and size of what was deflated so far.
+    quint32 crc() const { return static_cast<quint32>(m_crc); }
+    qint64 size() const { return m_size; }
+
+    int failure = Z_OK;
+
+private:
+    static constexpr qsizetype PieceSize = 1 << 20;
+
+    void stop() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+
+    struct Piece {
+        QByteArray input;
+        qsizetype length = 0;
+        QByteArray output;
+        uLong crc = 0;
+        bool last = false;
+        bool done = false;
+        int result = Z_OK;
+    };
+
+    void queuePiece() {
+        auto piece = std::make_shared<Piece>();
+        piece->input.reserve(PieceSize + (1 << 18));
+        while (piece->input.size() < PieceSize) {
+            const QByteArrayView block = m_source.next();
+            if (block.isEmpty()) {
+                m_readAll = piece->last = true;
+                break;
+            }
+            piece->input.append(block);
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_inOrder.push_back(piece);
+            m_queue.push_back(std::move(piece));
+        }
+        m_wake.notify_one();
+    }
+
+    void work() {
+        z_stream stream{};
+        const int opened = deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        for (;;) {
+            std::shared_ptr<Piece> piece;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+                if (m_stop)
+                    break;
+                piece = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            piece->result = opened == Z_OK ? deflatePiece(stream, *piece) : opened;
+            {
+                const std::lock_guard lock(m_mutex);
+                piece->done = true;
+            }
+            m_finished.notify_all();
+        }
+        if (opened == Z_OK)
+            deflateEnd(&stream);
+    }
+
+    static int deflatePiece(z_stream& stream, Piece& piece) {
+        try {
+            const auto* input = reinterpret_cast<const Bytef*>(piece.input.constData());
+            const auto length = static_cast<uInt>(piece.input.size());
+            piece.crc = crc32(0, input, length);
+            if (deflateReset(&stream) != Z_OK)
+                return Z_STREAM_ERROR;
+            stream.next_in = const_cast<Bytef*>(input);
+            stream.avail_in = length;
+            piece.output.resize(static_cast<qsizetype>(deflateBound(&stream, length)) + 64);
+            qsizetype written = 0;
+            const int flush = piece.last ? Z_FINISH : Z_SYNC_FLUSH;
+            for (;;) {
+                if (written == piece.output.size())
+                    piece.output.resize(piece.output.size() + (1 << 16));
+                stream.next_out = reinterpret_cast<Bytef*>(piece.output.data()) + written;
+                stream.avail_out = static_cast<uInt>(piece.output.size() - written);
+                const int result = deflate(&stream, flush);
+                written = piece.output.size() - stream.avail_out;
+                if (result == Z_STREAM_ERROR)
+                    return result;
+                if (piece.last ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out > 0)
+                    break;
+            }
+            piece.output.resize(written);
+            piece.length = piece.input.size();
+            piece.input = QByteArray(); // only the deflated bytes wait for their turn
+            return Z_OK;
+        } catch (const std::bad_alloc&) {
+            return Z_MEM_ERROR;
+        }
+    }
+
+    ZipPartSource& m_source;
+    std::vector<std::thread> m_workers;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;               // a piece to deflate, or the end
+    std::condition_variable m_finished;           // a piece deflated
+    std::deque<std::shared_ptr<Piece>> m_queue;   // waiting for a worker
+    std::deque<std::shared_ptr<Piece>> m_inOrder; // queued or deflated, not yet handed back
+    std::shared_ptr<Piece> m_current;
+    bool m_stop = false;
+    bool m_readAll = false;
+    uLong m_crc = crc32(0, nullptr, 0);
+    qint64 m_size = 0;
+};
+
+} // namespace
 
 // What the zip reads a streamed part through: it asks for the bytes when the package closes.
 struct ZipPackage::Stream {
@@ -26,20 +199,30 @@ struct ZipPackage::Stream {
             case ZIP_SOURCE_OPEN:
                 source.rewind();
                 block = {};
-                delivered = 0;
+                ended = false;
+                deflater.reset(); // its workers end before the next one reads the source
+                deflater = std::make_unique<ParallelDeflate>(source);
                 return 0;
             case ZIP_SOURCE_READ:
                 return read(static_cast<char*>(data), length);
             case ZIP_SOURCE_CLOSE:
             case ZIP_SOURCE_FREE:
+                deflater.reset();
                 return 0;
             case ZIP_SOURCE_STAT: {
                 zip_stat_t* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error);
                 if (!st)
                     return -1;
+                // The data comes deflated, so the zip copies it as it is; the checksum is known
+                // once it has all been read.
                 zip_stat_init(st);
                 st->size = static_cast<zip_uint64_t>(source.size());
-                st->valid |= ZIP_STAT_SIZE;
+                st->comp_method = ZIP_CM_DEFLATE;
+                st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD;
+                if (ended) {
+                    st->crc = crc;
+                    st->valid |= ZIP_STAT_CRC;
+                }
                 return sizeof(zip_stat_t);
             }
             case ZIP_SOURCE_ERROR:
@@ -60,26 +243,33 @@ struct ZipPackage::Stream {
 
     zip_int64_t read(char* out, zip_uint64_t length) {
         zip_uint64_t filled = 0;
-        while (filled < length) {
+        while (filled < length && !ended) {
             if (block.isEmpty()) {
-                block = source.next();
-                if (block.isEmpty())
+                if (!deflater || !deflater->next(block)) {
+                    zip_error_set(&error, ZIP_ER_ZLIB, deflater ? deflater->failure : Z_STREAM_ERROR);
+                    return -1;
+                }
+                if (block.isEmpty()) {
+                    ended = true;
+                    crc = deflater->crc();
+                    // The size given before the data decides the zip's headers, so it must be the real one.
+                    Q_ASSERT(deflater->size() == source.size());
                     break;
+                }
             }
             const zip_uint64_t n = std::min(length - filled, static_cast<zip_uint64_t>(block.size()));
             std::memcpy(out + filled, block.data(), n);
             block = block.sliced(static_cast<qsizetype>(n));
             filled += n;
         }
-        delivered += static_cast<qint64>(filled);
-        // The size given before the data decides the zip's headers, so it must be the real one.
-        Q_ASSERT(filled == length || delivered == source.size());
         return static_cast<zip_int64_t>(filled);
     }
 
     ZipPartSource& source;
+    std::unique_ptr<ParallelDeflate> deflater;
     QByteArrayView block;
-    qint64 delivered = 0;
+    bool ended = false;
+    zip_uint32_t crc = 0;
     zip_error_t error;
 };
 

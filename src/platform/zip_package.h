@@ -35,7 +35,8 @@ public:
 
     /// Adds a part made of the pieces in order, read where they are.
     void addPart(const char* name, const std::vector<QByteArrayView>& pieces);
-    /// Adds a part whose data `source` makes when the package is closed.
+    /// Adds a part whose data `source` makes when the package is closed; it is deflated a piece
+    /// at a time on worker threads while the next pieces are made.
     void addPart(const char* name, ZipPartSource& source);
     /// Writes the package to its path; throws AppError on failure.
     void close();

@@ -2,6 +2,7 @@
 #include "platform/app_error.h"
 #include "platform/docx_writer.h"
 #include "platform/xlsx_writer.h"
+#include "platform/zip_package.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -181,6 +183,78 @@ TEST(XlsxSheet, SaveIntoAMissingFolderIsReported) {
         ADD_FAILURE() << "saved into a missing folder";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), AppError::PathNotFound) << e.description().toStdString();
+    }
+}
+
+// A part handed over in blocks of the given sizes, each filled with numbered lines.
+class BlockSource : public ZipPartSource {
+public:
+    explicit BlockSource(const std::vector<qsizetype>& sizes) {
+        for (qsizetype size : sizes) {
+            QByteArray block;
+            while (block.size() < size)
+                block += QByteArray::number(block.size() + m_size) + " a line of the part\n";
+            block.truncate(size);
+            m_size += size;
+            m_blocks.push_back(block);
+        }
+    }
+    qint64 size() const override { return m_size; }
+    void rewind() override { m_next = 0; }
+    QByteArrayView next() override { return m_next < m_blocks.size() ? m_blocks[m_next++] : QByteArrayView(); }
+    QByteArray all() const {
+        QByteArray data;
+        for (const QByteArray& block : m_blocks)
+            data += block;
+        return data;
+    }
+
+private:
+    std::vector<QByteArray> m_blocks;
+    size_t m_next = 0;
+    qint64 m_size = 0;
+};
+
+// One part of a zip as Python's zipfile reads it, which checks the part's checksum.
+QByteArray ReadZipPart(const QString& path, const QString& part) {
+    QProcess p;
+    p.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+         path, part});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "zipfile could not read " << part.toStdString() << ": "
+                      << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+TEST(ZipPackage, StreamedPartsComeBackWholeWhateverTheirBlocks) {
+    constexpr qsizetype KiB = 1024;
+    struct Case {
+        const char* what;
+        std::vector<qsizetype> blocks;
+    };
+    const Case cases[] = {
+        {"nothing at all", {}},
+        {"one small block", {100}},
+        {"blocks that fill a deflated piece exactly", {256 * KiB, 256 * KiB, 256 * KiB, 256 * KiB}},
+        {"several pieces and an odd end", {700 * KiB, 1, 1500 * KiB, 3 * KiB, 1024 * KiB, 333}},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        BlockSource source(c.blocks);
+        const QString path = dir.filePath(QStringLiteral("part.zip"));
+        ZipPackage package(path);
+        package.addPart("first.txt", {QByteArrayView("a part read where it lies")});
+        package.addPart("streamed.txt", source);
+        package.close();
+        EXPECT_EQ(ReadZipPart(path, QStringLiteral("first.txt")), QByteArray("a part read where it lies")) << c.what;
+        const QByteArray got = ReadZipPart(path, QStringLiteral("streamed.txt"));
+        EXPECT_EQ(got.size(), source.size()) << c.what;
+        EXPECT_TRUE(got == source.all()) << c.what;
     }
 }
 
