@@ -138,6 +138,10 @@ void RunExport(Workspace& ws, ExportFormat format) {
     ws.walkCombinedList([&ws, shared, target, othersBusy, waits] {
         WalkAndSave(ws, *shared, target, waits, waits ? ws.busy() : othersBusy);
     });
+    // Waiting, the export holds nothing yet: the pointer is the running command's again, so that
+    // the busy state the export finds when its walk begins is that command's, not its own.
+    if (waits)
+        trap(L::PointerRestored, [&] { ws.leaveBusyState(othersBusy); });
 }
 
 bool FileExists(Workspace& ws, const QString& path) {

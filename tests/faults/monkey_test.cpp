@@ -92,6 +92,8 @@ struct Monkey {
     OfficeStandIn office;
     RtfDocument richText;
     std::unique_ptr<Form1> form;
+    // A close during a command ends the program at once; recorded here, so the run goes on.
+    QList<int> exits;
     QString tree, out;
     QStringList files, folders;
     int exportsAnswered = 0;
@@ -143,8 +145,16 @@ struct Monkey {
                    tree + QStringLiteral("/other"),
                    dir.path() + QStringLiteral("/missing")};
 
-        form = std::make_unique<Form1>(
-            Form1::Services{settings, fs, shell, office, richText, &ui, dir.path(), [] { return 0.5; }, {}, {}});
+        form = std::make_unique<Form1>(Form1::Services{settings,
+                                                       fs,
+                                                       shell,
+                                                       office,
+                                                       richText,
+                                                       &ui,
+                                                       dir.path(),
+                                                       [] { return 0.5; },
+                                                       [this](int code) { exits.append(code); },
+                                                       {}});
         Workspace& ws = form->workspace();
         auto realRebuild = ws.rebuild;
         ws.rebuild = [this, realRebuild] {
@@ -343,7 +353,7 @@ struct Monkey {
         act();
         const Workspace& ws = form->workspace();
         ASSERT_FALSE(ws.exporting) << "step " << number;
-        ASSERT_NE(ui.pointer(), Ui::Hourglass) << "step " << number;
+        ASSERT_NE(ui.pointer(), Ui::Hourglass) << "step " << number << ", program ends asked " << exits.size();
         ASSERT_FALSE(ws.combinedListBusy()) << "step " << number;
         if (filteredThisStep)
             clean = false;
