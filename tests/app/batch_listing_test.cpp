@@ -1,3 +1,4 @@
+#include "html_text.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -35,24 +36,6 @@ QString RunTool(const QString& tool, const QStringList& arguments, const QByteAr
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// What a browser shows for an HTML fragment without tags.
-QString Unescaped(QString html) {
-    html.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    html.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    html.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    html.replace(QStringLiteral("&#32;"), QStringLiteral(" "));
-    html.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return html;
-}
-
-QStringList Captures(const QString& html, const QString& pattern) {
-    const QRegularExpression re(pattern, QRegularExpression::DotMatchesEverythingOption);
-    QStringList found;
-    for (const QRegularExpressionMatch& m : re.globalMatch(html))
-        found.append(Unescaped(m.captured(1)));
-    return found;
 }
 
 struct Outcome {
