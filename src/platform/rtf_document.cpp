@@ -3,6 +3,12 @@
 #include "platform/output_file.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -16,11 +22,21 @@ bool IsControl(char16_t c) {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
 
-void AppendUnicode(QByteArray& out, int unit) {
+// The most bytes one UTF-16 unit can become: "\u-32768?".
+constexpr qsizetype Widest = 9;
+
+char* PutUnicode(char* p, int unit) {
     // RTF wants a signed 16-bit number.
-    out += "\\u";
-    out += QByteArray::number(unit > 32767 ? unit - 65536 : unit);
-    out += '?';
+    *p++ = '\\';
+    *p++ = 'u';
+    p = std::to_chars(p, p + 6, unit > 32767 ? unit - 65536 : unit).ptr;
+    *p++ = '?';
+    return p;
+}
+
+char* Put(char* p, const char* text, std::size_t length) {
+    std::memcpy(p, text, length);
+    return p + length;
 }
 
 class BufferSink {
@@ -84,40 +100,73 @@ void RtfDocument::setBold(qsizetype from, qsizetype to, bool bold) {
 }
 
 template <class Sink> void RtfDocument::writeRtf(Sink& sink) const {
-    QByteArray out(Header);
+    constexpr qsizetype FlushSize = 1 << 16;
+    // Characters are written a span at a time straight into room made for the widest case, so
+    // the usual plain text costs one store each instead of an append.
+    constexpr qsizetype Span = 4096;
+    QByteArray out;
+    out.reserve(FlushSize + (Span + 2) * Widest);
+    out += Header;
     bool bold = false;
     auto change = m_bold.begin();
     const qsizetype n = m_text.size();
     const char16_t* s = reinterpret_cast<const char16_t*>(m_text.constData());
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    while (i < n) {
         for (; change != m_bold.end() && change->first <= i; ++change) {
             if (change->second != bold) {
                 bold = change->second;
                 out += bold ? "\\b " : "\\b0 ";
             }
         }
-        const char16_t c = s[i];
-        if (c == u'\\' || c == u'{' || c == u'}') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == u'\r' || c == u'\n') {
-            // CR LF, a lone CR and a lone LF each end a paragraph.
-            if (c == u'\r' && i + 1 < n && s[i + 1] == u'\n')
-                ++i;
-            out += "\\par\r\n";
-        } else if (c == u'\t') {
-            out += "\\tab ";
-        } else if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
-            AppendUnicode(out, c);
-            AppendUnicode(out, s[++i]);
-        } else if (IsControl(c) || QChar::isSurrogate(c)) {
-            AppendUnicode(out, 0xFFFD);
-        } else {
-            AppendUnicode(out, c);
+        // A span ends before the next change; its last character may take one more unit with it.
+        const qsizetype stop = std::min({n, i + Span, change != m_bold.end() ? change->first : n});
+        const qsizetype used = out.size();
+        out.resize(used + (stop - i + 1) * Widest);
+        char* const begin = out.data();
+        char* p = begin + used;
+        while (i < stop) {
+#if defined(__SSE2__)
+            // Eight plain printable characters at once; anything else goes the long way below.
+            if (stop - i >= 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                // Signed compares: units from 0x8000 up count as below the space.
+                __m128i special =
+                    _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)), _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E)));
+                special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
+                special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16('{')));
+                special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16('}')));
+                if (_mm_movemask_epi8(special) == 0) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+                    p += 8;
+                    i += 8;
+                    continue;
+                }
+            }
+#endif
+            const char16_t c = s[i++];
+            if (c >= 0x20 && c < 0x7F) {
+                if (c == u'\\' || c == u'{' || c == u'}')
+                    *p++ = '\\';
+                *p++ = static_cast<char>(c);
+            } else if (c == u'\r' || c == u'\n') {
+                // CR LF, a lone CR and a lone LF each end a paragraph.
+                if (c == u'\r' && i < n && s[i] == u'\n')
+                    ++i;
+                p = Put(p, "\\par\r\n", 6);
+            } else if (c == u'\t') {
+                p = Put(p, "\\tab ", 5);
+            } else if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(s[i])) {
+                p = PutUnicode(p, c);
+                p = PutUnicode(p, s[i++]);
+            } else if (IsControl(c) || QChar::isSurrogate(c)) {
+                p = PutUnicode(p, 0xFFFD);
+            } else {
+                p = PutUnicode(p, c);
+            }
         }
-        if (out.size() >= (1 << 16)) {
+        out.resize(p - begin);
+        if (out.size() >= FlushSize) {
             sink.write(out);
             out.resize(0);
         }

@@ -49,6 +49,39 @@ TEST(RtfDocument, WritesEveryCharacterSafely) {
         EXPECT_EQ(Body(Plain(c.text)), c.body) << c.what;
 }
 
+TEST(RtfDocument, LongTextIsWrittenWholeWhereverItsCharactersFall) {
+    // Seven units that each take a different path; repeated they land at every offset of the
+    // writer's blocks, a CR LF or a surrogate pair now and then split between two of them.
+    const QString unit = QString::fromUtf8("ab\r\n😀{");
+    const QByteArray written = "ab\\par\r\n\\u-10179?\\u-8704?\\{";
+    struct Case {
+        const char* what;
+        int repeats;
+        qsizetype boldFrom; // -1: nothing bold
+    };
+    const Case cases[] = {
+        {"plain", 30000, -1},
+        {"bold from the middle of a repeat on", 30000, 7 * 15000 + 1},
+    };
+    for (const Case& c : cases) {
+        RtfDocument doc = Plain(unit.repeated(c.repeats));
+        QByteArray body = written.repeated(c.repeats);
+        if (c.boldFrom >= 0) {
+            doc.select(static_cast<int>(c.boldFrom), static_cast<int>(doc.text().size() - c.boldFrom));
+            doc.setSelectionBold(true);
+            body.insert(written.size() * (c.boldFrom / 7) + 1, "\\b ");
+        }
+        EXPECT_EQ(Body(doc), body) << c.what;
+
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("long.rtf"));
+        doc.saveRtf(target);
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), doc.toRtf()) << c.what;
+    }
+}
+
 TEST(RtfDocument, NoTextCanLeaveTheDocumentGroup) {
     // Every UTF-16 unit once: the output stays ASCII and the outermost group closes only at the end.
     QString all;
