@@ -28,20 +28,46 @@ const char DocumentEnd[] = "<w:sectPr/></w:body></w:document>";
 const char Replacement[] = "\xEF\xBF\xBD";
 constexpr qsizetype BlockSize = 1 << 20;
 
-void AppendParagraph(QByteArray& out, const QByteArray& runs) {
-    if (runs.isEmpty()) {
-        out += "<w:p/>";
-        return;
+// The document's pieces handed to the zip one after another, so they are deflated on worker
+// threads instead of by the zip alone.
+class PieceSource : public ZipPartSource {
+public:
+    explicit PieceSource(std::vector<QByteArrayView> pieces) : m_pieces(std::move(pieces)) {
+        for (QByteArrayView piece : m_pieces)
+            m_size += piece.size();
     }
-    out += "<w:p>";
-    out += runs;
-    out += "</w:p>";
-}
+    qint64 size() const override { return m_size; }
+    void rewind() override { m_next = 0; }
+    QByteArrayView next() override {
+        // An empty piece would read as the end.
+        while (m_next < m_pieces.size() && m_pieces[m_next].isEmpty())
+            ++m_next;
+        return m_next < m_pieces.size() ? m_pieces[m_next++] : QByteArrayView();
+    }
+
+private:
+    std::vector<QByteArrayView> m_pieces;
+    std::size_t m_next = 0;
+    qint64 m_size = 0;
+};
 
 } // namespace
 
 void AppendXmlText(QByteArray& out, const char16_t* s, qsizetype n) {
     for (qsizetype i = 0; i < n; ++i) {
+        // Plain ASCII, most of any listing, goes in a run at a time.
+        qsizetype run = i;
+        while (run < n && s[run] >= 0x20 && s[run] < 0x7F && s[run] != u'&' && s[run] != u'<' && s[run] != u'>')
+            ++run;
+        if (run > i) {
+            const qsizetype at = out.size();
+            out.resize(at + (run - i));
+            char* p = out.data() + at;
+            while (i < run)
+                *p++ = static_cast<char>(s[i++]);
+            if (i == n)
+                break;
+        }
         const char16_t c = s[i];
         if (c < 0x80) {
             if (c == u'&')
@@ -99,28 +125,32 @@ void DocxDocument::typeText(const QString& text) {
 void DocxDocument::appendRun(const char16_t* s, qsizetype n) {
     if (n == 0)
         return;
-    m_paragraph += m_bold ? "<w:r><w:rPr><w:b/><w:bCs/></w:rPr>" : "<w:r>";
+    // The runs go straight into the body; only the paragraph's end depends on whether it has any.
+    if (m_body.capacity() < BlockSize)
+        m_body.reserve(BlockSize + BlockSize / 4);
+    if (!m_inParagraph)
+        m_body += "<w:p>";
+    m_inParagraph = true;
+    m_body += m_bold ? "<w:r><w:rPr><w:b/><w:bCs/></w:rPr>" : "<w:r>";
     qsizetype start = 0;
     for (qsizetype i = 0; i <= n; ++i) {
         if (i < n && s[i] != u'\t')
             continue;
         if (i > start) {
-            m_paragraph += "<w:t xml:space=\"preserve\">";
-            AppendXmlText(m_paragraph, s + start, i - start);
-            m_paragraph += "</w:t>";
+            m_body += "<w:t xml:space=\"preserve\">";
+            AppendXmlText(m_body, s + start, i - start);
+            m_body += "</w:t>";
         }
         if (i < n)
-            m_paragraph += "<w:tab/>";
+            m_body += "<w:tab/>";
         start = i + 1;
     }
-    m_paragraph += "</w:r>";
+    m_body += "</w:r>";
 }
 
 void DocxDocument::typeParagraph() {
-    if (m_body.capacity() < BlockSize)
-        m_body.reserve(BlockSize + BlockSize / 4);
-    AppendParagraph(m_body, m_paragraph);
-    m_paragraph.resize(0);
+    m_body += paragraphEnd();
+    m_inParagraph = false;
     m_afterCr = false;
     if (m_body.size() >= BlockSize) {
         m_blocks.push_back(std::move(m_body));
@@ -128,32 +158,33 @@ void DocxDocument::typeParagraph() {
     }
 }
 
-std::vector<QByteArrayView> DocxDocument::pieces(const QByteArray& lastParagraph) const {
+QByteArrayView DocxDocument::paragraphEnd() const {
+    return m_inParagraph ? QByteArrayView("</w:p>") : QByteArrayView("<w:p/>");
+}
+
+std::vector<QByteArrayView> DocxDocument::pieces() const {
     std::vector<QByteArrayView> pieces{QByteArrayView(DocumentStart)};
     for (const QByteArray& block : m_blocks)
         pieces.emplace_back(block);
     pieces.emplace_back(m_body);
-    pieces.emplace_back(lastParagraph);
+    pieces.emplace_back(paragraphEnd());
     pieces.emplace_back(DocumentEnd);
     return pieces;
 }
 
 QByteArray DocxDocument::documentXml() const {
-    QByteArray last;
-    AppendParagraph(last, m_paragraph);
     QByteArray xml;
-    for (QByteArrayView piece : pieces(last))
+    for (QByteArrayView piece : pieces())
         xml += piece;
     return xml;
 }
 
 void DocxDocument::save(const QString& path) const {
-    QByteArray last;
-    AppendParagraph(last, m_paragraph);
     ZipPackage package(path);
     package.addPart("[Content_Types].xml", {QByteArrayView(ContentTypes)});
     package.addPart("_rels/.rels", {QByteArrayView(PackageRels)});
-    // The blocks go to the zip as they are: nothing is copied before it reads them.
-    package.addPart("word/document.xml", pieces(last));
+    // The blocks are read where they are while the package closes.
+    PieceSource document(pieces());
+    package.addPart("word/document.xml", document);
     package.close();
 }

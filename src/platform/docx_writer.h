@@ -24,14 +24,17 @@ public:
 
 private:
     void appendRun(const char16_t* text, qsizetype length);
+    /// How the current paragraph ends: closed after its runs, or empty.
+    QByteArrayView paragraphEnd() const;
     /// The XML of the whole document in order, as pieces that point into the document.
-    std::vector<QByteArrayView> pieces(const QByteArray& lastParagraph) const;
+    std::vector<QByteArrayView> pieces() const;
 
     // Finished paragraphs in blocks of about a mebibyte: growing never copies what is written,
-    // and saving hands the blocks to the zip as they are.
+    // and saving hands the blocks to the zip as they are. The body also holds the current
+    // paragraph's start and runs, if it has any.
     std::vector<QByteArray> m_blocks;
     QByteArray m_body;
-    QByteArray m_paragraph; // runs of the current paragraph
+    bool m_inParagraph = false;
     bool m_bold = false;
     bool m_afterCr = false;
 };

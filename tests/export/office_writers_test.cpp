@@ -231,6 +231,30 @@ QByteArray ReadZipPart(const QString& path, const QString& part) {
     return p.readAllStandardOutput();
 }
 
+TEST(DocxDocument, ThePackageHoldsTheDocumentXmlByteForByte) {
+    struct Case {
+        const char* what;
+        int paragraphs; // each of about 2 KB of XML
+    };
+    const Case cases[] = {
+        {"nothing typed", 0},
+        {"one paragraph", 1},
+        {"several mebibytes", 3000},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        DocxDocument doc;
+        for (int i = 0; i < c.paragraphs; ++i) {
+            doc.setBold(i % 3 == 0);
+            doc.typeText(QString::number(i) + QStringLiteral(" <&> caf\u00e9\t") + QString(1000, u'x'));
+            doc.typeParagraph();
+        }
+        const QString target = dir.filePath(QStringLiteral("doc.docx"));
+        doc.save(target);
+        EXPECT_EQ(ReadZipPart(target, QStringLiteral("word/document.xml")), doc.documentXml()) << c.what;
+    }
+}
+
 TEST(ZipPackage, StreamedPartsComeBackWholeWhateverTheirBlocks) {
     constexpr qsizetype KiB = 1024;
     struct Case {
