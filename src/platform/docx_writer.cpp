@@ -2,6 +2,13 @@
 
 #include "platform/zip_package.h"
 
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const char ContentTypes[] =
@@ -27,6 +34,11 @@ const char DocumentEnd[] = "<w:sectPr/></w:body></w:document>";
 
 const char Replacement[] = "\xEF\xBF\xBD";
 constexpr qsizetype BlockSize = 1 << 20;
+
+char* Put(char* p, const char* text, std::size_t length) {
+    std::memcpy(p, text, length);
+    return p + length;
+}
 
 // The document's pieces handed to the zip one after another, so they are deflated on worker
 // threads instead of by the zip alone.
@@ -54,52 +66,67 @@ private:
 } // namespace
 
 void AppendXmlText(QByteArray& out, const char16_t* s, qsizetype n) {
-    for (qsizetype i = 0; i < n; ++i) {
-        // Plain ASCII, most of any listing, goes in a run at a time.
-        qsizetype run = i;
-        while (run < n && s[run] >= 0x20 && s[run] < 0x7F && s[run] != u'&' && s[run] != u'<' && s[run] != u'>')
-            ++run;
-        if (run > i) {
-            const qsizetype at = out.size();
-            out.resize(at + (run - i));
-            char* p = out.data() + at;
-            while (i < run)
-                *p++ = static_cast<char>(s[i++]);
-            if (i == n)
-                break;
+    // A chunk at a time is written straight into room for its widest case, "&amp;" for each unit.
+    constexpr qsizetype Chunk = 4096;
+    constexpr qsizetype Widest = 5;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype stop = std::min(n, i + Chunk);
+        const qsizetype at = out.size();
+        // One unit more: a surrogate pair may end past the chunk.
+        out.resize(at + (stop - i + 1) * Widest);
+        char* const begin = out.data();
+        char* p = begin + at;
+        while (i < stop) {
+#if defined(__SSE2__)
+            // Eight plain printable characters at once; anything else goes the long way below.
+            if (stop - i >= 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                // Signed compares: units from 0x8000 up count as below the space.
+                __m128i special =
+                    _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)), _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E)));
+                special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16('&')));
+                special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16('<')));
+                special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16('>')));
+                if (_mm_movemask_epi8(special) == 0) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+                    p += 8;
+                    i += 8;
+                    continue;
+                }
+            }
+#endif
+            const char16_t c = s[i++];
+            if (c < 0x80) {
+                if (c == u'&')
+                    p = Put(p, "&amp;", 5);
+                else if (c == u'<')
+                    p = Put(p, "&lt;", 4);
+                else if (c == u'>')
+                    p = Put(p, "&gt;", 4);
+                else if ((c >= 0x20 && c != 0x7F) || c == u'\t' || c == u'\r' || c == u'\n')
+                    *p++ = static_cast<char>(c);
+                else
+                    p = Put(p, Replacement, 3);
+            } else if (c < 0xA0 || c == 0xFFFE || c == 0xFFFF) {
+                p = Put(p, Replacement, 3);
+            } else if (c < 0x800) {
+                *p++ = static_cast<char>(0xC0 | (c >> 6));
+                *p++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(s[i])) {
+                const char32_t u = QChar::surrogateToUcs4(c, s[i++]);
+                *p++ = static_cast<char>(0xF0 | (u >> 18));
+                *p++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+                *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *p++ = static_cast<char>(0x80 | (u & 0x3F));
+            } else if (QChar::isSurrogate(c)) {
+                p = Put(p, Replacement, 3);
+            } else {
+                *p++ = static_cast<char>(0xE0 | (c >> 12));
+                *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *p++ = static_cast<char>(0x80 | (c & 0x3F));
+            }
         }
-        const char16_t c = s[i];
-        if (c < 0x80) {
-            if (c == u'&')
-                out += "&amp;";
-            else if (c == u'<')
-                out += "&lt;";
-            else if (c == u'>')
-                out += "&gt;";
-            else if (c >= 0x20 && c != 0x7F)
-                out += static_cast<char>(c);
-            else if (c == u'\t' || c == u'\r' || c == u'\n')
-                out += static_cast<char>(c);
-            else
-                out += Replacement;
-        } else if (c < 0xA0 || c == 0xFFFE || c == 0xFFFF) {
-            out += Replacement;
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
-            const char32_t u = QChar::surrogateToUcs4(c, s[++i]);
-            out += static_cast<char>(0xF0 | (u >> 18));
-            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else if (QChar::isSurrogate(c)) {
-            out += Replacement;
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        out.resize(p - begin);
     }
 }
 

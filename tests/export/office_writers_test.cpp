@@ -99,6 +99,17 @@ TEST(DocxDocument, SavesAZipPackageWhateverTheNameOrReportsWhyNot) {
     }
 }
 
+TEST(DocxDocument, LongLinesAreEscapedWholeWhereverTheirCharactersFall) {
+    // Five units repeated land at every offset of the writer's chunks, a surrogate pair now and
+    // then split between two of them.
+    const int repeats = 20000;
+    DocxDocument doc;
+    doc.typeText(QString::fromUtf8("a&😀é").repeated(repeats));
+    const QByteArray runs =
+        "<w:p><w:r><w:t xml:space=\"preserve\">" + QByteArray("a&amp;😀é").repeated(repeats) + "</w:t></w:r></w:p>";
+    EXPECT_TRUE(doc.documentXml().contains(runs));
+}
+
 TEST(DocxDocument, LargeDocumentsKeepEveryParagraphInOrder) {
     QTemporaryDir dir;
     DocxDocument doc;
