@@ -19,14 +19,12 @@
 #include "platform/shell.h"
 #include "platform/ui.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
@@ -51,15 +49,6 @@ void quietWhileStarting(QtMsgType type, const QMessageLogContext& context, const
     const bool platform = context.category && std::strncmp(context.category, "qt.qpa", 6) == 0;
     if ((platform || type == QtCriticalMsg || type == QtFatalMsg) && startingHandler)
         startingHandler(type, context, message);
-}
-
-/// The path made absolute against the working folder, "." and ".." removed, links left alone.
-QString absolute(const QString& item) {
-    if (item.startsWith(u'/'))
-        return QDir::cleanPath(item);
-    char cwd[PATH_MAX];
-    const QString here = ::getcwd(cwd, sizeof cwd) ? DecodeFileName(QByteArray(cwd)) : QDir::currentPath();
-    return QDir::cleanPath(here + u'/' + item);
 }
 
 // Answers the frame without a person: the save dialog gives the output, an error box becomes one
@@ -270,7 +259,7 @@ int RunBatch(int argc, char* argv[]) {
     EntryList fileList;
     EntryList folderList;
     EntryList combinedList;
-    const QString output = absolute(options.output);
+    const QString output = AbsoluteItem(options.output);
     BatchUi ui(output, options.overwrite, combinedList);
     MemorySettingsStore settings;
     PosixFileSystem fs;
@@ -294,7 +283,7 @@ int RunBatch(int argc, char* argv[]) {
     }
 
     for (const QString& item : options.items) {
-        const QString path = absolute(item);
+        const QString path = AbsoluteItem(item);
         if (IsFolder(ws, path))
             folderList.append(path.endsWith(u'/') ? path : path + u'/');
         else

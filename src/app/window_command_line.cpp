@@ -2,12 +2,9 @@
 
 #include "platform/file_names.h"
 
-#include <climits>
 #include <cstring>
-#include <unistd.h>
 
 #include <QByteArray>
-#include <QDir>
 
 WindowCommandLine::WindowCommandLine(int argc, char* argv[]) {
     int i = 0;
@@ -32,13 +29,4 @@ QStringList WindowCommandLine::items(QString& unknownOption) const {
     for (const char* arg : m_afterDashes)
         paths.append(AbsoluteItem(DecodeFileName(QByteArray(arg))));
     return paths;
-}
-
-QString AbsoluteItem(const QString& item) {
-    if (item.startsWith(u'/'))
-        return QDir::cleanPath(item);
-    // The working folder's own bytes: it need not be UTF-8 either.
-    char cwd[PATH_MAX];
-    const QString here = ::getcwd(cwd, sizeof cwd) ? DecodeFileName(QByteArray(cwd)) : QDir::currentPath();
-    return QDir::cleanPath(here + u'/' + item);
 }

@@ -24,6 +24,3 @@ private:
     int m_qtCount = 0;
     std::vector<const char*> m_afterDashes;
 };
-
-/// `item` made absolute against the working folder, "." and ".." removed, links left alone.
-QString AbsoluteItem(const QString& item);

@@ -1,13 +1,10 @@
 #include "platform/docx_writer.h"
 
+#include "platform/plain_text.h"
 #include "platform/zip_package.h"
 
 #include <algorithm>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -77,24 +74,12 @@ void AppendXmlText(QByteArray& out, const char16_t* s, qsizetype n) {
         char* const begin = out.data();
         char* p = begin + at;
         while (i < stop) {
-#if defined(__SSE2__)
             // Eight plain printable characters at once; anything else goes the long way below.
-            if (stop - i >= 8) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-                // Signed compares: units from 0x8000 up count as below the space.
-                __m128i special =
-                    _mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(0x20)), _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7E)));
-                special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16('&')));
-                special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16('<')));
-                special = _mm_or_si128(special, _mm_cmpeq_epi16(v, _mm_set1_epi16('>')));
-                if (_mm_movemask_epi8(special) == 0) {
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
-                    p += 8;
-                    i += 8;
-                    continue;
-                }
+            if (stop - i >= 8 && CopyEightPlain(s + i, p, u'&', u'<', u'>')) {
+                p += 8;
+                i += 8;
+                continue;
             }
-#endif
             const char16_t c = s[i++];
             if (c < 0x80) {
                 if (c == u'&')

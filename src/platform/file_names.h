@@ -1,6 +1,10 @@
 #pragma once
 
+#include <climits>
+#include <unistd.h>
+
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 
 // File names are bytes on Linux and need not be UTF-8. Valid UTF-8 becomes the characters it
@@ -94,4 +98,14 @@ inline QByteArray EncodeFileName(const QString& name) {
     }
     bytes += QStringView(s + start, n - start).toUtf8();
     return bytes;
+}
+
+/// `item` made absolute against the working folder, "." and ".." removed, links left alone. The
+/// working folder is taken by its own bytes: it need not be UTF-8 either.
+inline QString AbsoluteItem(const QString& item) {
+    if (item.startsWith(u'/'))
+        return QDir::cleanPath(item);
+    char cwd[PATH_MAX];
+    const QString here = ::getcwd(cwd, sizeof cwd) ? DecodeFileName(QByteArray(cwd)) : QDir::currentPath();
+    return QDir::cleanPath(here + u'/' + item);
 }
