@@ -37,29 +37,6 @@ char* Put(char* p, const char* text, std::size_t length) {
     return p + length;
 }
 
-// The document's pieces handed to the zip one after another, so they are deflated on worker
-// threads instead of by the zip alone.
-class PieceSource : public ZipPartSource {
-public:
-    explicit PieceSource(std::vector<QByteArrayView> pieces) : m_pieces(std::move(pieces)) {
-        for (QByteArrayView piece : m_pieces)
-            m_size += piece.size();
-    }
-    qint64 size() const override { return m_size; }
-    void rewind() override { m_next = 0; }
-    QByteArrayView next() override {
-        // An empty piece would read as the end.
-        while (m_next < m_pieces.size() && m_pieces[m_next].isEmpty())
-            ++m_next;
-        return m_next < m_pieces.size() ? m_pieces[m_next++] : QByteArrayView();
-    }
-
-private:
-    std::vector<QByteArrayView> m_pieces;
-    std::size_t m_next = 0;
-    qint64 m_size = 0;
-};
-
 } // namespace
 
 void AppendXmlText(QByteArray& out, const char16_t* s, qsizetype n) {
@@ -134,6 +111,10 @@ void DocxDocument::typeText(const QString& text) {
         m_afterCr = s[n - 1] == u'\r';
 }
 
+DocxDocument::DocxDocument() : m_body(DocumentStart) {}
+
+DocxDocument::~DocxDocument() = default;
+
 void DocxDocument::appendRun(const char16_t* s, qsizetype n) {
     if (n == 0)
         return;
@@ -158,45 +139,51 @@ void DocxDocument::appendRun(const char16_t* s, qsizetype n) {
         start = i + 1;
     }
     m_body += "</w:r>";
+    deflateWhenFull();
 }
 
 void DocxDocument::typeParagraph() {
     m_body += paragraphEnd();
     m_inParagraph = false;
     m_afterCr = false;
-    if (m_body.size() >= BlockSize) {
-        m_blocks.push_back(std::move(m_body));
-        m_body = QByteArray();
-    }
+    deflateWhenFull();
+}
+
+void DocxDocument::deflateWhenFull() {
+    if (m_body.size() < BlockSize)
+        return;
+    // Started at the first full block: a small document never starts the workers.
+    if (!m_deflater)
+        m_deflater = std::make_unique<ParallelDeflate>();
+    m_deflater->add(m_body);
 }
 
 QByteArrayView DocxDocument::paragraphEnd() const {
     return m_inParagraph ? QByteArrayView("</w:p>") : QByteArrayView("<w:p/>");
 }
 
-std::vector<QByteArrayView> DocxDocument::pieces() const {
-    std::vector<QByteArrayView> pieces{QByteArrayView(DocumentStart)};
-    for (const QByteArray& block : m_blocks)
-        pieces.emplace_back(block);
-    pieces.emplace_back(m_body);
-    pieces.emplace_back(paragraphEnd());
-    pieces.emplace_back(DocumentEnd);
-    return pieces;
-}
-
-QByteArray DocxDocument::documentXml() const {
-    QByteArray xml;
-    for (QByteArrayView piece : pieces())
-        xml += piece;
-    return xml;
-}
-
-void DocxDocument::save(const QString& path) const {
+void DocxDocument::save(const QString& path) {
     ZipPackage package(path);
     package.addPart("[Content_Types].xml", {QByteArrayView(ContentTypes)});
     package.addPart("_rels/.rels", {QByteArrayView(PackageRels)});
-    // The blocks are read where they are while the package closes.
-    PieceSource document(pieces());
-    package.addPart("word/document.xml", document);
+    while (m_deflater && m_deflater->pending() > 0)
+        m_deflated.push_back(m_deflater->take());
+    // The body stays as it is, so typing can go on after the save.
+    QByteArray tail = m_body;
+    tail += paragraphEnd();
+    tail += DocumentEnd;
+    const DeflatedBlock last = DeflateLastBlock(tail);
+    std::vector<QByteArrayView> blocks;
+    qint64 size = 0;
+    quint32 crc = 0;
+    auto join = [&](const DeflatedBlock& block) {
+        blocks.emplace_back(block.data);
+        crc = CombineCrc(crc, block.crc, block.length);
+        size += block.length;
+    };
+    for (const DeflatedBlock& block : m_deflated)
+        join(block);
+    join(last);
+    package.addDeflatedPart("word/document.xml", std::move(blocks), size, crc);
     package.close();
 }

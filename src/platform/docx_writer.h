@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/parallel_deflate.h"
+
+#include <memory>
 #include <vector>
 
 #include <QByteArray>
@@ -9,6 +12,11 @@
 /// as a .docx package. Paragraphs hold runs of text that are bold or not.
 class DocxDocument {
 public:
+    DocxDocument();
+    ~DocxDocument();
+    DocxDocument(const DocxDocument&) = delete;
+    DocxDocument& operator=(const DocxDocument&) = delete;
+
     void setBold(bool bold) { m_bold = bold; }
     bool bold() const { return m_bold; }
     /// Types text at the end. Every CR LF, CR or LF ends the paragraph (a CR LF split between two
@@ -17,22 +25,22 @@ public:
     /// Ends the current paragraph; the next text goes into a new one.
     void typeParagraph();
 
-    /// word/document.xml as saved: the paragraphs so far and the current, last paragraph.
-    QByteArray documentXml() const;
-    /// Writes the package to `path` whatever its extension; throws AppError on failure.
-    void save(const QString& path) const;
+    /// Writes the package to `path` whatever its extension; throws AppError on failure. Typing may
+    /// go on afterwards.
+    void save(const QString& path);
 
 private:
     void appendRun(const char16_t* text, qsizetype length);
+    /// Hands the body on to be deflated once it holds a block's worth.
+    void deflateWhenFull();
     /// How the current paragraph ends: closed after its runs, or empty.
     QByteArrayView paragraphEnd() const;
-    /// The XML of the whole document in order, as pieces that point into the document.
-    std::vector<QByteArrayView> pieces() const;
 
-    // Finished paragraphs in blocks of about a mebibyte: growing never copies what is written,
-    // and saving hands the blocks to the zip as they are. The body also holds the current
-    // paragraph's start and runs, if it has any.
-    std::vector<QByteArray> m_blocks;
+    // word/document.xml so far: blocks of about a mebibyte, deflated on worker threads as soon as
+    // they are full, so memory holds the document deflated, not its XML; then the body, the XML
+    // after them, which may end inside a paragraph.
+    std::unique_ptr<ParallelDeflate> m_deflater;
+    std::vector<DeflatedBlock> m_deflated;
     QByteArray m_body;
     bool m_inParagraph = false;
     bool m_bold = false;

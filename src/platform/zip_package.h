@@ -35,14 +35,20 @@ public:
 
     /// Adds a part made of the pieces in order, read where they are.
     void addPart(const char* name, const std::vector<QByteArrayView>& pieces);
-    /// Adds a part whose data `source` makes when the package is closed; it is deflated a piece
-    /// at a time on worker threads while the next pieces are made.
+    /// Adds a part whose data `source` makes when the package is closed; it is deflated a block
+    /// at a time on worker threads while the next blocks are made.
     void addPart(const char* name, ZipPartSource& source);
+    /// Adds a part whose data is a raw deflate stream already, in `blocks` one after another, which
+    /// must live until the package is closed; `size` and `crc` are those of the inflated data.
+    void addDeflatedPart(const char* name, std::vector<QByteArrayView> blocks, qint64 size, quint32 crc);
     /// Writes the package to its path; throws AppError on failure.
     void close();
 
-private:
+    /// How the zip reads a part that comes deflated.
     struct Stream;
+
+private:
+    void addStream(const char* name, std::unique_ptr<Stream> stream);
     void add(const char* name, zip_source* source);
 
     QString m_path;

@@ -18,9 +18,33 @@ namespace {
 const QByteArray DocStart = "<w:body>";
 const QByteArray DocEnd = "<w:sectPr/></w:body>";
 
+// One part of a zip as Python's zipfile reads it, which checks the part's checksum.
+QByteArray ReadZipPart(const QString& path, const QString& part) {
+    QProcess p;
+    p.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+         path, part});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "zipfile could not read " << part.toStdString() << ": "
+                      << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+// word/document.xml as the document saves it.
+QByteArray SavedXml(DocxDocument& doc) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("saved.docx"));
+    doc.save(target);
+    return ReadZipPart(target, QStringLiteral("word/document.xml"));
+}
+
 // The paragraphs of word/document.xml, between <w:body> and the section properties.
-QByteArray Paragraphs(const DocxDocument& doc) {
-    const QByteArray xml = doc.documentXml();
+QByteArray Paragraphs(DocxDocument& doc) {
+    const QByteArray xml = SavedXml(doc);
     const qsizetype from = xml.indexOf(DocStart) + DocStart.size();
     const qsizetype to = xml.indexOf(DocEnd);
     EXPECT_TRUE(from >= DocStart.size() && to > from) << xml.constData();
@@ -102,12 +126,12 @@ TEST(DocxDocument, SavesAZipPackageWhateverTheNameOrReportsWhyNot) {
 TEST(DocxDocument, LongLinesAreEscapedWholeWhereverTheirCharactersFall) {
     // Five units repeated land at every offset of the writer's chunks, a surrogate pair now and
     // then split between two of them.
-    const int repeats = 20000;
+    const int repeats = 200000; // several mebibytes of XML in one paragraph
     DocxDocument doc;
     doc.typeText(QString::fromUtf8("a&😀é").repeated(repeats));
     const QByteArray runs =
         "<w:p><w:r><w:t xml:space=\"preserve\">" + QByteArray("a&amp;😀é").repeated(repeats) + "</w:t></w:r></w:p>";
-    EXPECT_TRUE(doc.documentXml().contains(runs));
+    EXPECT_EQ(Paragraphs(doc), runs);
 }
 
 TEST(DocxDocument, LargeDocumentsKeepEveryParagraphInOrder) {
@@ -124,7 +148,6 @@ TEST(DocxDocument, LargeDocumentsKeepEveryParagraphInOrder) {
     ASSERT_EQ(paragraphs.size(), 3001);
     for (int i : {0, 1047, 2999})
         EXPECT_EQ(paragraphs[i].toObject()[u"text"].toString(), QString::number(i) + u' ' + QString(1000, u'x'));
-    EXPECT_EQ(doc.documentXml().count("<w:p>"), 3000);
 }
 
 TEST(XlsxSheet, HoldsStringsUpToTheCellLimit) {
@@ -226,43 +249,43 @@ private:
     qint64 m_size = 0;
 };
 
-// One part of a zip as Python's zipfile reads it, which checks the part's checksum.
-QByteArray ReadZipPart(const QString& path, const QString& part) {
-    QProcess p;
-    p.start(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
-         path, part});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "zipfile could not read " << part.toStdString() << ": "
-                      << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return p.readAllStandardOutput();
-}
-
-TEST(DocxDocument, ThePackageHoldsTheDocumentXmlByteForByte) {
-    struct Case {
-        const char* what;
-        int paragraphs; // each of about 2 KB of XML
-    };
-    const Case cases[] = {
-        {"nothing typed", 0},
-        {"one paragraph", 1},
-        {"several mebibytes", 3000},
-    };
-    for (const Case& c : cases) {
-        QTemporaryDir dir;
-        DocxDocument doc;
-        for (int i = 0; i < c.paragraphs; ++i) {
-            doc.setBold(i % 3 == 0);
+TEST(DocxDocument, ThePackageHoldsTheWholeDocumentXmlAndTypingGoesOnAfterASave) {
+    const QByteArray start = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                             "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                             "<w:body>";
+    const QByteArray end = "<w:p/><w:sectPr/></w:body></w:document>";
+    // Each paragraph is about 2 KB of XML; thousands of them fill several of the writer's blocks.
+    auto type = [](DocxDocument& doc, int from, int to, QByteArray& expected) {
+        for (int i = from; i < to; ++i) {
+            const bool bold = i % 3 == 0;
+            doc.setBold(bold);
             doc.typeText(QString::number(i) + QStringLiteral(" <&> caf\u00e9\t") + QString(1000, u'x'));
             doc.typeParagraph();
+            expected += QByteArray("<w:p><w:r>") + (bold ? "<w:rPr><w:b/><w:bCs/></w:rPr>" : "") +
+                        "<w:t xml:space=\"preserve\">" + QByteArray::number(i) + " &lt;&amp;&gt; caf\xC3\xA9" +
+                        "</w:t><w:tab/><w:t xml:space=\"preserve\">" + QByteArray(1000, 'x') + "</w:t></w:r></w:p>";
         }
-        const QString target = dir.filePath(QStringLiteral("doc.docx"));
-        doc.save(target);
-        EXPECT_EQ(ReadZipPart(target, QStringLiteral("word/document.xml")), doc.documentXml()) << c.what;
+    };
+    struct Case {
+        const char* what;
+        int before; // paragraphs typed before a first save
+        int after;  // and after it
+    };
+    const Case cases[] = {
+        {"nothing typed", 0, 0},
+        {"one paragraph", 1, 0},
+        {"several mebibytes", 3000, 0},
+        {"several mebibytes, saved halfway", 1500, 1500},
+    };
+    for (const Case& c : cases) {
+        DocxDocument doc;
+        QByteArray paragraphs;
+        type(doc, 0, c.before, paragraphs);
+        EXPECT_TRUE(SavedXml(doc) == start + paragraphs + end) << c.what;
+        if (c.after == 0)
+            continue;
+        type(doc, c.before, c.before + c.after, paragraphs);
+        EXPECT_TRUE(SavedXml(doc) == start + paragraphs + end) << c.what;
     }
 }
 
