@@ -53,12 +53,14 @@ private:
 
 } // namespace
 
-RtfDocument::RtfDocument() : m_text(QStringLiteral("RichTextBox1")) {
+RtfDocument::RtfDocument() {
+    m_text.append(u"RichTextBox1");
     m_bold[0] = true;
 }
 
 void RtfDocument::setText(const QString& text) {
-    m_text = text;
+    m_text.clear();
+    m_text.append(text);
     m_bold.clear();
     m_bold[0] = false;
     m_selStart = m_selLength = 0;
@@ -66,7 +68,7 @@ void RtfDocument::setText(const QString& text) {
 
 void RtfDocument::appendText(const QString& piece) {
     const qsizetype from = m_text.size();
-    m_text += piece;
+    m_text.append(piece);
     setBold(from, m_text.size(), false);
 }
 
@@ -107,7 +109,6 @@ template <class Sink> void RtfDocument::writeRtf(Sink& sink) const {
     bool bold = false;
     auto change = m_bold.begin();
     const qsizetype n = m_text.size();
-    const char16_t* s = reinterpret_cast<const char16_t*>(m_text.constData());
     qsizetype i = 0;
     while (i < n) {
         for (; change != m_bold.end() && change->first <= i; ++change) {
@@ -116,34 +117,40 @@ template <class Sink> void RtfDocument::writeRtf(Sink& sink) const {
                 out += bold ? "\\b " : "\\b0 ";
             }
         }
-        // A span ends before the next change; its last character may take one more unit with it.
-        const qsizetype stop = std::min({n, i + Span, change != m_bold.end() ? change->first : n});
+        // A span ends before the next change and within one block of the text; its last character
+        // may take one more unit with it.
+        const QStringView block = m_text.spanFrom(i);
+        const qsizetype first = i;
+        const qsizetype blockEnd = first + block.size();
+        const qsizetype stop = std::min({blockEnd, i + Span, change != m_bold.end() ? change->first : n});
+        const char16_t* const s = block.utf16(); // s[k - first] is the unit at position k
+        auto unitAt = [&](qsizetype k) { return k < blockEnd ? s[k - first] : m_text.at(k); };
         const qsizetype used = out.size();
         out.resize(used + (stop - i + 1) * Widest);
         char* const begin = out.data();
         char* p = begin + used;
         while (i < stop) {
             // Eight plain printable characters at once; anything else goes the long way below.
-            if (stop - i >= 8 && CopyEightPlain(s + i, p, u'\\', u'{', u'}')) {
+            if (stop - i >= 8 && CopyEightPlain(s + (i - first), p, u'\\', u'{', u'}')) {
                 p += 8;
                 i += 8;
                 continue;
             }
-            const char16_t c = s[i++];
+            const char16_t c = s[i++ - first];
             if (c >= 0x20 && c < 0x7F) {
                 if (c == u'\\' || c == u'{' || c == u'}')
                     *p++ = '\\';
                 *p++ = static_cast<char>(c);
             } else if (c == u'\r' || c == u'\n') {
                 // CR LF, a lone CR and a lone LF each end a paragraph.
-                if (c == u'\r' && i < n && s[i] == u'\n')
+                if (c == u'\r' && i < n && unitAt(i) == u'\n')
                     ++i;
                 p = Put(p, "\\par\r\n", 6);
             } else if (c == u'\t') {
                 p = Put(p, "\\tab ", 5);
-            } else if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(s[i])) {
+            } else if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(unitAt(i))) {
                 p = PutUnicode(p, c);
-                p = PutUnicode(p, s[i++]);
+                p = PutUnicode(p, unitAt(i++));
             } else if (IsControl(c) || QChar::isSurrogate(c)) {
                 p = PutUnicode(p, 0xFFFD);
             } else {

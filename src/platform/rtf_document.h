@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/rich_text.h"
+#include "platform/text_blocks.h"
 
 #include <map>
 
@@ -12,7 +13,7 @@ class OutputFile;
 class RtfDocument : public RichText {
 public:
     RtfDocument();
-    QString text() const override { return m_text; }
+    QString text() const override { return m_text.toString(); }
     void setText(const QString& text) override;
     /// The appended text is not bold until a selection over it is made bold.
     void appendText(const QString& piece) override;
@@ -29,7 +30,7 @@ private:
     template <class Sink> void writeRtf(Sink& sink) const;
     void setBold(qsizetype from, qsizetype to, bool bold);
 
-    QString m_text;
+    TextBlocks m_text;
     // Where the format changes: position -> bold from there on. Always holds position 0.
     std::map<qsizetype, bool> m_bold;
     qsizetype m_selStart = 0;

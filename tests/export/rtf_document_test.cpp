@@ -50,35 +50,39 @@ TEST(RtfDocument, WritesEveryCharacterSafely) {
 }
 
 TEST(RtfDocument, LongTextIsWrittenWholeWhereverItsCharactersFall) {
-    // Seven units that each take a different path; repeated they land at every offset of the
-    // writer's blocks, a CR LF or a surrogate pair now and then split between two of them.
+    // Seven units that each take a different path. Repeated after every shift from none to six,
+    // they land at every offset of the writer's spans and of the blocks the text is held in, so a
+    // CR LF or a surrogate pair is now and then split between two of them.
     const QString unit = QString::fromUtf8("ab\r\n😀{");
     const QByteArray written = "ab\\par\r\n\\u-10179?\\u-8704?\\{";
+    const int repeats = 60000;
     struct Case {
         const char* what;
-        int repeats;
-        qsizetype boldFrom; // -1: nothing bold
+        qsizetype boldFrom; // within the repeats; -1: nothing bold
     };
     const Case cases[] = {
-        {"plain", 30000, -1},
-        {"bold from the middle of a repeat on", 30000, 7 * 15000 + 1},
+        {"plain", -1},
+        {"bold from the middle of a repeat on", 7 * 15000 + 1},
     };
     for (const Case& c : cases) {
-        RtfDocument doc = Plain(unit.repeated(c.repeats));
-        QByteArray body = written.repeated(c.repeats);
-        if (c.boldFrom >= 0) {
-            doc.select(static_cast<int>(c.boldFrom), static_cast<int>(doc.text().size() - c.boldFrom));
-            doc.setSelectionBold(true);
-            body.insert(written.size() * (c.boldFrom / 7) + 1, "\\b ");
-        }
-        EXPECT_EQ(Body(doc), body) << c.what;
+        for (int shift = 0; shift < 7; ++shift) {
+            RtfDocument doc = Plain(QString(shift, u'x') + unit.repeated(repeats));
+            QByteArray body = QByteArray(shift, 'x') + written.repeated(repeats);
+            if (c.boldFrom >= 0) {
+                doc.select(static_cast<int>(shift + c.boldFrom), static_cast<int>(7 * repeats - c.boldFrom));
+                doc.setSelectionBold(true);
+                body.insert(shift + written.size() * (c.boldFrom / 7) + 1, "\\b ");
+            }
+            EXPECT_EQ(Body(doc), body) << c.what << ", shifted by " << shift;
+            EXPECT_EQ(doc.text(), QString(shift, u'x') + unit.repeated(repeats)) << c.what << ", shifted by " << shift;
 
-        QTemporaryDir dir;
-        const QString target = dir.filePath(QStringLiteral("long.rtf"));
-        doc.saveRtf(target);
-        QFile saved(target);
-        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-        EXPECT_EQ(saved.readAll(), doc.toRtf()) << c.what;
+            QTemporaryDir dir;
+            const QString target = dir.filePath(QStringLiteral("long.rtf"));
+            doc.saveRtf(target);
+            QFile saved(target);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(saved.readAll() == doc.toRtf()) << c.what << ", shifted by " << shift;
+        }
     }
 }
 
