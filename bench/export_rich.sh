@@ -16,8 +16,10 @@ hyperfine --warmup 1 --runs "$runs" --export-json "$work/times.json" \
 /usr/bin/python3 - "$work/times.json" <<'PY'
 import json, sys
 r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+goals = {"rtf": 2, "word": 2, "excel": 3}
 for name in ("text", "rtf", "word", "excel"):
-    print("median %-5s %.3f s  (%.2f x text)" % (name, r[name], r[name] / r["text"]))
+    goal = " (goal %.2f)" % goals[name] if name in goals else ""
+    print("median %-5s %.3f s  (%.2f x text)%s" % (name, r[name], r[name] / r["text"], goal))
 PY
 
 text_size=$(stat -c %s "$work/out.text")
