@@ -15,9 +15,9 @@ void Workspace::leaveBusyState(bool othersBusy) {
 }
 
 ErrorBox Workspace::errorBox() const {
-    return ErrorBox{ui, QStringLiteral("Application Error"), supportAddress};
+    return ErrorBox{ui, QStringLiteral("Application Error"), supportAddress, &fs};
 }
 
 ErrorBox Workspace::walkerErrorBox() const {
-    return ErrorBox{ui, appTitle, supportAddress};
+    return ErrorBox{ui, appTitle, supportAddress, &fs};
 }

@@ -74,6 +74,26 @@ TEST_F(TextExport, EveryEntryIsOnDiskAtOnceAndARemovedTargetIsMadeAnew) {
     EXPECT_EQ(fx.ui.boxTexts(), QStringList{QStringLiteral("Done.")});
 }
 
+TEST_F(TextExport, ATargetRemovedWhileAnErrorBoxIsUpIsMadeAnew) {
+    add({make(QStringLiteral("a.txt"), "abc"), make(QStringLiteral("b.txt"), "de"),
+         make(QStringLiteral("c.txt"), "f")});
+    nameOnly();
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("b.txt"))));
+    // No yield handles events: only the box's own loop could have let the person remove the file.
+    fx.ui.yieldsHandleEvents = false;
+    fx.ui.onBox = [&](const ScriptedUi::Box& box) {
+        if (box.text != QStringLiteral("Done.")) {
+            ASSERT_TRUE(QFile::remove(path(QStringLiteral("out.txt"))));
+        }
+    };
+    exportTo(path(QStringLiteral("out.txt")));
+
+    // What came after the box: b's empty contents and entry ends, then c.
+    EXPECT_EQ(bytes(QStringLiteral("out.txt")), QByteArray("\r\n\r\nc.txt\r\n-----\r\nf\r\n\r\n"));
+    ASSERT_EQ(fx.ui.boxes.size(), 2u);
+    EXPECT_TRUE(fx.ui.boxes[0].text.startsWith(QStringLiteral("File not found"))) << fx.ui.boxes[0].text.toStdString();
+}
+
 TEST_F(TextExport, WorkedExampleIsWrittenByteForByte) {
     add({make(QStringLiteral("a.txt"), "abc"), make(QStringLiteral("b.txt"), "")});
     nameOnly();

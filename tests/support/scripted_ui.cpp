@@ -47,7 +47,7 @@ bool ScriptedUi::yield() {
     ++yields;
     if (onYield)
         onYield(yields);
-    return true;
+    return yieldsHandleEvents;
 }
 
 void ScriptedUi::setPointer(int pointer) {

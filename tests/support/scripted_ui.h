@@ -50,6 +50,8 @@ public:
     std::deque<QString> folderAnswers;
     /// Runs at every yield with the yield's number (1, 2, ...), to inject events mid-command.
     std::function<void(int)> onYield;
+    /// What a yield answers when asked whether it handled events.
+    bool yieldsHandleEvents = true;
     /// Runs when a box is shown, before it is answered.
     std::function<void(const Box&)> onBox;
 
