@@ -10,6 +10,9 @@
 /// count from 1.
 class XlsxSheet {
 public:
+    /// The most rows and columns a sheet holds.
+    static constexpr int MaxRows = 1048576;
+    static constexpr int MaxColumns = 16384;
     /// The most characters (UTF-16 units) a cell holds.
     static constexpr int MaxCellLength = 32767;
     /// The widest a column can be, in character widths.

@@ -1,0 +1,400 @@
+#include "platform/sheet_xml.h"
+
+#include "platform/xlsx_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The width of a column nobody sized.
+constexpr double DefaultColumnWidth = 8.43;
+
+const char SheetStart[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                          "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                          "<dimension ref=\"";
+const char SheetViews[] = "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+                          "<sheetFormatPr defaultRowHeight=\"15\"/>";
+const char SheetEnd[] = "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+                        "footer=\"0.3\"/></worksheet>";
+
+const char Replacement[] = "\xEF\xBF\xBD";
+// Readers turn "_xHHHH_" into the character HHHH, so such a run of a cell's own text starts with
+// this escaped "_" instead.
+const char EscapedUnderscore[] = "_x005F_";
+
+// ASCII characters that stand for themselves in XML text, tab and LF among them.
+constexpr std::array<bool, 128> PlainCharacters = [] {
+    std::array<bool, 128> plain{};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[c] = c != '&' && c != '<' && c != '>' && c != '_';
+    plain['\t'] = plain['\n'] = true;
+    return plain;
+}();
+
+bool IsPlain(char16_t c) {
+    return c < 0x80 && PlainCharacters[c];
+}
+
+#if defined(__SSE2__)
+// Eight UTF-16 units at a time, where the processor has SSE2 (every x86-64 has).
+__m128i Load8(const char16_t* s) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+}
+
+__m128i Equal(__m128i v, char16_t c) {
+    return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c)));
+}
+
+// The units u with first <= u < first + count.
+__m128i InRange(__m128i v, char16_t first, char16_t count) {
+    const __m128i sign = _mm_set1_epi16(static_cast<short>(0x8000)); // unsigned order through signed compares
+    return _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, _mm_set1_epi16(static_cast<short>(first))), sign),
+                           _mm_xor_si128(_mm_set1_epi16(static_cast<short>(count)), sign));
+}
+
+// Whether all eight units are plain.
+bool AllPlain(__m128i v) {
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(Equal(v, u'&'), Equal(v, u'<')), _mm_or_si128(Equal(v, u'>'), Equal(v, u'_')));
+    const __m128i plain =
+        _mm_or_si128(_mm_andnot_si128(special, InRange(v, 0x20, 0x60)), _mm_or_si128(Equal(v, u'\t'), Equal(v, u'\n')));
+    return _mm_movemask_epi8(plain) == 0xFFFF;
+}
+#endif
+
+// Counts the bytes of a part without writing them.
+struct Counter {
+    template <size_t N> void put(const char (&)[N]) { size += N - 1; }
+    void put(const char*, qsizetype n) { size += n; }
+    void put(char) { ++size; }
+    // Takes the plain characters from s[i] on, up to `end`; returns where they stop.
+    qsizetype putPlain(const char16_t* s, qsizetype i, qsizetype end) {
+        const qsizetype from = i;
+#if defined(__SSE2__)
+        while (i + 8 <= end && AllPlain(Load8(s + i)))
+            i += 8;
+#endif
+        while (i < end && IsPlain(s[i]))
+            ++i;
+        size += i - from;
+        return i;
+    }
+    bool full() const {
+        return false;
+    }
+
+    qint64 size = 0;
+};
+
+// Writes into a buffer that has room for the item begun before `end`.
+struct Writer {
+    template <size_t N> void put(const char (&text)[N]) { put(text, N - 1); }
+    void put(const char* text, qsizetype n) {
+        std::memcpy(p, text, static_cast<size_t>(n));
+        p += n;
+    }
+    void put(char c) { *p++ = c; }
+    qsizetype putPlain(const char16_t* s, qsizetype i, qsizetype end) {
+#if defined(__SSE2__)
+        for (; i + 8 <= end; i += 8) {
+            const __m128i v = Load8(s + i);
+            if (!AllPlain(v))
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+            p += 8;
+        }
+#endif
+        for (; i < end && IsPlain(s[i]); ++i)
+            *p++ = static_cast<char>(s[i]);
+        return i;
+    }
+    bool full() const {
+        return p >= end;
+    }
+
+    char* p;
+    const char* end;
+};
+
+bool IsHex(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+}
+
+// Whether "_xHHHH_" starts at s[i].
+bool IsEscapeRun(const char16_t* s, qsizetype n, qsizetype i) {
+    return i + 6 < n && s[i] == u'_' && s[i + 1] == u'x' && IsHex(s[i + 2]) && IsHex(s[i + 3]) && IsHex(s[i + 4]) &&
+           IsHex(s[i + 5]) && s[i + 6] == u'_';
+}
+
+bool IsPair(const char16_t* s, qsizetype n, qsizetype i) {
+    return QChar::isHighSurrogate(s[i]) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]);
+}
+
+// The part of a cell's text the cell holds: the limit counts characters with the escaped runs at
+// their escaped length, so such runs can push a text over it. What is kept is s[0, end) and the
+// first `partial` characters of an escaped "_" that lies across the limit.
+struct Kept {
+    qsizetype end;
+    qsizetype partial;
+    bool cut;
+};
+
+Kept KeptText(const char16_t* s, qsizetype n) {
+    if (n <= (XlsxSheet::MaxCellLength + 1) / 2)
+        return {n, 0, false}; // escaping at most doubles a text, less one
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype width = IsEscapeRun(s, n, i) ? qsizetype(sizeof EscapedUnderscore - 1) : 1;
+        if (characters + width > XlsxSheet::MaxCellLength)
+            return {i, XlsxSheet::MaxCellLength - characters, true};
+        characters += width;
+        i += IsPair(s, n, i) ? 2 : 1;
+    }
+    return {n, 0, false};
+}
+
+// The most bytes one UTF-16 unit of a cell becomes.
+constexpr qsizetype MaxBytesPerUnit = sizeof EscapedUnderscore - 1;
+
+// Appends s[0, end) as XML text in UTF-8. A NUL, a lone surrogate, U+FFFE and U+FFFF have no XML
+// form and become U+FFFD; other control characters but tab and LF become "_xHHHH_", which readers
+// turn back into the character; a run "_xHHHH_" of the text itself gets its "_" escaped.
+template <class Out> void PutText(Out& out, const char16_t* s, qsizetype end, qsizetype n) {
+    static const char Hex[] = "0123456789ABCDEF";
+    for (qsizetype i = 0; i < end; ++i) {
+        i = out.putPlain(s, i, end);
+        if (i == end)
+            break;
+        const char16_t c = s[i];
+        if (c < 0x80) {
+            if (c >= 0x20) {
+                if (c == u'&')
+                    out.put("&amp;");
+                else if (c == u'<')
+                    out.put("&lt;");
+                else if (c == u'>')
+                    out.put("&gt;");
+                else if (c == u'_' && IsEscapeRun(s, n, i))
+                    out.put(EscapedUnderscore);
+                else
+                    out.put(static_cast<char>(c));
+            } else if (c == 0) {
+                out.put(Replacement);
+            } else {
+                const char escaped[] = {'_', 'x', '0', '0', Hex[c >> 4], Hex[c & 0xF], '_'};
+                out.put(escaped, sizeof escaped);
+            }
+        } else if (c < 0x800) {
+            const char bytes[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+            out.put(bytes, 2);
+        } else if (QChar::isSurrogate(c)) {
+            if (IsPair(s, n, i)) {
+                const char32_t u = QChar::surrogateToUcs4(c, s[++i]);
+                const char bytes[] = {static_cast<char>(0xF0 | (u >> 18)), static_cast<char>(0x80 | ((u >> 12) & 0x3F)),
+                                      static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                                      static_cast<char>(0x80 | (u & 0x3F))};
+                out.put(bytes, 4);
+            } else {
+                out.put(Replacement);
+            }
+        } else if (c >= 0xFFFE) {
+            out.put(Replacement);
+        } else {
+            const char bytes[] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                                  static_cast<char>(0x80 | (c & 0x3F))};
+            out.put(bytes, 3);
+        }
+    }
+}
+
+bool IsXmlSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+// Writes the letters of a column (1 is A, 27 is AA, 16384 is XFD) and returns how many.
+int PutColumnName(char* out, int column) {
+    char letters[4];
+    int n = 0;
+    for (; column > 0; column = (column - 1) / 26)
+        letters[n++] = static_cast<char>('A' + (column - 1) % 26);
+    for (int i = 0; i < n; ++i)
+        out[i] = letters[n - 1 - i];
+    return n;
+}
+
+// A cell's address, such as "B12".
+QByteArray CellName(int row, int column) {
+    char name[16];
+    const int letters = PutColumnName(name, column);
+    const auto end = std::to_chars(name + letters, name + sizeof name, row).ptr;
+    return QByteArray(name, end - name);
+}
+
+// A width in characters as the file stores it: Calibri 11 digits are 7 pixels wide and a column
+// adds 5 pixels of padding, counted in 1/256 of a character.
+double StoredWidth(double width) {
+    const double pixels = static_cast<quint16>(width * 7 + 0.5) + 5.0;
+    return static_cast<quint16>(pixels / 7 * 256) / 256.0;
+}
+
+// Writes the cell with its value as an inline string; returns whether the text was cut to fit.
+template <class Out> bool PutCell(Out& out, const char* name, qsizetype nameLength, bool bold, const QString& value) {
+    const char16_t* s = reinterpret_cast<const char16_t*>(value.constData());
+    const qsizetype n = value.size();
+    const Kept kept = KeptText(s, n);
+    out.put("<c r=\"");
+    out.put(name, nameLength);
+    if (bold)
+        out.put("\" s=\"1\" t=\"inlineStr\"><is><t");
+    else
+        out.put("\" t=\"inlineStr\"><is><t");
+    // Readers drop white space at either end of a text unless told to keep it.
+    const bool keepSpace = kept.end > 0 && (IsXmlSpace(s[0]) || (kept.partial == 0 && IsXmlSpace(s[kept.end - 1])));
+    if (keepSpace)
+        out.put(" xml:space=\"preserve\">");
+    else
+        out.put('>');
+    PutText(out, s, kept.end, n);
+    out.put(EscapedUnderscore, kept.partial);
+    out.put("</t></is></c>");
+    return kept.cut;
+}
+
+constexpr qsizetype BlockSize = 1 << 18;
+// The most one step of putRows writes: a cell's longest text, its tags and name, or the end.
+constexpr qsizetype MaxItemSize = XlsxSheet::MaxCellLength * MaxBytesPerUnit + 512;
+
+} // namespace
+
+SheetXml::SheetXml(const std::vector<std::vector<QString>>& rows, const std::set<int>& boldColumns,
+                   const std::map<int, double>& widths)
+    : m_rows(rows), m_boldColumns(boldColumns) {
+    m_head = head(widths);
+    Counter counter;
+    putRows(counter);
+    m_size = m_head.size() + counter.size;
+    rewind();
+}
+
+void SheetXml::rewind() {
+    m_headSent = false;
+    m_row = 0;
+    m_column = -1;
+    m_done = false;
+}
+
+QByteArrayView SheetXml::next() {
+    if (!m_headSent) {
+        m_headSent = true;
+        return m_head;
+    }
+    if (m_done)
+        return {};
+    if (!m_buffer)
+        m_buffer = std::make_unique<char[]>(BlockSize + MaxItemSize);
+    Writer writer{m_buffer.get(), m_buffer.get() + BlockSize};
+    putRows(writer);
+    return QByteArrayView(m_buffer.get(), writer.p - m_buffer.get());
+}
+
+QByteArray SheetXml::head(const std::map<int, double>& widths) {
+    int firstRow = 0, lastRow = 0, firstColumn = XlsxSheet::MaxColumns + 1, lastColumn = 0;
+    for (int r = 0; r < static_cast<int>(m_rows.size()); ++r) {
+        const auto& cells = m_rows[r];
+        for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+            if (cells[c].isEmpty())
+                continue;
+            if (firstRow == 0)
+                firstRow = r + 1;
+            lastRow = r + 1;
+            firstColumn = std::min(firstColumn, c + 1);
+            lastColumn = std::max(lastColumn, c + 1);
+        }
+    }
+    // A bold column counts as used even when it holds nothing.
+    if (!m_boldColumns.empty()) {
+        firstColumn = std::min(firstColumn, *m_boldColumns.begin());
+        lastColumn = std::max(lastColumn, *m_boldColumns.rbegin());
+    }
+    m_empty = firstRow == 0;
+    QByteArray xml = SheetStart;
+    if (lastColumn == 0) {
+        xml += "A1";
+    } else {
+        const int top = m_empty ? 1 : firstRow, bottom = m_empty ? 1 : lastRow;
+        xml += CellName(top, firstColumn);
+        if (top != bottom || firstColumn != lastColumn)
+            xml += ':' + CellName(bottom, lastColumn);
+    }
+    xml += SheetViews;
+
+    std::set<int> columns(m_boldColumns);
+    for (const auto& [column, width] : widths)
+        columns.insert(column);
+    if (!columns.empty()) {
+        xml += "<cols>";
+        for (int column : columns) {
+            const auto it = widths.find(column);
+            const double width = it == widths.end() ? DefaultColumnWidth : it->second;
+            const QByteArray number = QByteArray::number(column);
+            xml += "<col min=\"" + number + "\" max=\"" + number + "\" width=\"" +
+                   QByteArray::number(StoredWidth(width), 'g', 16) + '"';
+            if (isBold(column))
+                xml += " style=\"1\"";
+            if (width != DefaultColumnWidth)
+                xml += " customWidth=\"1\"";
+            xml += "/>";
+        }
+        xml += "</cols>";
+    }
+    xml += m_empty ? "<sheetData/>" : "<sheetData>";
+    return xml;
+}
+
+template <class Out> void SheetXml::putRows(Out& out) {
+    while (!out.full() && !m_done) {
+        if (m_row == m_rows.size()) {
+            if (!m_empty)
+                out.put("</sheetData>");
+            out.put(SheetEnd);
+            m_done = true;
+            break;
+        }
+        const auto& cells = m_rows[m_row];
+        const int row = static_cast<int>(m_row) + 1;
+        if (m_column < 0) {
+            if (std::all_of(cells.begin(), cells.end(), [](const QString& v) { return v.isEmpty(); })) {
+                ++m_row;
+                continue;
+            }
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, row).ptr;
+            out.put("<row r=\"");
+            out.put(digits, end - digits);
+            out.put("\">");
+            m_column = 0;
+        }
+        while (m_column < static_cast<int>(cells.size()) && cells[m_column].isEmpty())
+            ++m_column;
+        if (m_column == static_cast<int>(cells.size())) {
+            out.put("</row>");
+            ++m_row;
+            m_column = -1;
+            continue;
+        }
+        char name[16];
+        const int letters = PutColumnName(name, m_column + 1);
+        const qsizetype nameLength = std::to_chars(name + letters, name + sizeof name, row).ptr - name;
+        if (PutCell(out, name, nameLength, isBold(m_column + 1), cells[m_column]))
+            m_cut = true;
+        ++m_column;
+    }
+}
