@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 
+class ListingLayout;
 class QPrinter;
 
 /// Whether `locale` uses US Letter paper (the United States and its territories, and Canada);
@@ -44,6 +45,9 @@ public:
     int pageCount() const;
 
 private:
-    struct Layout;
-    std::unique_ptr<Layout> m_layout;
+    // The file or printer and the painting on it, driven by the layout in rows and pages; it comes
+    // first, as the layout paints on it.
+    struct Document;
+    std::unique_ptr<Document> m_document;
+    std::unique_ptr<ListingLayout> m_layout;
 };

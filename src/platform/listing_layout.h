@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/listing_pages.h"
+
+#include <QString>
+
+/// Lays a listing out in rows and pages of a monospaced grid, as it is written: wraps lines longer
+/// than the grid, expands tabs, numbers lines, follows line breaks and form feeds, starts a page
+/// when the next rows do not fit, and keeps a heading together with the first rows of its entry.
+/// What is placed where goes to a Canvas, in device units from the top of the printable area.
+class ListingLayout {
+public:
+    /// Paints what the layout places. Gutter columns count cells from the left edge, contents
+    /// columns from where the contents start.
+    class Canvas {
+    public:
+        virtual ~Canvas() = default;
+        /// Lays out the heading for the entry called `displayName` and returns its height.
+        virtual qreal prepareHeading(const QString& displayName) = 0;
+        /// Ends the page before, when `number` is not the first, and starts page `number`, whose
+        /// running head names `entryName`.
+        virtual void startPage(int number, const QString& entryName) = 0;
+        /// The heading prepared last, with its top at `top` and the rule under it at `ruleY`.
+        virtual void drawHeading(qreal top, qreal ruleY) = 0;
+        /// A note standing in for the contents, in the row at `top`.
+        virtual void drawNote(qreal top, const QString& text) = 0;
+        /// A row of contents starts at `top`.
+        virtual void startRow(qreal top) = 0;
+        /// A digit of a line number, or the mark of a continued row.
+        virtual void drawGutterMark(char32_t c, int column) = 0;
+        /// A printable, visible character filling `cells` cells from `column` (0 for a combining
+        /// mark, which goes over the character before it).
+        virtual void drawCharacter(char32_t c, int cells, int column) = 0;
+        /// A blank cell: a mark after it has nothing to combine with.
+        virtual void skipCell() = 0;
+        /// The row started last is complete.
+        virtual void endRow() = 0;
+    };
+
+    /// The measures of the page and the grid, in device units.
+    struct Frame {
+        qreal bodyTop = 0;    // below the running head
+        qreal bodyBottom = 0; // above the page number
+        qreal rowHeight = 0;
+        qreal entryGap = 0; // above a heading that follows other rows on its page
+        qreal ruleGap = 0;  // above and below the rule under a heading
+        int columns = 0;    // the contents cells of a row
+    };
+
+    /// The cells left of the contents: the line numbers, or room for the mark of a continued row.
+    static int gutterColumns(const ListingPages::Options& options);
+
+    explicit ListingLayout(Canvas& canvas) : m_canvas(canvas) {}
+
+    void begin(const ListingPages::Options& options, const Frame& frame);
+    void startEntry(const QString& displayName);
+    void write(const QString& piece);
+    void writeNote(const QString& text);
+    void finishEntry();
+    /// Ends the entry and starts a page if there is none yet, so that a listing has at least one.
+    void finish();
+
+    bool inEntry() const { return m_inEntry; }
+    /// The pages started so far.
+    int pageCount() const { return m_pageNumber; }
+
+private:
+    void openPage();
+    void makeRoom(qreal height, qreal gap, bool pageBreak);
+    void placeHeading(qreal following);
+    void openRow();
+    void closeRow();
+    void endLine();
+    void formFeed();
+    void space();
+    void tab();
+    void wrap();
+    void put(char32_t c);
+    void take(char32_t c);
+
+    Canvas& m_canvas;
+    ListingPages::Options m_options;
+    Frame m_frame;
+    int m_gutterColumns = 0;
+
+    // The page being laid out.
+    int m_pageNumber = 0;
+    bool m_pageOpen = false;
+    qreal m_cursorY = 0; // top of the next row
+    bool m_bodyEmpty = true;
+    bool m_entryRowsOnPage = false;
+    bool m_breakPending = false; // a form feed asked for a new page before the next row
+
+    // The entry, its current source line and row.
+    bool m_inEntry = false;
+    QString m_entryName;
+    qreal m_headingHeight = 0;
+    bool m_headingPending = false;
+    qint64 m_linesDone = 0;
+    bool m_lineHasRow = false;
+    bool m_lineHadFormFeed = false;
+    int m_sourceColumn = 0;
+    bool m_afterCarriageReturn = false;
+    char16_t m_pendingHighSurrogate = 0;
+    bool m_rowOpen = false;
+    int m_column = 0;
+};
