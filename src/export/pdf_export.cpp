@@ -3,7 +3,6 @@
 #include "core/entry_list.h"
 #include "export/listing_contents.h"
 #include "export/text_decoding.h"
-#include "platform/app_error.h"
 #include "platform/pdf_listing_writer.h"
 #include "platform/settings_store.h"
 
@@ -23,11 +22,6 @@ struct PagesState {
     qint64 bytes = 0;    // its size so far
 };
 
-ListingPages& pagesOf(const std::shared_ptr<PagesState>& state) {
-    if (!state->pages)
-        throw AppError(QStringLiteral("Object variable or With block variable not set"), AppError::ObjectNotSet);
-    return *state->pages;
-}
 
 } // namespace
 
@@ -47,32 +41,40 @@ ExportFormat ListingPagesFormat(Workspace& ws, const QString& procedure, PagesMa
     format.documentStart = [&ws, state](const QString& target) {
         std::unique_ptr<ListingPages> pages = state->makePages(target);
         pages->begin(PrintOptions(ws));
-        state->pages = std::move(pages); // pages that could not begin take no entries
+        state->pages = std::move(pages);
     };
+    // Pages that could not begin were reported once at the start: the steps after it write nothing,
+    // rather than each showing that there are no pages.
     format.entryHeader = [state](const QString&, int i, const QString& name) {
         state->entry = i;
         state->binary = false;
         state->bytes = 0;
-        pagesOf(state).entryHeader(name);
+        if (state->pages)
+            state->pages->entryHeader(name);
     };
     format.contentsChunk = [state](const QString&, int i, const QByteArray& chunk) {
         if (state->bytes == 0 && !chunk.isEmpty())
             state->binary = LooksBinary(QByteArrayView(chunk).first(std::min(chunk.size(), BinaryProbeSize)));
         state->bytes += chunk.size();
-        if (!state->binary) {
-            pagesOf(state);
+        if (state->pages && !state->binary)
             state->decoder.feed(i, chunk);
-        }
     };
     format.endOfContents = [state](const QString&, int i) {
+        if (!state->pages)
+            return;
         if (state->binary)
-            pagesOf(state).note(BinaryFileNote(state->bytes));
-        else if (state->pages)
+            state->pages->note(BinaryFileNote(state->bytes));
+        else
             state->decoder.finish(i);
     };
-    format.endOfEntry = [state](const QString&, int) { pagesOf(state).endEntry(); };
+    format.endOfEntry = [state](const QString&, int) {
+        if (state->pages)
+            state->pages->endEntry();
+    };
     format.save = [state](const QString&) {
-        pagesOf(state).finish();
+        if (!state->pages)
+            return;
+        state->pages->finish();
         state->pages.reset();
     };
     return format;
