@@ -3,20 +3,16 @@
 #include "platform/app_error.h"
 #include "platform/file_names.h"
 #include "platform/listing_layout.h"
+#include "platform/pdf_page_setup.h"
 #include "platform/printable_text.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include <QFile>
-#include <QFileInfo>
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -41,67 +37,7 @@ QColor MarkColor() {
     return QColor(0x6E, 0x6E, 0x6E);
 }
 
-struct FontFamilies {
-    QString mono;
-    QString sans;
-};
-
-// DejaVu is loaded from its files so that the output does not depend on what fontconfig prefers.
-const FontFamilies& Families() {
-    static const FontFamilies families = [] {
-        const auto load = [](const char* file) {
-            const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/") + QLatin1String(file);
-            if (!QFileInfo::exists(path))
-                return QString();
-            const int id = QFontDatabase::addApplicationFont(path);
-            const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-            return names.isEmpty() ? QString() : names.first();
-        };
-        FontFamilies found;
-        found.mono = load("DejaVuSansMono.ttf");
-        found.sans = load("DejaVuSans.ttf");
-        load("DejaVuSans-Bold.ttf");
-        if (found.mono.isEmpty())
-            found.mono = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-        if (found.sans.isEmpty())
-            found.sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-        return found;
-    }();
-    return families;
-}
-
-// Qt's PDF engine compresses every finished page through two freshly allocated 16 MiB buffers.
-// Above glibc's default threshold each of them is a new mapping whose pages fault in and are
-// unmapped again, page after page: a third of the writing time. Taken from the heap and kept there,
-// they cost nothing after the first page. The setting holds for the whole process.
-void KeepPageBuffersInProcess() {
-#ifdef __GLIBC__
-    static const bool tuned = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-        return true;
-    }();
-    Q_UNUSED(tuned);
-#endif
-}
-
 } // namespace
-
-bool UsesLetterPaper(const QLocale& locale) {
-    switch (locale.territory()) {
-    case QLocale::UnitedStates:
-    case QLocale::Canada:
-    case QLocale::PuertoRico:
-    case QLocale::Guam:
-    case QLocale::UnitedStatesVirginIslands:
-    case QLocale::AmericanSamoa:
-    case QLocale::NorthernMarianaIslands:
-    case QLocale::UnitedStatesOutlyingIslands:
-        return true;
-    default:
-        return false;
-    }
-}
 
 struct PdfListingWriter::Document : ListingLayout::Canvas {
     // The target. The painter comes after the devices, so it goes before them.
@@ -200,7 +136,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
     }
 
     ListingLayout::Frame measure() {
-        const FontFamilies& families = Families();
+        const FontFamilies& families = ListingFonts();
         const qreal dpi = device->logicalDpiY();
         const auto points = [dpi](qreal pt) { return pt * dpi / 72; };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/listing_pages.h"
+#include "platform/pdf_page_setup.h"
 
 #include <memory>
 
@@ -9,10 +10,6 @@
 
 class ListingLayout;
 class QPrinter;
-
-/// Whether `locale` uses US Letter paper (the United States and its territories, and Canada);
-/// everywhere else uses A4.
-bool UsesLetterPaper(const QLocale& locale);
 
 /// The listing laid out with QPainter, each page emitted as soon as it is full: into a PDF file,
 /// or onto a printer the caller configured (print dialog). Margins are 15 mm; every page has the
