@@ -49,6 +49,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.quillory.example/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Printed and PDF listings are set in DejaVu, loaded from its files.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
-# Opening a folder or a web page goes through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# Opening a folder or a web page goes through xdg-open; Chinese and Japanese in a listing print
+# with the fallback font (DejaVu has none of their characters).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-droid-fallback")
 include(CPack)

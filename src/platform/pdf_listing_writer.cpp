@@ -6,6 +6,7 @@
 #include "platform/pdf_page_setup.h"
 #include "platform/printable_text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -60,6 +61,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
     QRawFont mono;
     std::vector<quint32> bmpGlyphs;
     QHash<char32_t, quint32> otherGlyphs;
+    QHash<char32_t, bool> drawnByAFont; // characters the listing's font lacks
     std::unique_ptr<QTextLayout> heading;
     qreal cell = 0;
     qreal monoAscent = 0;
@@ -204,8 +206,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
         const QFontMetricsF metrics(runningFont, device);
         painter.setFont(runningFont);
         painter.setPen(QPen(MarkColor(), ruleWidth / 2));
-        painter.drawText(QPointF(0, runningBaseline),
-                         metrics.elidedText(PrintableLine(entryName), Qt::ElideMiddle, width));
+        painter.drawText(QPointF(0, runningBaseline), metrics.elidedText(shown(entryName), Qt::ElideMiddle, width));
         painter.drawLine(QLineF(0, runningRuleY, width, runningRuleY));
         const QString page = QStringLiteral("Page ") + QString::number(number);
         painter.drawText(QPointF((width - metrics.horizontalAdvance(page)) / 2, footerBaseline), page);
@@ -246,7 +247,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
 
     qreal prepareHeading(const QString& displayName) override {
         heading->clearLayout();
-        heading->setText(PrintableLine(displayName));
+        heading->setText(shown(displayName));
         heading->beginLayout();
         qreal y = 0;
         for (QTextLine line = heading->createLine(); line.isValid(); line = heading->createLine()) {
@@ -267,7 +268,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
     void drawNote(qreal top, const QString& text) override {
         painter.setFont(noteFont);
         painter.setPen(MarkColor());
-        painter.drawText(QPointF(textLeft, top + monoAscent), PrintableLine(text));
+        painter.drawText(QPointF(textLeft, top + monoAscent), shown(text));
     }
 
     // Rows.
@@ -283,6 +284,36 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
         if (found == otherGlyphs.end())
             found = otherGlyphs.insert(c, lookUpGlyph(c));
         return *found;
+    }
+
+    // Whether any installed font has the character: one that none has would otherwise vanish from
+    // the page without a trace.
+    bool aFontDraws(char32_t c) {
+        auto found = drawnByAFont.find(c);
+        if (found == drawnByAFont.end()) {
+            QTextLayout layout(QString::fromUcs4(&c, 1), monoFont, device);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(width);
+            layout.endLayout();
+            bool drawn = false;
+            for (const QGlyphRun& run : layout.glyphRuns()) {
+                const QList<quint32> glyphs = run.glyphIndexes();
+                drawn = drawn || std::any_of(glyphs.begin(), glyphs.end(), [](quint32 glyph) { return glyph != 0; });
+            }
+            found = drawnByAFont.insert(c, drawn);
+        }
+        return *found;
+    }
+
+    // A name or note as one line that prints whole: a character no font has shows as the placeholder.
+    QString shown(const QString& text) {
+        const QString line = PrintableLine(text);
+        QString out;
+        out.reserve(line.size());
+        for (char32_t c : line.toUcs4())
+            out += glyphFor(c) || aFontDraws(c) ? QString::fromUcs4(&c, 1) : QString(QChar(Placeholder));
+        return out;
     }
 
     quint32 lookUpGlyph(char32_t c) const {
@@ -322,6 +353,11 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
                 lastBaseGlyph = inkGlyphs.size();
             }
             inkGlyphs.append(glyph);
+            inkPositions.append(at);
+        } else if (!aFontDraws(c)) {
+            flushFallback();
+            lastBaseGlyph = -1;
+            inkGlyphs.append(glyphFor(Placeholder));
             inkPositions.append(at);
         } else {
             lastBaseGlyph = -1;

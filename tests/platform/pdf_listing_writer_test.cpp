@@ -336,6 +336,18 @@ TEST_F(PdfListing, ControlCharactersShowAsPlaceholders) {
     EXPECT_EQ(pages(pdf), 1);
 }
 
+TEST_F(PdfListing, CharactersTheListingFontLacksComeFromAFallbackOrShowAsAPlaceholder) {
+    // Chinese and Japanese come from the fallback font the program's packages bring. U+0378 is
+    // unassigned: no font draws it, in a name or in a line of contents.
+    const QString pdf =
+        write({{QStringLiteral("odd\u0378name.txt"), QStringLiteral("a\u0378b\n中文内容 日本語のテキスト\n")}});
+    const QString shown = text(pdf);
+    EXPECT_TRUE(shown.contains(QStringLiteral("a\uFFFDb"))) << Shown(shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("odd\uFFFDname.txt"))) << Shown(shown);
+    for (const QString& words : {QStringLiteral("中文内容"), QStringLiteral("日本語のテキスト")})
+        EXPECT_TRUE(shown.contains(words)) << Shown(shown);
+}
+
 TEST_F(PdfListing, WideCharactersTakeTwoColumnsAndMarksNone) {
     // The grid is over 80 and under 160 columns wide: how many rows a line of 80 characters takes
     // tells how many columns each one fills.
