@@ -7,18 +7,30 @@ shot=$2
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
-HOME=$home XDG_CONFIG_HOME= QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 800x700x24" bash -c '
-    "$0" &
-    pid=$!
-    for _ in $(seq 50); do
-        xwininfo -root -tree 2>/dev/null | grep -q "\"Quillory\"" && break
-        sleep 0.2
-    done
-    sleep 1
-    import -window root "$1"
-    xwininfo -root -tree | grep "\"Quillory\"" > "$1.window"
-    kill "$pid"
-' "$program" "$shot"
+# xvfb-run -a now and then hands out a display whose server is not there to connect to (the
+# program then ends at once): such a run is tried again, up to three times.
+shoot() {
+    HOME=$home XDG_CONFIG_HOME= QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 800x700x24" bash -c '
+        "$0" &
+        pid=$!
+        for _ in $(seq 50); do
+            xwininfo -root -tree 2>/dev/null | grep -q "\"Quillory\"" && break
+            kill -0 "$pid" 2>/dev/null || exit 3
+            sleep 0.2
+        done
+        sleep 1
+        import -window root "$1"
+        xwininfo -root -tree | grep "\"Quillory\"" > "$1.window"
+        kill "$pid"
+    ' "$program" "$shot"
+}
+for attempt in 1 2 3; do
+    status=0
+    shoot || status=$?
+    [ "$status" -ne 3 ] && break
+    echo "the program found no X server (attempt $attempt)"
+done
+[ "$status" -eq 0 ]
 
 conf=$home/.config/Halvorn/Halvorn.conf
 echo "--- $conf"
