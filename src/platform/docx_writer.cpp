@@ -166,8 +166,12 @@ void DocxDocument::save(const QString& path) {
     ZipPackage package(path);
     package.addPart("[Content_Types].xml", {QByteArrayView(ContentTypes)});
     package.addPart("_rels/.rels", {QByteArrayView(PackageRels)});
-    while (m_deflater && m_deflater->pending() > 0)
-        m_deflated.push_back(m_deflater->take());
+    if (m_deflater) {
+        // Room first, so no block taken can be lost to a failed allocation.
+        m_deflated.reserve(m_deflated.size() + static_cast<std::size_t>(m_deflater->pending()));
+        while (m_deflater->pending() > 0)
+            m_deflated.push_back(m_deflater->take());
+    }
     // The body stays as it is, so typing can go on after the save.
     QByteArray tail = m_body;
     tail += paragraphEnd();

@@ -46,6 +46,7 @@ int DeflateBlock(z_stream& stream, QByteArrayView input, int flush, DeflatedBloc
             break;
     }
     out.data.resize(written);
+    out.data.squeeze(); // the blocks are kept until the save: only their deflated bytes
     return Z_OK;
 }
 
@@ -145,6 +146,7 @@ ParallelDeflate::ParallelDeflate() : m_shared(std::make_unique<Shared>()) {
     Shared& s = *m_shared;
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     s.workers.reserve(threads);
+    s.spare.reserve(threads + 1); // a worker never allocates to give a buffer back
     try {
         for (unsigned i = 0; i < threads; ++i)
             s.workers.emplace_back([&s] { s.work(); });
@@ -166,9 +168,11 @@ void ParallelDeflate::add(QByteArray& block) {
     {
         std::unique_lock lock(s.mutex);
         s.finished.wait(lock, [&] { return s.undone < s.workers.size() + 2; });
+        // Queued for a worker first: a job that could not be put in order is deflated and dropped,
+        // never waited for.
+        s.queue.push_back(job);
+        s.inOrder.push_back(std::move(job));
         ++s.undone;
-        s.inOrder.push_back(job);
-        s.queue.push_back(std::move(job));
         if (!s.spare.empty()) {
             block = std::move(s.spare.back());
             s.spare.pop_back();
@@ -190,8 +194,11 @@ DeflatedBlock ParallelDeflate::take() {
         if (s.inOrder.empty())
             throw std::logic_error("no block to take");
         s.finished.wait(lock, [&] { return s.inOrder.front()->done; });
-        job = std::move(s.inOrder.front());
-        s.inOrder.pop_front();
+        job = s.inOrder.front();
+        // A block that failed stays first, so every later take fails too: the stream would have a
+        // hole where it was.
+        if (job->result == Z_OK)
+            s.inOrder.pop_front();
     }
     ThrowFor(job->result);
     return std::move(job->output);

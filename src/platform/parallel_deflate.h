@@ -31,7 +31,7 @@ public:
     /// How many blocks were added and not taken yet.
     qsizetype pending() const;
     /// The oldest block not taken yet, once deflated; throws std::bad_alloc when zlib ran out of
-    /// memory for it.
+    /// memory for it, and again at every later call, as the stream cannot go on without it.
     DeflatedBlock take();
 
 private:

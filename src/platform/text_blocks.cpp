@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
+#include <utility>
 
 namespace {
 
@@ -41,27 +42,43 @@ void TextBlocks::clear() {
 }
 
 void TextBlocks::append(QStringView text) {
+    // All or nothing: a text cut short would leave the positions the caller counts out of step.
+    const std::size_t blocksBefore = m_blocks.size();
+    const qsizetype lastSizeBefore = m_blocks.empty() ? 0 : m_blocks.back().size;
+    const qsizetype sizeBefore = m_size;
     const char16_t* s = text.utf16();
     qsizetype n = text.size();
-    while (n > 0) {
-        if (m_blocks.empty() || m_blocks.back().size == m_blocks.back().capacity) {
-            const qsizetype units =
-                m_blocks.empty() ? FirstBlockUnits : std::min(2 * m_blocks.back().capacity, LargestBlockUnits);
-            const std::size_t bytes = static_cast<std::size_t>(units) * sizeof(char16_t);
-            // The pages come in with the mapping, in one call.
-            void* data =
-                mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-            if (data == MAP_FAILED)
-                throw std::bad_alloc();
-            m_blocks.push_back({static_cast<char16_t*>(data), units, m_size, 0});
+    try {
+        while (n > 0) {
+            if (m_blocks.empty() || m_blocks.back().size == m_blocks.back().capacity) {
+                const qsizetype units =
+                    m_blocks.empty() ? FirstBlockUnits : std::min(2 * m_blocks.back().capacity, LargestBlockUnits);
+                const std::size_t bytes = static_cast<std::size_t>(units) * sizeof(char16_t);
+                m_blocks.reserve(m_blocks.size() + 1); // a mapping made is always recorded
+                // The pages come in with the mapping, in one call.
+                void* data =
+                    mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+                if (data == MAP_FAILED)
+                    throw std::bad_alloc();
+                m_blocks.push_back({static_cast<char16_t*>(data), units, m_size, 0});
+            }
+            Block& block = m_blocks.back();
+            const qsizetype take = std::min(n, block.capacity - block.size);
+            std::memcpy(block.data + block.size, s, static_cast<std::size_t>(take) * sizeof(char16_t));
+            block.size += take;
+            m_size += take;
+            s += take;
+            n -= take;
         }
-        Block& block = m_blocks.back();
-        const qsizetype take = std::min(n, block.capacity - block.size);
-        std::memcpy(block.data + block.size, s, static_cast<std::size_t>(take) * sizeof(char16_t));
-        block.size += take;
-        m_size += take;
-        s += take;
-        n -= take;
+    } catch (...) {
+        while (m_blocks.size() > blocksBefore) {
+            munmap(m_blocks.back().data, static_cast<std::size_t>(m_blocks.back().capacity) * sizeof(char16_t));
+            m_blocks.pop_back();
+        }
+        if (!m_blocks.empty())
+            m_blocks.back().size = lastSizeBefore;
+        m_size = sizeBefore;
+        throw;
     }
 }
 

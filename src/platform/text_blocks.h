@@ -18,7 +18,7 @@ public:
     TextBlocks& operator=(const TextBlocks&) = delete;
 
     qsizetype size() const { return m_size; }
-    /// Throws std::bad_alloc when no more memory can be had.
+    /// Throws std::bad_alloc when no more memory can be had, having appended nothing.
     void append(QStringView text);
     void clear();
     /// The unit at `position`, which must be within the text.
