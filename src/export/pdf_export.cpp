@@ -22,7 +22,6 @@ struct PagesState {
     qint64 bytes = 0;    // its size so far
 };
 
-
 } // namespace
 
 ListingPages::Options PrintOptions(Workspace& ws) {

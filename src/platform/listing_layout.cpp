@@ -189,6 +189,8 @@ void ListingLayout::put(char32_t c) {
         c = Placeholder;
     else if (c >= 0x7F && IsInvisibleFormat(c))
         return;
+    else if (c >= 0x7F && !m_canvas.draws(c))
+        c = Placeholder;
     else if (c >= 0x7F)
         span = CellsOf(c);
     if (span > 0 && m_column + span > m_frame.columns && m_column > 0)

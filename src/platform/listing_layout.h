@@ -28,6 +28,8 @@ public:
         virtual void startRow(qreal top) = 0;
         /// A digit of a line number, or the mark of a continued row.
         virtual void drawGutterMark(char32_t c, int column) = 0;
+        /// Whether the character can be shown: one no font has is laid out as the placeholder.
+        virtual bool draws(char32_t c) = 0;
         /// A printable, visible character filling `cells` cells from `column` (0 for a combining
         /// mark, which goes over the character before it).
         virtual void drawCharacter(char32_t c, int cells, int column) = 0;

@@ -297,9 +297,11 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
             line.setLineWidth(width);
             layout.endLayout();
             bool drawn = false;
+            // A real font's own character map decides: shaping may put a dotted circle under a lone
+            // mark, and Qt's last resort, which draws boxes, has no map and claims every character.
             for (const QGlyphRun& run : layout.glyphRuns()) {
-                const QList<quint32> glyphs = run.glyphIndexes();
-                drawn = drawn || std::any_of(glyphs.begin(), glyphs.end(), [](quint32 glyph) { return glyph != 0; });
+                const QRawFont font = run.rawFont();
+                drawn = drawn || (!font.fontTable("cmap").isEmpty() && font.supportsCharacter(c));
             }
             found = drawnByAFont.insert(c, drawn);
         }
@@ -312,7 +314,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
         QString out;
         out.reserve(line.size());
         for (char32_t c : line.toUcs4())
-            out += glyphFor(c) || aFontDraws(c) ? QString::fromUcs4(&c, 1) : QString(QChar(Placeholder));
+            out += draws(c) ? QString::fromUcs4(&c, 1) : QString(QChar(Placeholder));
         return out;
     }
 
@@ -338,6 +340,8 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
 
     void endRow() override { flushFallback(); }
 
+    bool draws(char32_t c) override { return glyphFor(c) != 0 || aFontDraws(c); }
+
     void drawCharacter(char32_t c, int cells, int column) override {
         QPointF at(textLeft + column * cell, baseline);
         if (const quint32 glyph = glyphFor(c)) {
@@ -353,11 +357,6 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
                 lastBaseGlyph = inkGlyphs.size();
             }
             inkGlyphs.append(glyph);
-            inkPositions.append(at);
-        } else if (!aFontDraws(c)) {
-            flushFallback();
-            lastBaseGlyph = -1;
-            inkGlyphs.append(glyphFor(Placeholder));
             inkPositions.append(at);
         } else {
             lastBaseGlyph = -1;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/listing_pages.h"
-#include "platform/pdf_page_setup.h"
 
 #include <memory>
 

@@ -1,5 +1,6 @@
 #include "platform/app_error.h"
 #include "platform/pdf_listing_writer.h"
+#include "platform/pdf_page_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -337,15 +338,17 @@ TEST_F(PdfListing, ControlCharactersShowAsPlaceholders) {
 }
 
 TEST_F(PdfListing, CharactersTheListingFontLacksComeFromAFallbackOrShowAsAPlaceholder) {
-    // Chinese and Japanese come from the fallback font the program's packages bring. U+0378 is
-    // unassigned: no font draws it, in a name or in a line of contents.
+    // Chinese and Japanese come from the fallback font the program's packages bring. No font has
+    // U+0378 (unassigned) or U+1E8D0 (a Mende Kikakui combining mark): each shows as the
+    // placeholder in a cell of its own, in a name or in a line of contents.
     const QString pdf =
-        write({{QStringLiteral("odd\u0378name.txt"), QStringLiteral("a\u0378b\n中文内容 日本語のテキスト\n")}});
+        write({{QStringLiteral("odd\u0378name.txt"), QStringLiteral("a\u0378b\nx") + QString::fromUcs4(U"\U0001E8D0") +
+                                                         QStringLiteral("y\n中文内容 日本語のテキスト\n")}});
     const QString shown = text(pdf);
-    EXPECT_TRUE(shown.contains(QStringLiteral("a\uFFFDb"))) << Shown(shown);
-    EXPECT_TRUE(shown.contains(QStringLiteral("odd\uFFFDname.txt"))) << Shown(shown);
-    for (const QString& words : {QStringLiteral("中文内容"), QStringLiteral("日本語のテキスト")})
-        EXPECT_TRUE(shown.contains(words)) << Shown(shown);
+    for (const QString& words :
+         {QStringLiteral("odd\uFFFDname.txt"), QStringLiteral("a\uFFFDb"), QStringLiteral("x\uFFFDy"),
+          QStringLiteral("中文内容"), QStringLiteral("日本語のテキスト")})
+        EXPECT_TRUE(shown.contains(words)) << Shown(words) << " in\n" << Shown(shown);
 }
 
 TEST_F(PdfListing, WideCharactersTakeTwoColumnsAndMarksNone) {
