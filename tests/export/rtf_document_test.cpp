@@ -86,6 +86,19 @@ TEST(RtfDocument, LongTextIsWrittenWholeWhereverItsCharactersFall) {
     }
 }
 
+TEST(RtfDocument, BoldMayChangeAtAnyPositionOfALongText) {
+    // Around the sizes the text is held in and written in, and at both ends.
+    const qsizetype n = 300000;
+    const QString text(n, u'x');
+    for (qsizetype at : {qsizetype(1), qsizetype(4095), qsizetype(4096), qsizetype(65535), qsizetype(65536),
+                         qsizetype(65537), qsizetype(196607), qsizetype(196608), qsizetype(196609), n - 1}) {
+        RtfDocument doc = Plain(text);
+        doc.select(static_cast<int>(at), static_cast<int>(n - at));
+        doc.setSelectionBold(true);
+        EXPECT_TRUE(Body(doc) == QByteArray(at, 'x') + "\\b " + QByteArray(n - at, 'x')) << "bold from " << at;
+    }
+}
+
 TEST(RtfDocument, NoTextCanLeaveTheDocumentGroup) {
     // Every UTF-16 unit once: the output stays ASCII and the outermost group closes only at the end.
     QString all;
