@@ -1,3 +1,4 @@
+#include "program_environment.h"
 #include "test_files.h"
 
 #include <csignal>
@@ -39,9 +40,7 @@ struct BatchInterrupt : ::testing::Test {
         args << QStringLiteral("last.txt");
 
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(ProgramEnvironment(home.path()));
         p.setWorkingDirectory(dir.path());
         p.setReadChannel(QProcess::StandardError);
         p.start(QStringLiteral(QUILLORY_BINARY), args);

@@ -1,4 +1,6 @@
 #include "html_text.h"
+#include "program_environment.h"
+#include "read_back.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -8,34 +10,14 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 // PDF and Markdown listings written by the real program in batch mode, read back as a reader gets
 // them: poppler's tools for the PDF, cmark's HTML for the Markdown.
 namespace {
 
-const QString Mark = QStringLiteral("\u21AA"); // begins a row that continues a long line
-
 std::string Shown(const QString& text) {
     return text.toStdString();
-}
-
-// A tool's standard output; `input` goes to its standard input.
-QString RunTool(const QString& tool, const QStringList& arguments, const QByteArray& input = {}) {
-    if (QStandardPaths::findExecutable(tool).isEmpty()) {
-        ADD_FAILURE() << Shown(tool) << " is needed to read the listing back (Debian packages poppler-utils, cmark)";
-        return {};
-    }
-    QProcess p;
-    p.start(tool, arguments);
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << Shown(tool) << " could not read the listing: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 struct Outcome {
@@ -54,11 +36,7 @@ struct BatchListing : ::testing::Test {
 
     Outcome run(const QStringList& args) const {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcessEnvironment env = ProgramEnvironment(home.path());
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
@@ -77,35 +55,11 @@ struct BatchListing : ::testing::Test {
         return path(output);
     }
 
-    static QString pdfText(const QString& pdf, bool layout = false) {
-        QStringList args = {QStringLiteral("-enc"), QStringLiteral("UTF-8")};
-        if (layout)
-            args << QStringLiteral("-layout");
-        return RunTool(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
-    }
     static int pdfPages(const QString& pdf) {
         static const QRegularExpression Pages(QStringLiteral("^Pages:\\s*(\\d+)$"),
                                               QRegularExpression::MultilineOption);
         return Pages.match(RunTool(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
     }
-    // The lines of contents as read back, without names and page feet, each long line joined again
-    // from its rows.
-    static QStringList pdfLines(const QString& plainText, const QStringList& names) {
-        static const QRegularExpression PageFoot(QStringLiteral("^Page \\d+$"));
-        QStringList lines;
-        for (QString row : plainText.split(u'\n')) {
-            row.remove(u'\f');
-            row = row.trimmed();
-            if (row.isEmpty() || names.contains(row) || PageFoot.match(row).hasMatch())
-                continue;
-            if (row.startsWith(Mark) && !lines.isEmpty())
-                lines.last() += row.mid(Mark.size()).trimmed();
-            else
-                lines.append(row);
-        }
-        return lines;
-    }
-
     QString markdownHtml(const QString& markdownFile) const {
         return RunTool(QStringLiteral("cmark"), {QStringLiteral("--to"), QStringLiteral("html")},
                        ReadTestFile(markdownFile));
@@ -128,7 +82,7 @@ TEST_F(BatchListing, PdfShowsEveryNameAndEveryLineInEmbeddedFonts) {
         files << QStringLiteral("tree/") + name;
     const QString pdf = exportTo(QStringLiteral("pdf"), QStringLiteral("listing.pdf"), files);
 
-    const QString plain = pdfText(pdf);
+    const QString plain = PdfText(pdf);
     for (const QString& name : names)
         EXPECT_TRUE(plain.contains(name)) << Shown(name) << " in\n" << Shown(plain);
     EXPECT_FALSE(plain.contains(longLine)) << "the long line was not wrapped";
@@ -140,7 +94,7 @@ TEST_F(BatchListing, PdfShowsEveryNameAndEveryLineInEmbeddedFonts) {
                                   longLine,
                                   QStringLiteral("after the long line"),
                                   QStringLiteral("(binary file, 1016 bytes)")};
-    EXPECT_EQ(Shown(pdfLines(plain, names).join(u'\n')), Shown(expected.join(u'\n')));
+    EXPECT_EQ(Shown(PdfContentLines(plain, names, true).join(u'\n')), Shown(expected.join(u'\n')));
     EXPECT_EQ(pdfPages(pdf), 1);
 
     const QStringList fontRows = RunTool(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
@@ -192,9 +146,10 @@ TEST_F(BatchListing, LineNumbersComeBeforeTheLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(u' ').toStdString());
         const QString plain =
-            pdfText(exportTo(QStringLiteral("pdf"), QStringLiteral("numbers.pdf"), files, c.options), true);
+            PdfText(exportTo(QStringLiteral("pdf"), QStringLiteral("numbers.pdf"), files, c.options), true);
         QStringList rows;
-        for (const QString& row : pdfLines(plain, {QStringLiteral("first.txt"), QStringLiteral("second.txt")}))
+        for (const QString& row :
+             PdfContentLines(plain, {QStringLiteral("first.txt"), QStringLiteral("second.txt")}, true))
             rows << QString(row).replace(Spaces, QStringLiteral(" "));
         EXPECT_EQ(Shown(rows.join(u'|')), Shown(c.rows));
     }
@@ -284,7 +239,8 @@ TEST_F(BatchListing, APdfThatCannotBeStartedIsReportedOnceAndNothingIsWritten) {
     const QStringList files = {make(QStringLiteral("a.txt"), "alpha\n"), make(QStringLiteral("b.txt"), "beta\n")};
     const Outcome r = run(QStringList{"--export", "pdf", "--output", "missing/listing.pdf", "--"} + files);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, QByteArray("quillory: Path not found (in Quillory2021/08/31.Form1.mnuExportPdf_Click at line 120)\n"));
+    EXPECT_EQ(r.err,
+              QByteArray("quillory: Path not found (in Quillory2021/08/31.Form1.mnuExportPdf_Click at line 120)\n"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));
 }
 

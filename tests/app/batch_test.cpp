@@ -1,3 +1,5 @@
+#include "program_environment.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -37,11 +39,7 @@ struct Batch : ::testing::Test {
     }
     Outcome run(const QStringList& args) const {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.remove(QStringLiteral("XDG_CONFIG_HOME"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        QProcessEnvironment env = ProgramEnvironment(home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")); // would fail if a window were opened
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());

@@ -1,38 +1,21 @@
 #include "platform/app_error.h"
 #include "platform/pdf_listing_writer.h"
 #include "platform/pdf_page_setup.h"
+#include "read_back.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QLocale>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 // Listings written as PDF and read back with poppler's tools, as a reader's viewer shows them.
 namespace {
 
-const QString Mark = QStringLiteral("\u21AA");
-
 std::string Shown(const QString& text) {
     return text.toStdString();
-}
-
-QString RunTool(const QString& tool, const QStringList& arguments) {
-    if (QStandardPaths::findExecutable(tool).isEmpty()) {
-        ADD_FAILURE() << tool.toStdString() << " is needed to read the PDF back (Debian package poppler-utils)";
-        return {};
-    }
-    QProcess p;
-    p.start(tool, arguments);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << tool.toStdString() << " could not read the file: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 struct Entry {
@@ -65,14 +48,7 @@ struct PdfListing : ::testing::Test {
         return target;
     }
 
-    static QString text(const QString& pdf, int page = 0, bool layout = false) {
-        QStringList args = {QStringLiteral("-enc"), QStringLiteral("UTF-8")};
-        if (layout)
-            args << QStringLiteral("-layout");
-        if (page > 0)
-            args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-        return RunTool(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-"));
-    }
+    static QString text(const QString& pdf, int page = 0, bool layout = false) { return PdfText(pdf, layout, page); }
 
     static QString info(const QString& pdf, const QString& field) {
         const QRegularExpression line(QStringLiteral("^") + field + QStringLiteral(":\\s*(.*)$"),
@@ -82,21 +58,9 @@ struct PdfListing : ::testing::Test {
 
     static int pages(const QString& pdf) { return info(pdf, QStringLiteral("Pages")).toInt(); }
 
-    // The rows of contents a reader sees in order, without page heads and feet: wrapped rows joined
-    // back onto the row they continue.
+    // The rows of contents a reader sees in order, as they are laid out.
     static QStringList sourceLines(const QString& plainText, const QStringList& names) {
-        static const QRegularExpression PageFoot(QStringLiteral("^Page \\d+$"));
-        QStringList lines;
-        for (QString row : plainText.split(u'\n')) {
-            row.remove(u'\f');
-            if (row.isEmpty() || names.contains(row) || PageFoot.match(row).hasMatch())
-                continue;
-            if (row.startsWith(Mark) && !lines.isEmpty())
-                lines.last() += row.mid(Mark.size()).trimmed();
-            else
-                lines.append(row);
-        }
-        return lines;
+        return PdfContentLines(plainText, names, false);
     }
 };
 
@@ -123,7 +87,7 @@ TEST_F(PdfListing, EveryNameAndEveryLineIsReadBack) {
                                     QStringLiteral("αβγ δέλτα ωμέγα"), QStringLiteral("ΑΒΓ"), longLine})
         EXPECT_TRUE(lines.contains(expected)) << Shown(expected) << "\n in \n" << Shown(lines.join(u'\n'));
     EXPECT_FALSE(plain.contains(longLine)) << "the long line was not wrapped";
-    EXPECT_GE(plain.count(Mark), 2);
+    EXPECT_GE(plain.count(ContinuedRowMark), 2);
 }
 
 TEST_F(PdfListing, TabsExpandToEightColumns) {
@@ -272,7 +236,7 @@ TEST_F(PdfListing, LineNumbersCountSourceLinesNotRows) {
     QStringList numberedText;
     int continued = 0;
     for (const QString& row : rows) {
-        if (row.trimmed().startsWith(Mark)) {
+        if (row.trimmed().startsWith(ContinuedRowMark)) {
             ++continued;
             continue;
         }
@@ -369,7 +333,7 @@ TEST_F(PdfListing, WideCharactersTakeTwoColumnsAndMarksNone) {
     };
     for (const Case& c : cases) {
         const QString shown = text(write({{QStringLiteral("wide.txt"), c.line + u'\n'}}));
-        EXPECT_EQ(shown.count(Mark), c.continuedRows) << c.what << ":\n" << Shown(shown);
+        EXPECT_EQ(shown.count(ContinuedRowMark), c.continuedRows) << c.what << ":\n" << Shown(shown);
     }
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+/// The environment the real program runs in under test: a home of its own (so its settings go
+/// there), and no display to open a window on.
+inline QProcessEnvironment ProgramEnvironment(const QString& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
