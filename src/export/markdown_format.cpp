@@ -23,6 +23,15 @@ char16_t VisibleSymbolFor(char16_t c) {
     return 0;
 }
 
+// The language a table gives `key`, compared without case; empty when it has none.
+template <std::size_t N>
+QString LookUp(const std::array<std::pair<QStringView, QStringView>, N>& table, QStringView key) {
+    for (const auto& [known, language] : table)
+        if (key.compare(known, Qt::CaseInsensitive) == 0)
+            return language.toString();
+    return {};
+}
+
 } // namespace
 
 QString MarkdownEscaped(const QString& text) {
@@ -113,9 +122,8 @@ QString LanguageFor(const QString& path) {
         {u"containerfile", u"dockerfile"},
         {u"cmakelists.txt", u"cmake"},
     }};
-    for (const auto& [known, language] : Names)
-        if (name.compare(known, Qt::CaseInsensitive) == 0)
-            return language.toString();
+    if (const QString language = LookUp(Names, name); !language.isEmpty())
+        return language;
 
     const qsizetype dot = name.lastIndexOf(u'.');
     if (dot <= 0) // no extension, or a hidden file's name such as ".profile"
@@ -178,10 +186,7 @@ QString LanguageFor(const QString& path) {
         {u"dockerfile", u"dockerfile"},
         {u"bat", u"batch"},
     }};
-    for (const auto& [known, language] : Extensions)
-        if (extension.compare(known, Qt::CaseInsensitive) == 0)
-            return language.toString();
-    return {};
+    return LookUp(Extensions, extension);
 }
 
 QString MarkdownCodeStart(const QString& displayName, const QString& fence, const QString& language) {

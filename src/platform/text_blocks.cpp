@@ -15,7 +15,7 @@ constexpr qsizetype LargestBlockUnits = 1 << 22;
 } // namespace
 
 TextBlocks::~TextBlocks() {
-    release();
+    clear();
 }
 
 TextBlocks::TextBlocks(TextBlocks&& other) noexcept
@@ -23,22 +23,18 @@ TextBlocks::TextBlocks(TextBlocks&& other) noexcept
 
 TextBlocks& TextBlocks::operator=(TextBlocks&& other) noexcept {
     if (this != &other) {
-        release();
+        clear();
         m_blocks = std::exchange(other.m_blocks, {});
         m_size = std::exchange(other.m_size, 0);
     }
     return *this;
 }
 
-void TextBlocks::release() {
+void TextBlocks::clear() {
     for (const Block& block : m_blocks)
         munmap(block.data, static_cast<std::size_t>(block.capacity) * sizeof(char16_t));
     m_blocks.clear();
     m_size = 0;
-}
-
-void TextBlocks::clear() {
-    release();
 }
 
 void TextBlocks::append(QStringView text) {

@@ -35,7 +35,6 @@ private:
         qsizetype size;
     };
     const Block& blockAt(qsizetype position) const;
-    void release();
 
     std::vector<Block> m_blocks;
     qsizetype m_size = 0;
