@@ -4,6 +4,7 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,18 @@ struct FolderIdentity {
     quint64 device = 0;
     quint64 inode = 0;
     bool operator==(const FolderIdentity&) const = default;
+};
+
+/// Bytes put aside once and read back once, in order: a file's contents held until its end has
+/// been seen. Failures throw AppError.
+class ScratchBuffer {
+public:
+    virtual ~ScratchBuffer() = default;
+    virtual void append(QByteArrayView bytes) = 0;
+    /// Starts reading from the first byte put aside; nothing is appended after it.
+    virtual void rewind() = 0;
+    /// Up to `maxBytes` of what was put aside; empty at the end.
+    virtual QByteArray read(qint64 maxBytes) = 0;
 };
 
 /// The file system as the program sees it. Paths are full paths; failures throw AppError.
@@ -66,6 +79,17 @@ public:
     /// Other work may have run (in a yield): a file writeFile keeps open is looked at again before
     /// its next write, so that a target removed meanwhile is made anew.
     virtual void othersMayHaveRun() {}
+    /// The identity of the file or folder `path` leads to, links followed; empty when it cannot
+    /// be told (missing, no access).
+    virtual std::optional<FolderIdentity> fileIdentity(const QString& path) { return folderIdentity(path); }
+    /// The path an export to `target` writes while it runs (its temporary file), empty when none.
+    virtual QString pathBeingWritten(const QString& target) const {
+        (void)target;
+        return {};
+    }
+    /// Room for bytes put aside (see ScratchBuffer); held in memory unless a file system keeps
+    /// large ones on disk.
+    virtual std::unique_ptr<ScratchBuffer> makeScratch();
     /// Drops what listings remembered, so that a new walk sees the disk as it is now.
     virtual void forgetListings() {}
 };
