@@ -14,6 +14,7 @@
 #include "platform/memory_settings_store.h"
 #include "platform/office_stand_in.h"
 #include "platform/posix_file_system.h"
+#include "platform/printable_text.h"
 #include "platform/rtf_document.h"
 #include "platform/settings_store.h"
 #include "platform/shell.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -35,8 +37,9 @@ const char* const Version = QUILLORY_VERSION;
 // The shell's status for a program ended by Ctrl+C (128 + SIGINT).
 constexpr int InterruptedStatus = 130;
 
+// Every line shows what it names with control characters made visible: a file name can hold any.
 void printError(const QString& line) {
-    std::fputs(("quillory: " + line + u'\n').toLocal8Bit().constData(), stderr);
+    std::fputs(("quillory: " + WithVisibleControls(line) + u'\n').toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
 }
 
@@ -62,8 +65,10 @@ public:
     }
 
     bool failed() const { return m_failed; }
-    /// From here on a yield belongs to the export, which stops between entries on Ctrl+C.
-    void exportBegins() { m_exporting = true; }
+    /// The entries whose writing began.
+    int entriesBegun() const { return m_begun; }
+    /// From here on a yield belongs to the export, which Ctrl+C stops after what it is writing.
+    void exportBegins(Workspace::ExportStop& stop) { m_stop = &stop; }
 
     Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) override {
         Q_UNUSED(title);
@@ -92,10 +97,13 @@ public:
     QString saveFile(const QString&, const QString&) override { return m_output; }
     QString browseFolder(const QString&, const QString&) override { return {}; }
     bool yield() override {
-        // Ctrl+C during the walk: nothing has been written, so nothing is left to finish.
-        if (Interrupted() && !m_exporting) {
-            report(QStringLiteral("interrupted before the export began"));
-            std::_Exit(InterruptedStatus);
+        if (Interrupted()) {
+            // Ctrl+C during the walk: nothing has been written, so nothing is left to finish.
+            if (!m_stop) {
+                report(QStringLiteral("interrupted before the export began"));
+                std::_Exit(InterruptedStatus);
+            }
+            *m_stop = Workspace::ExportStop::Close;
         }
         return false; // nothing else runs here
     }
@@ -110,11 +118,12 @@ public:
             return;
         }
         ++m_entry;
+        ++m_begun;
         if (m_terminal && !Interrupted() && (m_clock.elapsed() >= 100 || m_entry == m_combined.count())) {
             m_clock.restart();
             const QString line =
                 QStringLiteral("[%1/%2] %3").arg(m_entry).arg(m_combined.count()).arg(text.mid(Processing.size()));
-            std::fputs(("\r\033[K" + line.left(200)).toLocal8Bit().constData(), stderr);
+            std::fputs(("\r\033[K" + WithVisibleControls(line.left(200))).toLocal8Bit().constData(), stderr);
             std::fflush(stderr);
             m_lineShown = true;
         }
@@ -149,58 +158,12 @@ private:
     bool m_terminal;
     bool m_lineShown = false;
     bool m_failed = false;
-    bool m_exporting = false;
+    Workspace::ExportStop* m_stop = nullptr;
     int m_pointer = Arrow;
-    int m_entry = 0;
+    int m_entry = 0; // the entry being written, for the lines that name its file
+    int m_begun = 0;
     QElapsedTimer m_clock;
 };
-
-// Ctrl+C during the export: the entry being written is finished and the later ones are passed over
-// without reading their files; the document then saves what it holds. An output not yet begun is
-// left as it was; one that its document start has opened (the PDF's pages) is always saved, so it
-// stays a whole document.
-struct Interruption {
-    int stoppedAt = 0;   // the first entry passed over
-    bool opened = false; // the document start opened the output
-};
-
-ExportFormat stoppingOnInterrupt(Workspace& ws, ExportFormat format, bool startOpensOutput, Interruption& stop) {
-    auto passedOver = [&stop](int i) { return stop.stoppedAt != 0 && i >= stop.stoppedAt; };
-    if (format.documentStart && startOpensOutput)
-        format.documentStart = [&stop, step = std::move(format.documentStart)](const QString& target) {
-            if (Interrupted())
-                return; // the first entry's header stops the export before anything is opened
-            stop.opened = true;
-            step(target);
-        };
-    format.entryHeader = [&ws, &stop, passedOver, step = std::move(format.entryHeader)](const QString& target, int i,
-                                                                                        const QString& name) {
-        if (stop.stoppedAt == 0 && Interrupted()) {
-            stop.stoppedAt = i;
-            ws.contentsSelected = false;
-        }
-        if (!passedOver(i) && step)
-            step(target, i, name);
-    };
-    format.contentsChunk = [passedOver, step = std::move(format.contentsChunk)](const QString& target, int i,
-                                                                                const QByteArray& chunk) {
-        if (!passedOver(i) && step)
-            step(target, i, chunk);
-    };
-    for (auto* entryStep : {&format.endOfContents, &format.endOfEntry}) {
-        if (*entryStep)
-            *entryStep = [passedOver, step = std::move(*entryStep)](const QString& target, int i) {
-                if (!passedOver(i))
-                    step(target, i);
-            };
-    }
-    if (format.save)
-        format.save = [&stop, step = std::move(format.save)](const QString& target) {
-            if (stop.stoppedAt != 1 || stop.opened)
-                step(target);
-        };
-    return format;
-}
 
 class NoDesktopShell : public Shell {
 public:
@@ -277,6 +240,17 @@ int RunBatch(int argc, char* argv[]) {
         settings.write(Keys::PrintLineNumbers, options.lineNumbers ? QStringLiteral("1") : QStringLiteral("0"));
     }
 
+    // Refused before anything is written: the export would replace the file it is to list.
+    const std::optional<FolderIdentity> outputIdentity = fs.fileIdentity(output);
+    for (const QString& item : options.items) {
+        const QString path = AbsoluteItem(item);
+        if (!IsFolder(ws, path) && (path == output || (outputIdentity && fs.fileIdentity(path) == outputIdentity))) {
+            printError(QStringLiteral("the output ") + output +
+                       QStringLiteral(" is also an ITEM to export: choose another --output"));
+            return 2;
+        }
+    }
+
     if (FileExists(ws, output) && !options.overwrite) {
         printError(output + QStringLiteral(" exists; add --overwrite to replace it"));
         return 2;
@@ -303,13 +277,11 @@ int RunBatch(int argc, char* argv[]) {
         printError(QStringLiteral("interrupted before the export began"));
         return InterruptedStatus;
     }
-    Interruption stop;
-    ui.exportBegins();
-    RunExport(ws, stoppingOnInterrupt(ws, options.format->build(ws), options.format->pages, stop));
+    ui.exportBegins(ws.exportStop);
+    RunExport(ws, options.format->build(ws));
     if (Interrupted()) {
-        const int count = combinedList.count();
-        const int written = stop.stoppedAt == 0 ? count : stop.stoppedAt - 1;
-        printError(QStringLiteral("interrupted after %1 of %2 entries").arg(written).arg(count));
+        printError(
+            QStringLiteral("interrupted after %1 of %2 entries").arg(ui.entriesBegun()).arg(combinedList.count()));
         return InterruptedStatus;
     }
     return ui.failed() ? 1 : 0;

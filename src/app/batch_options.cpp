@@ -164,6 +164,9 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
         return QStringLiteral("--output is missing");
     if (o.items.isEmpty())
         return QStringLiteral("no ITEM to export");
+    // An unset variable in a script gives "": it must not stand for the working folder.
+    if (o.items.contains(QString()))
+        return QStringLiteral("an ITEM is empty");
     o.format = findFormat(formatName);
     if (!o.format)
         return QStringLiteral("unknown format ") + formatName;

@@ -1,5 +1,7 @@
 #include "app/close_signals.h"
 
+#include "platform/replacing_file.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -28,13 +30,19 @@ void install(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
+// The second signal ends the program at once: the new files of an export are removed, so the
+// files they were to replace stay as they were, and the signal takes its default action.
+void endNow(int signal) {
+    RemoveUnfinishedFilesNow();
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+}
+
 extern "C" void onCloseSignal(int signal) {
     if (CloseSignalsSeen > 0) {
-        // The second signal: its default action, once this handler returns.
-        struct sigaction action = {};
-        action.sa_handler = SIG_DFL;
-        sigaction(signal, &action, nullptr);
-        raise(signal);
+        endNow(signal);
         return;
     }
     CloseSignalsSeen = 1;
@@ -44,7 +52,11 @@ extern "C" void onCloseSignal(int signal) {
     errno = savedErrno;
 }
 
-extern "C" void onInterrupt(int) {
+extern "C" void onInterrupt(int signal) {
+    if (InterruptSeen != 0) {
+        endNow(signal);
+        return;
+    }
     InterruptSeen = 1;
 }
 
@@ -77,7 +89,8 @@ void CloseSignals::watch(std::function<void()> close) {
 }
 
 void WatchInterrupt() {
-    install(SIGINT, &onInterrupt);
+    for (const int s : CloseSignalNumbers)
+        install(s, &onInterrupt);
 }
 
 bool Interrupted() {

@@ -7,7 +7,8 @@ class QSocketNotifier;
 
 /// Turns SIGTERM, SIGINT and SIGHUP into a close request, as the window's close button makes one,
 /// so a logout or a Ctrl+C stores what a normal close stores. The handler only writes a byte to a
-/// pipe; the event loop reads it. A second signal ends the program at once.
+/// pipe; the event loop reads it. A second signal ends the program at once, removing the new file
+/// of an export in progress.
 class CloseSignals {
 public:
     /// Installs the handlers. Signals that come before watch() wait in the pipe.
@@ -24,6 +25,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-/// The batch mode's Ctrl+C: SIGINT only raises a flag, which the export reads between entries.
+/// The batch mode's Ctrl+C: SIGINT, SIGTERM and SIGHUP only raise a flag, which the export reads
+/// between entries and between the pieces of a long one; a second one ends the program at once.
 void WatchInterrupt();
 bool Interrupted();

@@ -50,6 +50,15 @@ public:
     bool nameOnlySelected = false;            // Option4
     bool exporting = false;                   // Exporting
 
+    /// How a stop of the running export was asked for: Stop ends it with a box saying what the
+    /// listing holds, Close without one (the window closes, or the batch mode reports it itself).
+    enum class ExportStop { None, Stop, Close };
+    /// Read between entries and between the pieces of a long one: the export ends after what it
+    /// is writing and saves the entries written so far. Reset when an export ends.
+    ExportStop exportStop = ExportStop::None;
+    /// Called when `exporting` changes (an export begins or has ended).
+    std::function<void()> exportingChanged;
+
     QString appTitle = QStringLiteral("Quillory");
     QString supportAddress;
     PathStyle pathStyle = PathStyle::Posix;

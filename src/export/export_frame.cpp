@@ -8,6 +8,8 @@
 #include "platform/ui.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace L = ExportLine;
 
@@ -23,11 +25,45 @@ void Yield(Workspace& ws) {
         ws.fs.othersMayHaveRun();
 }
 
-void WriteEntry(Workspace& ws, const ExportFormat& format, const QString& target, int i, Trap& trap) {
+bool StopAsked(const Workspace& ws) {
+    return ws.exportStop != Workspace::ExportStop::None;
+}
+
+void SetExporting(Workspace& ws, bool exporting) {
+    ws.exporting = exporting;
+    ws.exportStop = Workspace::ExportStop::None;
+    if (ws.exportingChanged)
+        ws.exportingChanged();
+}
+
+// What one walk of the combined list knows of its target and has done so far.
+struct WalkState {
+    QString target;
+    std::optional<FolderIdentity> targetIdentity; // of the file the target names, when it exists
+    int begun = 0;                                // entries whose writing began
+};
+
+// The export's own target, or the new file written in its place, is never one of its entries: an
+// earlier listing saved in a listed folder is replaced, not listed.
+bool IsOwnTarget(Workspace& ws, const QString& path, const WalkState& walk) {
+    if (path.isEmpty())
+        return false;
+    if (path == walk.target)
+        return true;
+    if (const QString writing = ws.fs.pathBeingWritten(walk.target); !writing.isEmpty() && path == writing)
+        return true;
+    return walk.targetIdentity && ws.fs.fileIdentity(path) == walk.targetIdentity;
+}
+
+void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int i, Trap& trap) {
     Ui& ui = ws.ui;
+    const QString& target = walk.target;
     trap(L::FirstYield, [&] { Yield(ws); });
     // Fresh per entry: a failed step must never hand on the previous entry's path or contents.
     const QString path = trap.value(L::EntryPath, QString(), [&] { return ws.combinedList.text(i); });
+    if (IsOwnTarget(ws, path, walk))
+        return;
+    ++walk.begun;
     trap(L::ProgressValue, [&] {
         const int count = ws.combinedList.count();
         if (count == 0)
@@ -50,13 +86,20 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, const QString& target
         std::unique_ptr<ChunkReader> reader;
         trap(L::ReadContents, [&] { reader = std::make_unique<ChunkReader>(ws.fs, path); });
         QByteArray chunk;
-        while (reader) {
+        auto read = [&] {
             bool more = false;
-            trap(L::ReadContents, [&] { more = reader->next(chunk); });
-            if (!more)
-                break;
+            trap(L::ReadContents, [&] { more = reader && reader->next(chunk); });
+            return more;
+        };
+        for (bool more = read(); more;) {
             if (format.contentsChunk)
                 trap(L::ContentsChunk, [&] { format.contentsChunk(target, i, chunk); });
+            // A long file lets the window answer between its pieces, and a stop ends it there.
+            if ((more = read())) {
+                trap(L::ReadContents, [&] { Yield(ws); });
+                if (StopAsked(ws))
+                    break;
+            }
         }
         if (format.endOfContents)
             trap(L::EndOfContents, [&] { format.endOfContents(target, i); });
@@ -80,19 +123,31 @@ void WalkAndSave(Workspace& ws, const ExportFormat& format, const QString& targe
         trap(L::NoFilesAdded,
              [&] { ui.messageBox(QStringLiteral("No files added."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
     } else {
+        WalkState walk{target, ws.fs.fileIdentity(target)};
         if (format.documentStart)
             trap(L::DocumentStart, [&] { format.documentStart(target); });
         const int count = trap.value(L::EntryCount, 0, [&] { return ws.combinedList.count(); });
-        for (int i = 1; i <= count; ++i)
-            WriteEntry(ws, format, target, i, trap);
-        if (format.save)
+        for (int i = 1; i <= count && !StopAsked(ws); ++i)
+            WriteEntry(ws, format, walk, i, trap);
+        const Workspace::ExportStop stop = ws.exportStop;
+        // Stopped before any entry: the old file stays as it was.
+        if (format.save && (stop == Workspace::ExportStop::None || walk.begun > 0))
             trap(L::Save, [&] { format.save(target); });
         trap(L::PointerAfterSave, [&] { ws.leaveBusyState(othersBusy); });
         trap(L::ProgressReset, [&] { ui.setProgress(0); });
         trap(L::ProgressTextReset, [&] { ui.setProgressText(QStringLiteral("Progress Bar")); });
-        trap(L::Done, [&] { ui.messageBox(QStringLiteral("Done."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
+        if (stop == Workspace::ExportStop::None) {
+            trap(L::Done,
+                 [&] { ui.messageBox(QStringLiteral("Done."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
+        } else if (stop == Workspace::ExportStop::Stop) {
+            const QString text =
+                walk.begun == 0 ? QStringLiteral("Export stopped before the first file. Nothing was written.")
+                                : QStringLiteral("Export stopped after %1 of %2 files. ").arg(walk.begun).arg(count) +
+                                      target + QStringLiteral(" holds the files written so far.");
+            trap(L::Done, [&] { ui.messageBox(text, ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
+        }
     }
-    ws.exporting = false;
+    SetExporting(ws, false);
     trap(L::PointerRestored, [&] { ws.leaveBusyState(othersBusy); });
 }
 
@@ -130,7 +185,7 @@ void RunExport(Workspace& ws, ExportFormat format) {
         trap(L::PointerRestored, [&] { ws.leaveBusyState(othersBusy); });
         return;
     }
-    ws.exporting = true;
+    SetExporting(ws, true);
     auto shared = std::make_shared<const ExportFormat>(std::move(format));
     // A walk that waits runs when the one before it has ended: the busy state it must leave is the
     // one it finds then.

@@ -1,6 +1,7 @@
 #include "platform/output_file.h"
 
 #include "platform/file_names.h"
+#include "platform/replacing_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -29,17 +30,11 @@ AppError SaveFailure(const QString& path, const QString& detail) {
                     AppError::PathFileAccess);
 }
 
-OutputFile::OutputFile(const QString& path) : m_path(path) {
-    m_fd = ::open(EncodeFileName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (m_fd < 0)
-        throw WriteFailure(path, errno);
+OutputFile::OutputFile(const QString& path) : m_file(std::make_unique<ReplacingFile>(path)) {
     m_buffer.reserve(BufferSize);
 }
 
-OutputFile::~OutputFile() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+OutputFile::~OutputFile() = default;
 
 void OutputFile::write(const char* data, qsizetype size) {
     if (m_buffer.size() + size > BufferSize)
@@ -53,27 +48,16 @@ void OutputFile::write(const char* data, qsizetype size) {
 }
 
 void OutputFile::flush() {
-    const char* p = m_buffer.constData();
-    qsizetype left = m_buffer.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd, p, static_cast<size_t>(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw WriteFailure(m_path, errno);
-        }
-        p += n;
-        left -= n;
+    try {
+        m_file->write(m_buffer.constData(), m_buffer.size());
+    } catch (...) {
+        m_buffer.resize(0);
+        throw;
     }
     m_buffer.resize(0);
 }
 
 void OutputFile::close() {
-    if (m_fd < 0)
-        return;
     flush();
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0)
-        throw WriteFailure(m_path, errno);
+    m_file->commit();
 }

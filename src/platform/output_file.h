@@ -2,14 +2,19 @@
 
 #include "platform/app_error.h"
 
+#include <memory>
+
 #include <QByteArray>
 #include <QString>
 
-/// A file written from the start in buffered pieces; every failure throws AppError with the
-/// number the error box shows (76 path not found, 70 permission denied, 61 disk full, 75 other).
+class ReplacingFile;
+
+/// A file written from the start in buffered pieces, as a new version that replaces the old one
+/// only when it is closed (see ReplacingFile); every failure throws AppError with the number the
+/// error box shows (76 path not found, 70 permission denied, 61 disk full, 75 other).
 class OutputFile {
 public:
-    /// Creates the file, or empties it when it exists.
+    /// Starts the new version of the file; the old one stays until close().
     explicit OutputFile(const QString& path);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -17,14 +22,14 @@ public:
 
     void write(const char* data, qsizetype size);
     void write(const QByteArray& data) { write(data.constData(), data.size()); }
-    /// Flushes and closes; a failure here (disk full) still throws.
+    /// Flushes and puts the file in place; a failure here (disk full) still throws, and the old
+    /// file stays. A file never closed is removed.
     void close();
 
 private:
     void flush();
 
-    QString m_path;
-    int m_fd = -1;
+    std::unique_ptr<ReplacingFile> m_file;
     QByteArray m_buffer;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/listing_layout.h"
 #include "platform/pdf_page_setup.h"
 #include "platform/printable_text.h"
+#include "platform/replacing_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,6 +46,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
     QString path;
     QLocale locale;
     QPrinter* printer = nullptr;
+    std::unique_ptr<ReplacingFile> replacing; // the new file, removed unless it was finished
     QFile file;
     std::unique_ptr<QPdfWriter> pdf;
     QPagedPaintDevice* device = nullptr;
@@ -117,13 +119,9 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
                 printer->setDocName(options.title);
             device = printer;
         } else {
-            const int fd = ::open(EncodeFileName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-            if (fd < 0)
-                throw FileError(errno, FileAccess::Write, path);
-            if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-                ::close(fd);
+            replacing = std::make_unique<ReplacingFile>(path);
+            if (!file.open(replacing->fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
                 throw targetFailure(file.errorString());
-            }
             pdf = std::make_unique<QPdfWriter>(&file);
             pdf->setResolution(1200);
             const QPageSize paper(UsesLetterPaper(locale) ? QPageSize::Letter : QPageSize::A4);
@@ -394,6 +392,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
             file.close();
         if (!ended || file.error() != QFileDevice::NoError)
             throw targetFailure(file.errorString());
+        replacing->commit();
     }
 };
 

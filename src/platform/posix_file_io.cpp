@@ -1,6 +1,7 @@
 #include "platform/app_error.h"
 #include "platform/file_names.h"
 #include "platform/posix_file_system.h"
+#include "platform/replacing_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -131,54 +132,41 @@ std::unique_ptr<InputStream> PosixFileSystem::openRead(const QString& path) {
     return std::make_unique<PosixInputStream>(fd, static_cast<qint64>(st.st_size));
 }
 
-// The target of an export stays open from its first write to its save: opening and closing it for
-// every piece of every entry cost more than the writing. Each write still reaches the disk before
-// it returns and reports its own failure, and after other work ran the file is looked at again,
-// so it holds after every write what it would hold had it been opened for that write alone.
+std::optional<FolderIdentity> PosixFileSystem::fileIdentity(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(native(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FolderIdentity{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
+}
+
+// The target of an export stays open from its first write to its save, as a new file beside it
+// that takes its place at the save: opening and closing it for every piece of every entry cost
+// more than the writing, and the old file stays whole until the new one is complete.
 void PosixFileSystem::writeFile(const QString& path, const QByteArray& data, bool append) {
     if (path.isEmpty())
         throw failure(ENOENT, true);
     const QByteArray raw = native(path);
-    bool reopen = !append || m_heldFd < 0 || raw != m_heldPath;
-    if (!reopen && std::exchange(m_heldNeedsLook, false)) {
-        // A target removed meanwhile is made anew, as an open for this write would make it.
-        struct stat st {};
-        reopen = ::fstat(m_heldFd, &st) != 0 || st.st_nlink == 0;
+    auto held = m_held.find(raw);
+    if (!append && held != m_held.end()) {
+        m_held.erase(held); // begun again: what was written so far goes
+        held = m_held.end();
     }
-    if (reopen) {
-        closeHeldFile();
-        const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (append ? 0 : O_TRUNC);
-        const int fd = ::open(raw.constData(), flags, 0666);
-        if (fd < 0)
-            throw failure(errno, true);
-        m_heldFd = fd;
-        m_heldPath = raw;
-    }
-    qint64 written = 0;
-    while (written < data.size()) {
-        const ssize_t n = ::write(m_heldFd, data.constData() + written, static_cast<size_t>(data.size() - written));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw failure(errno, true);
-        }
-        written += n;
-    }
+    // A later piece whose file could not be begun begins it: the export still replaces the target.
+    if (held == m_held.end())
+        held = m_held.emplace(raw, std::make_unique<ReplacingFile>(path)).first;
+    held->second->write(data.constData(), data.size());
 }
 
 void PosixFileSystem::finishWriting(const QString& path) {
-    if (m_heldFd < 0 || native(path) != m_heldPath)
+    const auto held = m_held.find(native(path));
+    if (held == m_held.end())
         return;
-    const int fd = std::exchange(m_heldFd, -1);
-    m_heldPath.clear();
-    // A full disk on a network file system may show only now.
-    if (::close(fd) != 0)
-        throw failure(errno, true);
+    const std::unique_ptr<ReplacingFile> file = std::move(held->second);
+    m_held.erase(held);
+    file->commit();
 }
 
-void PosixFileSystem::closeHeldFile() {
-    if (m_heldFd >= 0)
-        ::close(m_heldFd);
-    m_heldFd = -1;
-    m_heldPath.clear();
+QString PosixFileSystem::pathBeingWritten(const QString& target) const {
+    const auto held = m_held.find(native(target));
+    return held == m_held.end() ? QString() : held->second->writePath();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/file_names.h"
+#include "platform/replacing_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -211,9 +212,9 @@ bool WildcardMatches(const QString& name, const QString& pattern) {
     return j == p.size();
 }
 
-PosixFileSystem::~PosixFileSystem() {
-    closeHeldFile();
-}
+PosixFileSystem::PosixFileSystem() = default;
+
+PosixFileSystem::~PosixFileSystem() = default;
 
 void PosixFileSystem::forgetListings() {
     m_foldersSeen.clear();

@@ -3,12 +3,16 @@
 #include "platform/file_system.h"
 
 #include <chrono>
+#include <map>
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
+
+class ReplacingFile;
 
 /// The file system through POSIX calls, with the attribute word mapped from the file's mode:
 /// directory 16, hidden 2 for a leading ".", read-only 1 when the owner may not write, archive 32
@@ -26,10 +30,11 @@ public:
     std::unique_ptr<InputStream> openRead(const QString& path) override;
     void writeFile(const QString& path, const QByteArray& data, bool append) override;
     void finishWriting(const QString& path) override;
+    QString pathBeingWritten(const QString& target) const override;
+    std::optional<FolderIdentity> fileIdentity(const QString& path) override;
     void forgetListings() override;
-    void othersMayHaveRun() override { m_heldNeedsLook = true; }
 
-    PosixFileSystem() = default;
+    PosixFileSystem();
     PosixFileSystem(const PosixFileSystem&) = delete;
     PosixFileSystem& operator=(const PosixFileSystem&) = delete;
     ~PosixFileSystem() override;
@@ -44,7 +49,6 @@ private:
     /// regular (true), or one reached through a link or of a type the directory did not tell.
     const bool* listedFile(const QByteArray& raw) const;
     const FolderFacts* folderSeen(const QByteArray& key);
-    void closeHeldFile();
 
     // Each subfolder's attribute word and identity as listing its parent saw them, used by the
     // rest of the same walk so that each folder is looked at once.
@@ -54,10 +58,9 @@ private:
     QByteArray m_listedFolder;
     QHash<QByteArray, bool> m_listedFiles;
     Clock::time_point m_listedAt;
-    // The file writeFile keeps open between calls.
-    QByteArray m_heldPath;
-    int m_heldFd = -1;
-    bool m_heldNeedsLook = false;
+    // The files writeFile keeps open between calls, by path; any not finished are removed with
+    // the file system.
+    std::map<QByteArray, std::unique_ptr<ReplacingFile>> m_held;
 };
 
 /// The listing order: names compared by their upper-cased form (UTF-16 code units), ties by the names.

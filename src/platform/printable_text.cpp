@@ -57,3 +57,20 @@ char32_t Precomposed(char32_t letter, char32_t mark) {
     const QList<uint> code = QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C).toUcs4();
     return code.size() == 1 ? code.first() : 0;
 }
+
+QString WithVisibleControls(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20)
+            out += QChar(char16_t(0x2400 + c)); // the control pictures: ␛ for ESC, ␇ for BEL...
+        else if (c == 0x7F)
+            out += QChar(char16_t(0x2421));
+        else if (c >= 0x80 && c < 0xA0)
+            out += QChar(char16_t(Placeholder));
+        else
+            out += ch;
+    }
+    return out;
+}

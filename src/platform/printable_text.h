@@ -22,3 +22,7 @@ QString PrintableLine(const QString& text);
 /// The one character a letter and a combining mark after it compose to (e and U+0301 to é), or 0
 /// when they have none.
 char32_t Precomposed(char32_t letter, char32_t mark);
+
+/// Text for a terminal line: C0 controls become their control pictures (ESC "␛", BEL "␇", line
+/// feed "␊"), DEL "␡" and C1 controls U+FFFD, so no name can move the cursor or retitle the window.
+QString WithVisibleControls(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "platform/file_names.h"
 #include "platform/output_file.h"
+#include "platform/replacing_file.h"
 #include "platform/parallel_deflate.h"
 
 #include <algorithm>
@@ -202,9 +203,10 @@ private:
 
 } // namespace
 
-ZipPackage::ZipPackage(const QString& path) : m_path(path) {
+ZipPackage::ZipPackage(const QString& path)
+    : m_path(path), m_file(std::make_unique<ReplacingFile>(path, ReplacingFile::Writer::ByPath)) {
     int code = 0;
-    m_zip = zip_open(EncodeFileName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    m_zip = zip_open(EncodeFileName(m_file->writePath()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!m_zip) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
@@ -267,4 +269,5 @@ void ZipPackage::close() {
         throw failure;
     }
     m_zip = nullptr;
+    m_file->commit();
 }

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+class ReplacingFile;
 struct zip;
 struct zip_source;
 
@@ -26,7 +27,8 @@ public:
 /// parts is read only when the package is closed, so it must live until then.
 class ZipPackage {
 public:
-    /// Starts the package at `path`; throws AppError when it cannot be opened.
+    /// Starts the package that will replace the file at `path` when it is closed; throws AppError
+    /// when it cannot be opened.
     explicit ZipPackage(const QString& path);
     /// Discards the package unless it was closed.
     ~ZipPackage();
@@ -41,7 +43,7 @@ public:
     /// Adds a part whose data is a raw deflate stream already, in `blocks` one after another, which
     /// must live until the package is closed; `size` and `crc` are those of the inflated data.
     void addDeflatedPart(const char* name, std::vector<QByteArrayView> blocks, qint64 size, quint32 crc);
-    /// Writes the package to its path; throws AppError on failure.
+    /// Writes the package and puts it in place; throws AppError on failure, leaving the old file.
     void close();
 
     /// How the zip reads a part that comes deflated.
@@ -52,6 +54,7 @@ private:
     void add(const char* name, zip_source* source);
 
     QString m_path;
+    std::unique_ptr<ReplacingFile> m_file; // the new package, in place of the old one once closed
     zip* m_zip = nullptr;
     std::vector<std::unique_ptr<Stream>> m_streams;
 };

@@ -109,6 +109,7 @@ Form1::Form1(Services services, QWidget* parent)
         fileEntries, folderEntries, combinedEntries);
     m_ws->programFolder = m_services.programFolder;
     m_ws->rebuild = [this] { RebuildCombinedList(*m_ws); };
+    m_ws->exportingChanged = [this] { exportingChanged(); };
     m_ws->supportAddress = ReadSetting(m_services.settings, Keys::SupportAddress);
     connectHandlers();
 }

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QWidget>
 
+class QAction;
 class QGroupBox;
 class QMenuBar;
 class QPrinter;
@@ -62,6 +63,9 @@ public:
     void Form_Load();
     void Form_QueryUnload();
     void Form_Unload();
+    /// At a close request while an export runs: asks the export to stop and closes the window
+    /// once it has saved. True when the close must wait for that.
+    bool DeferCloseUntilExportEnds();
 
     // Pointer hover.
     void Form_MouseMove();
@@ -114,6 +118,7 @@ public:
     void mnuPrint_Click();
     void mnuExportPdf_Click();
     void mnuExportMarkdown_Click();
+    void mnuStopExport_Click();
     void mnuQuit_Click();
     void mnuCopyListing_Click();
     void mnuHelp_Click();
@@ -179,6 +184,7 @@ private:
     void storeSetting(const QString& procedure, const QString& key, const QString& value);
     void rethrowLoadFailure();
     bool handleDrag(QObject* watched, QEvent* event);
+    void exportingChanged();
     bool showPrintDialog(QPrinter& printer, bool& pagePerFile, bool& lineNumbers);
     /// True when the dragged data is a list of local files, the only thing the lists take.
     static bool offersFiles(const QMimeData* data);
@@ -190,6 +196,8 @@ private:
     QCursor m_handCursor;
     bool m_customPointerLoaded = false;
     bool m_loading = false;
+    QAction* m_stopExportAction = nullptr; // in the menu bar, when the window has one
+    bool m_closeAfterExport = false;
     std::exception_ptr m_loadFailure; // a handler's failure while start-up sets its control
 };
 

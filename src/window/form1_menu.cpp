@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "window/form1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -15,6 +16,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #ifndef QUILLORY_VERSION
@@ -43,6 +45,7 @@ void Form1::buildMenuBar(QMenuBar* bar) {
         action->setShortcut(keys);
         action->setShortcutContext(Qt::ApplicationShortcut);
         connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return action;
     };
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
@@ -54,6 +57,11 @@ void Form1::buildMenuBar(QMenuBar* bar) {
     add(file, "mnuExportRtf", QStringLiteral("Export To RTF File"), {}, &Form1::PushButton5_Click);
     add(file, "mnuExportWord", QStringLiteral("Export To MS Word File"), {}, &Form1::PushButton10_Click);
     add(file, "mnuExportExcel", QStringLiteral("Export To Excel File"), {}, &Form1::PushButton1_Click);
+    m_stopExportAction = add(file, "mnuStopExport", QStringLiteral("Stop Export"), QKeySequence(Qt::Key_Escape),
+                             &Form1::mnuStopExport_Click);
+    // Esc in a box or dialog is that box's own.
+    m_stopExportAction->setShortcutContext(Qt::WindowShortcut);
+    m_stopExportAction->setEnabled(m_ws->exporting);
     file->addSeparator();
     add(file, "mnuQuit", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &Form1::mnuQuit_Click);
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
@@ -117,6 +125,19 @@ void Form1::mnuExportPdf_Click() {
 
 void Form1::mnuExportMarkdown_Click() {
     ExportMarkdown(*m_ws);
+}
+
+void Form1::mnuStopExport_Click() {
+    if (m_ws->exporting && m_ws->exportStop == Workspace::ExportStop::None)
+        m_ws->exportStop = Workspace::ExportStop::Stop;
+}
+
+void Form1::exportingChanged() {
+    if (m_stopExportAction)
+        m_stopExportAction->setEnabled(m_ws->exporting);
+    // Closed once the command that holds the export has returned, not from inside it.
+    if (!m_ws->exporting && std::exchange(m_closeAfterExport, false))
+        QTimer::singleShot(0, this, [this] { window()->close(); });
 }
 
 void Form1::mnuQuit_Click() {

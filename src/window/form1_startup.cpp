@@ -166,8 +166,8 @@ void Form1::Form_QueryUnload() {
 }
 
 void Form1::Form_Unload() {
-    // A command still running from a yield would go on behind a closed window (and a waiting export
-    // would still write): the program ends at once, its settings already written.
+    // A command still running from a yield would go on behind a closed window: the program ends at
+    // once, its settings already written. (An export ends first: the close waits for it.)
     const bool commandRunning = m_ws->busy() || m_ws->exporting || m_ws->combinedListBusy();
     if (commandRunning) {
         if (m_services.exitProcess)
@@ -179,8 +179,21 @@ void Form1::Form_Unload() {
     QCoreApplication::quit();
 }
 
+bool Form1::DeferCloseUntilExportEnds() {
+    if (!m_ws->exporting)
+        return false;
+    // No box at the end: the person asked to leave.
+    m_ws->exportStop = Workspace::ExportStop::Close;
+    m_closeAfterExport = true;
+    return true;
+}
+
 void Form1::closeEvent(QCloseEvent* event) {
     Form_QueryUnload();
+    if (DeferCloseUntilExportEnds()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     Form_Unload();
 }

@@ -22,6 +22,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     m_form.Form_QueryUnload();
+    if (m_form.DeferCloseUntilExportEnds()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     m_form.Form_Unload();
 }

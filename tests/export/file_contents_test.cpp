@@ -85,9 +85,10 @@ TEST_F(FileContents, ReadingWhatIsNoReadableFileFails) {
     }
 }
 
-TEST_F(FileContents, AFileGrowingWhileReadEndsAtTheSizeItHadWhenOpened) {
-    // The export's own target may be among the files it exports; appending each chunk to it must end.
-    const QString target = make(QStringLiteral("out.txt"), pattern(2 * 65536 + 5));
+TEST_F(FileContents, AFileReadWhileItIsBeingReplacedIsReadAsItWas) {
+    // Reading a target while its new version is written sees the old one whole, and ends.
+    const QByteArray old = pattern(2 * 65536 + 5);
+    const QString target = make(QStringLiteral("out.txt"), old);
     ChunkReader reader(fs, target);
     QByteArray chunk;
     int chunks = 0;
@@ -96,22 +97,38 @@ TEST_F(FileContents, AFileGrowingWhileReadEndsAtTheSizeItHadWhenOpened) {
         ++chunks;
     }
     EXPECT_EQ(chunks, 3);
-    EXPECT_EQ(bytes(QStringLiteral("out.txt")).size(), 2 * (2 * 65536 + 5));
+    EXPECT_EQ(bytes(QStringLiteral("out.txt")), old);
+    FinishTextFile(fs, target);
+    EXPECT_EQ(bytes(QStringLiteral("out.txt")), old);
 }
 
-TEST_F(FileContents, FirstWriteCreatesOrEmptiesLaterWritesAppend) {
+// The writes make a new file beside the target, which takes the target's place at the finish: until
+// then the old file is whole.
+TEST_F(FileContents, FirstWriteBeginsTheFileLaterWritesAppendAndTheFinishPutsItInPlace) {
     WriteTextToFile(fs, "abc", path(QStringLiteral("new.txt")), 1);
     WriteTextToFile(fs, "def", path(QStringLiteral("new.txt")), 2);
+    EXPECT_EQ(bytes(QStringLiteral("new.txt")), QByteArray("<missing>"));
+    FinishTextFile(fs, path(QStringLiteral("new.txt")));
     EXPECT_EQ(bytes(QStringLiteral("new.txt")), QByteArray("abcdef"));
 
-    make(QStringLiteral("old.txt"), "a much longer text than the new one\r\n");
+    const QByteArray old = "a much longer text than the new one\r\n";
+    make(QStringLiteral("old.txt"), old);
+    QFile::setPermissions(path(QStringLiteral("old.txt")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     WriteTextToFile(fs, "xy", path(QStringLiteral("old.txt")), 1);
-    EXPECT_EQ(bytes(QStringLiteral("old.txt")), QByteArray("xy"));
-    WriteTextToFile(fs, "z", path(QStringLiteral("old.txt")), 0); // below 1 also empties
+    WriteTextToFile(fs, "z", path(QStringLiteral("old.txt")), 0); // below 1 also begins anew
+    EXPECT_EQ(bytes(QStringLiteral("old.txt")), old);
+    FinishTextFile(fs, path(QStringLiteral("old.txt")));
     EXPECT_EQ(bytes(QStringLiteral("old.txt")), QByteArray("z"));
+    EXPECT_EQ(QFile::permissions(path(QStringLiteral("old.txt"))), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                                       QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                                                       QFileDevice::ReadOther);
 
     WriteTextToFile(fs, QByteArray("\r\n\x00\xff", 4), path(QStringLiteral("later.txt")), 7);
+    FinishTextFile(fs, path(QStringLiteral("later.txt")));
     EXPECT_EQ(bytes(QStringLiteral("later.txt")), QByteArray("\r\n\x00\xff", 4));
+    // Nothing is left beside the targets.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"later.txt", "new.txt", "old.txt"}));
 }
 
 TEST_F(FileContents, WritingWhereNoFileCanBeFails) {

@@ -49,49 +49,63 @@ struct TextExport : ::testing::Test {
     }
 };
 
-// The target stays open through the export, yet after every entry the file holds what it would
-// hold had each write opened it anew: a target removed mid-export is made anew by the next write.
-TEST_F(TextExport, EveryEntryIsOnDiskAtOnceAndARemovedTargetIsMadeAnew) {
+// The listing is written beside the target and takes its place only when it is complete: until
+// then the old file is whole, and a target removed mid-export is back, complete, at the end.
+TEST_F(TextExport, TheOldTargetStaysWholeUntilTheNewListingIsComplete) {
     add({make(QStringLiteral("a.txt"), "abc"), make(QStringLiteral("b.txt"), "de"),
          make(QStringLiteral("c.txt"), "f")});
     nameOnly();
-    const QByteArray a = "a.txt\r\n-----\r\nabc\r\n\r\n", b = "b.txt\r\n-----\r\nde\r\n\r\n",
-                     c = "c.txt\r\n-----\r\nf\r\n\r\n";
+    make(QStringLiteral("out.txt"), "OLD\r\n");
     QList<QByteArray> seen;
+    QStringList besides;
     fx.ui.onYield = [&](int n) {
-        // Three yields an entry: the first of each entry finds the ones before it complete.
         if (n % 3 != 1)
             return;
         seen.append(bytes(QStringLiteral("out.txt")));
+        besides.append(fx.fs->pathBeingWritten(path(QStringLiteral("out.txt"))));
         if (n == 4) {
             ASSERT_TRUE(QFile::remove(path(QStringLiteral("out.txt"))));
         }
     };
+    fx.ui.answers.push_back(Ui::Answer::Yes);
     exportTo(path(QStringLiteral("out.txt")));
 
-    EXPECT_EQ(seen, QList<QByteArray>({"<missing>", a, b}));
-    EXPECT_EQ(bytes(QStringLiteral("out.txt")), b + c);
-    EXPECT_EQ(fx.ui.boxTexts(), QStringList{QStringLiteral("Done.")});
+    EXPECT_EQ(seen, QList<QByteArray>({"OLD\r\n", "OLD\r\n", "<missing>"}));
+    // The new file is hidden beside the target while it is written.
+    ASSERT_EQ(besides.size(), 3);
+    EXPECT_TRUE(besides[0].isEmpty());
+    EXPECT_TRUE(besides[1].startsWith(path(QStringLiteral(".out.txt.quillory-")))) << besides[1].toStdString();
+    EXPECT_EQ(bytes(QStringLiteral("out.txt")), QByteArray("a.txt\r\n-----\r\nabc\r\n\r\n"
+                                                           "b.txt\r\n-----\r\nde\r\n\r\n"
+                                                           "c.txt\r\n-----\r\nf\r\n\r\n"));
+    EXPECT_EQ(QDir(fx.dir.path()).entryList({QStringLiteral("*out*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("out.txt")});
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList({QStringLiteral("Are you sure you wish to overwrite ") +
+                                                 path(QStringLiteral("out.txt")) + QStringLiteral(" ?"),
+                                             QStringLiteral("Done.")}));
 }
 
-TEST_F(TextExport, ATargetRemovedWhileAnErrorBoxIsUpIsMadeAnew) {
+// The new file removed by someone while an error box is up is made again from what was written.
+TEST_F(TextExport, TheNewFileRemovedWhileAnErrorBoxIsUpIsMadeAgain) {
     add({make(QStringLiteral("a.txt"), "abc"), make(QStringLiteral("b.txt"), "de"),
          make(QStringLiteral("c.txt"), "f")});
     nameOnly();
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("b.txt"))));
-    // No yield handles events: only the box's own loop could have let the person remove the file.
     fx.ui.yieldsHandleEvents = false;
     fx.ui.onBox = [&](const ScriptedUi::Box& box) {
         if (box.text != QStringLiteral("Done.")) {
-            ASSERT_TRUE(QFile::remove(path(QStringLiteral("out.txt"))));
+            ASSERT_TRUE(QFile::remove(fx.fs->pathBeingWritten(path(QStringLiteral("out.txt")))));
         }
     };
     exportTo(path(QStringLiteral("out.txt")));
 
-    // What came after the box: b's empty contents and entry ends, then c.
-    EXPECT_EQ(bytes(QStringLiteral("out.txt")), QByteArray("\r\n\r\nc.txt\r\n-----\r\nf\r\n\r\n"));
+    EXPECT_EQ(bytes(QStringLiteral("out.txt")), QByteArray("a.txt\r\n-----\r\nabc\r\n\r\n"
+                                                           "b.txt\r\n-----\r\n\r\n\r\n"
+                                                           "c.txt\r\n-----\r\nf\r\n\r\n"));
     ASSERT_EQ(fx.ui.boxes.size(), 2u);
     EXPECT_TRUE(fx.ui.boxes[0].text.startsWith(QStringLiteral("File not found"))) << fx.ui.boxes[0].text.toStdString();
+    EXPECT_EQ(QDir(fx.dir.path()).entryList({QStringLiteral("*out*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("out.txt")});
 }
 
 TEST_F(TextExport, WorkedExampleIsWrittenByteForByte) {

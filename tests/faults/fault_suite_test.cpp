@@ -126,13 +126,16 @@ TEST_F(FaultWindow, EntriesThatCannotBeReadAreReportedAndTheOthersAreIntact) {
     EXPECT_EQ(ReadTestFile(out), expected);
 }
 
-TEST_F(FaultWindow, TargetsThatCannotBeWrittenAreReportedForEveryWriteAndTheExportEnds) {
+// A target that cannot be begun is tried again at every write, each failure in its box; a write that
+// fails into a begun file is reported once, and nothing more is written into it.
+TEST_F(FaultWindow, TargetsThatCannotBeWrittenAreReportedAndTheExportEnds) {
     const QString a = put(QStringLiteral("a.txt"), "alpha");
     fill({a});
     struct Case {
         QString target;
         QString description;
         bool exists;
+        int failures;
     };
     const bool root = ::geteuid() == 0;
     QString readOnly = fx.dir.path() + QStringLiteral("/read-only.txt");
@@ -143,9 +146,12 @@ TEST_F(FaultWindow, TargetsThatCannotBeWrittenAreReportedForEveryWriteAndTheExpo
         ::chmod(QFile::encodeName(readOnly).constData(), 0444);
     }
     const Case cases[] = {
-        {fx.dir.path() + QStringLiteral("/no such folder/out.txt"), QStringLiteral("Path not found"), false},
-        {QStringLiteral("/dev/full"), QStringLiteral("Disk full"), true},
-        {readOnly, root ? QStringLiteral("Path/File access error") : QStringLiteral("Permission denied"), true},
+        // Header, contents, end of contents, end of entry: four writes, four boxes.
+        {fx.dir.path() + QStringLiteral("/no such folder/out.txt"), QStringLiteral("Path not found"), false, 4},
+        {QStringLiteral("/dev/full"), QStringLiteral("Disk full"), true, 1},
+        // The superuser may open /proc/version; only the write fails.
+        {readOnly, root ? QStringLiteral("Path/File access error") : QStringLiteral("Permission denied"), true,
+         root ? 1 : 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.target));
@@ -155,8 +161,7 @@ TEST_F(FaultWindow, TargetsThatCannotBeWrittenAreReportedForEveryWriteAndTheExpo
         exportText(c.target);
         expectFinished();
         const QStringList boxes = errorBoxes();
-        // Header, contents, end of contents, end of entry: four writes, four boxes, one each.
-        ASSERT_EQ(boxes.size() - (c.exists ? 1 : 0), 4);
+        ASSERT_EQ(boxes.size() - (c.exists ? 1 : 0), c.failures);
         for (int i = c.exists ? 1 : 0; i < boxes.size(); ++i) {
             EXPECT_TRUE(boxes[i].startsWith(c.description)) << qPrintable(boxes[i]);
             EXPECT_TRUE(boxes[i].contains(QStringLiteral("\r\nin Quillory2021/08/31.Form1.PushButton7_Click at line ")))

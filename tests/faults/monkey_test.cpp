@@ -106,6 +106,8 @@ struct Monkey {
     std::vector<PendingText> textTargets;
     int optionChanges = 0;
     int finishedTextExports = 0;
+    int stoppedTextExports = 0;
+    bool closedDuringExport = false;
     int verifiedTextExports = 0;
     int cleanChecks = 0;
 
@@ -187,6 +189,13 @@ struct Monkey {
                 checkFinishedExport();
         };
         ui.onYield = [this] { act(); };
+        // A close during an export stops it after the entry being written: its target holds the
+        // first entries, whole, and no "Done." follows.
+        ws.exportingChanged = [this, &ws, windowHook = ws.exportingChanged] {
+            windowHook();
+            if (!ws.exporting && std::exchange(closedDuringExport, false))
+                checkStoppedExport();
+        };
         form->Form_Load();
     }
 
@@ -201,6 +210,26 @@ struct Monkey {
             bytes += "\r\n";
         }
         return bytes;
+    }
+
+    void checkStoppedExport() {
+        for (auto it = textTargets.begin(); it != textTargets.end(); ++it) {
+            if (!QFileInfo::exists(it->target))
+                continue;
+            const PendingText pending = *it;
+            textTargets.erase(it);
+            ++stoppedTextExports;
+            if (pending.optionChangesAtStart == optionChanges) {
+                // Whole entries; the last may be cut between two pieces of its file, then ended.
+                const QByteArray written = ReadTestFile(pending.target);
+                const QByteArray expected = expectedText(form->combinedEntries.texts());
+                EXPECT_TRUE(expected.startsWith(written) ||
+                            (written.endsWith("\r\n\r\n") && expected.startsWith(written.chopped(4))))
+                    << qPrintable(pending.target);
+            }
+            QFile::remove(pending.target);
+            return;
+        }
     }
 
     // At "Done." the walk has just ended and nothing has changed the combined list since it began.
@@ -331,6 +360,7 @@ struct Monkey {
             break;
         }
         default:
+            closedDuringExport = closedDuringExport || f.workspace().exporting;
             f.close();
             break;
         }

@@ -71,6 +71,7 @@ TEST_F(MenuBar, MenusHoldTheirItemsWithTheConventionalShortcuts) {
         {"mnuFile", "mnuExportRtf", "Export To RTF File", {}},
         {"mnuFile", "mnuExportWord", "Export To MS Word File", {}},
         {"mnuFile", "mnuExportExcel", "Export To Excel File", {}},
+        {"mnuFile", "mnuStopExport", "Stop Export", QKeySequence(Qt::Key_Escape)},
         {"mnuFile", "mnuQuit", "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"mnuEdit", "mnuCopyListing", "Copy Listing", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
         {"mnuHelpMenu", "mnuHelp", "Help", QKeySequence(Qt::Key_F1)},
@@ -85,11 +86,13 @@ TEST_F(MenuBar, MenusHoldTheirItemsWithTheConventionalShortcuts) {
         ASSERT_NE(menu, nullptr) << item.menu;
         EXPECT_TRUE(menu->actions().contains(a)) << item.name;
     }
-    // Print, PDF and Markdown; a separator; the four exports; a separator; Quit.
+    // Print, PDF and Markdown; a separator; the four exports and Stop Export, which only an export
+    // running enables; a separator; Quit.
     const QList<QAction*> file = window->menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions();
-    ASSERT_EQ(file.size(), 10);
+    ASSERT_EQ(file.size(), 11);
     EXPECT_TRUE(file[3]->isSeparator());
-    EXPECT_TRUE(file[8]->isSeparator());
+    EXPECT_FALSE(file[8]->isEnabled());
+    EXPECT_TRUE(file[9]->isSeparator());
 }
 
 TEST_F(MenuBar, EveryExportItemOpensItsSaveDialog) {

@@ -1,0 +1,338 @@
+#include "platform/replacing_file.h"
+
+#include "platform/app_error.h"
+#include "platform/file_names.h"
+#include "platform/output_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The new files not yet in place, for a fatal signal to remove: a handler may only read plain
+// memory, so the paths live in fixed slots.
+constexpr int SlotCount = 8;
+char SlotPaths[SlotCount][PATH_MAX + 1];
+volatile std::sig_atomic_t SlotUsed[SlotCount];
+
+int takeSlot(const QByteArray& path) {
+    if (path.size() > PATH_MAX)
+        return -1;
+    for (int i = 0; i < SlotCount; ++i) {
+        if (SlotUsed[i] == 0) {
+            std::memcpy(SlotPaths[i], path.constData(), static_cast<size_t>(path.size()) + 1);
+            SlotUsed[i] = 1;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void releaseSlot(int slot) {
+    if (slot >= 0)
+        SlotUsed[slot] = 0;
+}
+
+// Names a process's own descriptors: the file behind them is written as it is, never replaced.
+bool IsDescriptorPath(const QByteArray& path) {
+    return path.startsWith("/proc/") || path.startsWith("/dev/fd/") || path == "/dev/stdout" || path == "/dev/stderr";
+}
+
+struct Resolved {
+    QByteArray path;
+    bool exists = false;
+    bool throughDescriptor = false;
+    struct stat st {};
+};
+
+// The file a chain of links ends at; a link to a missing file leads to where it would be made.
+Resolved Resolve(const QByteArray& raw, const QString& target) {
+    Resolved r;
+    r.path = raw;
+    for (int hops = 0; hops < 40; ++hops) {
+        if (IsDescriptorPath(r.path))
+            r.throughDescriptor = true;
+        if (::lstat(r.path.constData(), &r.st) != 0)
+            return r;
+        if (!S_ISLNK(r.st.st_mode) || r.throughDescriptor) {
+            r.exists = r.throughDescriptor ? ::stat(r.path.constData(), &r.st) == 0 : true;
+            return r;
+        }
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(r.path.constData(), buffer, sizeof buffer);
+        if (n < 0)
+            throw WriteFailure(target, errno);
+        const QByteArray link(buffer, n);
+        if (link.startsWith('/')) {
+            r.path = link;
+        } else {
+            const qsizetype slash = r.path.lastIndexOf('/');
+            r.path = (slash >= 0 ? r.path.left(slash + 1) : QByteArray()) + link;
+        }
+    }
+    throw WriteFailure(target, ELOOP);
+}
+
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// A hidden name beside the target, short enough for any file system's name limit.
+QByteArray TemporaryTemplate(const QByteArray& folder, const QByteArray& finalPath) {
+    QByteArray name = finalPath.mid(finalPath.lastIndexOf('/') + 1);
+    qsizetype keep = std::min<qsizetype>(name.size(), 200);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name.at(keep)) & 0xC0) == 0x80)
+        --keep; // never half a character
+    name.truncate(keep);
+    return (folder == "/" ? QByteArray() : folder) + "/." + name + ".quillory-XXXXXX";
+}
+
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+void WriteAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw errno;
+        }
+        data += n;
+        size -= n;
+    }
+}
+
+// Copies the whole of `from` (from its first byte) to `to`; an errno value on failure.
+void CopyAll(int from, int to) {
+    char buffer[1 << 16];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t n = ::pread(from, buffer, sizeof buffer, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw errno;
+        }
+        if (n == 0)
+            return;
+        WriteAll(to, buffer, n);
+        offset += n;
+    }
+}
+
+} // namespace
+
+ReplacingFile::ReplacingFile(const QString& target, Writer writer) : m_target(target), m_writer(writer) {
+    if (target.isEmpty())
+        throw WriteFailure(target, ENOENT);
+    const QByteArray raw = EncodeFileName(target);
+    const Resolved resolved = Resolve(raw, target);
+    m_final = resolved.path;
+    if (resolved.exists && S_ISDIR(resolved.st.st_mode))
+        throw WriteFailure(target, EISDIR);
+    const bool regular = !resolved.exists || S_ISREG(resolved.st.st_mode);
+    if (resolved.throughDescriptor || !regular) {
+        // Standard output, a device or a FIFO: there is no file to put in its place.
+        m_direct = true;
+        if (m_writer == Writer::ByPath) {
+            m_copyInto = true;
+            m_final = raw;
+            createBeside();
+            return;
+        }
+        const int flags = O_WRONLY | O_CLOEXEC | (resolved.exists && S_ISREG(resolved.st.st_mode) ? O_APPEND : 0);
+        m_fd = ::open(raw.constData(), flags | (resolved.exists ? 0 : O_CREAT), 0666);
+        if (m_fd < 0)
+            throw WriteFailure(target, errno);
+        m_writePath = target;
+        return;
+    }
+    if (resolved.exists) {
+        // Replacing a file is not writing it: a read-only one stays refused.
+        if (::access(m_final.constData(), W_OK) != 0)
+            throw WriteFailure(target, errno);
+        m_hasOld = true;
+        m_oldMode = resolved.st.st_mode & 07777;
+        m_oldUid = resolved.st.st_uid;
+        m_oldGid = resolved.st.st_gid;
+    }
+    if (const int error = tryCreateBeside(); error != 0) {
+        // A writable file in a folder that takes no new names can only be written where it is.
+        if (!m_hasOld || (error != EACCES && error != EPERM) || ::access(m_final.constData(), W_OK) != 0)
+            throw WriteFailure(target, error);
+        if (m_writer == Writer::ByPath) {
+            m_copyInto = true;
+            createBeside();
+            return;
+        }
+        m_fd = ::open(m_final.constData(), O_WRONLY | O_CLOEXEC | O_TRUNC);
+        if (m_fd < 0)
+            throw WriteFailure(target, errno);
+        m_direct = true;
+        m_writePath = target;
+    }
+}
+
+ReplacingFile::~ReplacingFile() {
+    discard();
+}
+
+void ReplacingFile::createBeside() {
+    if (const int error = tryCreateBeside(); error != 0)
+        throw WriteFailure(m_target, error);
+}
+
+int ReplacingFile::tryCreateBeside() {
+    // A file copied into its target at the end waits in the temporary folder.
+    const QByteArray folder =
+        m_copyInto ? EncodeFileName(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"))) : FolderOf(m_final);
+    QByteArray path = TemporaryTemplate(folder, m_final);
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    if (m_hasOld && !m_copyInto && (m_oldUid != ::geteuid() || m_oldGid != ::getegid())) {
+        // Kept where the system lets us (root, or a group of ours); otherwise the new file is ours.
+        [[maybe_unused]] const bool kept =
+            ::fchown(fd, m_oldUid, m_oldGid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), m_oldGid) == 0;
+    }
+    // After the owner: a change of owner clears the set-id bits.
+    ::fchmod(fd, m_hasOld && !m_copyInto ? m_oldMode : (0666 & ~CurrentUmask()));
+    m_tempPath = path;
+    m_writePath = DecodeFileName(path);
+    m_slot = takeSlot(path);
+    if (m_writer == Writer::ByPath) {
+        ::close(fd); // the library makes the file anew at this path
+        return 0;
+    }
+    m_fd = fd;
+    return 0;
+}
+
+void ReplacingFile::write(const char* data, qsizetype size) {
+    if (m_failed)
+        return; // reported already; nothing more goes into a file that will not be used
+    try {
+        WriteAll(m_fd, data, size);
+    } catch (int error) {
+        m_failed = true;
+        throw WriteFailure(m_target, error);
+    }
+}
+
+// The new file removed while it was written (by someone else, from a yield) is made again from
+// what the open descriptor still holds.
+void ReplacingFile::reattachIfRemoved() {
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(m_fd, &held) != 0)
+        throw WriteFailure(m_target, errno);
+    if (::stat(m_tempPath.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+        return;
+    const int old = m_fd;
+    m_fd = -1;
+    releaseSlot(m_slot);
+    m_slot = -1;
+    try {
+        createBeside();
+        CopyAll(old, m_fd);
+    } catch (int error) {
+        ::close(old);
+        throw WriteFailure(m_target, error);
+    } catch (...) {
+        ::close(old);
+        throw;
+    }
+    ::close(old);
+}
+
+void ReplacingFile::commit() {
+    if (m_done)
+        return;
+    if (m_failed) {
+        const bool direct = m_direct && !m_copyInto;
+        discard();
+        if (direct)
+            return; // the failed write was reported, and there is no old file to keep
+        throw AppError(m_target + QStringLiteral(" was not replaced: writing it failed, so the previous file is kept"),
+                       AppError::PathFileAccess);
+    }
+    try {
+        if (m_direct && !m_copyInto) {
+            const int fd = std::exchange(m_fd, -1);
+            m_done = true;
+            if (::close(fd) != 0)
+                throw errno;
+            return;
+        }
+        if (m_fd >= 0) {
+            reattachIfRemoved();
+            // On disk before it takes the old file's name, so a power cut cannot leave an empty file.
+            if (::fdatasync(m_fd) != 0 && errno != EINVAL)
+                throw errno;
+            if (::close(std::exchange(m_fd, -1)) != 0)
+                throw errno;
+        }
+        if (m_copyInto) {
+            const int from = ::open(m_tempPath.constData(), O_RDONLY | O_CLOEXEC);
+            if (from < 0)
+                throw errno;
+            const int to = ::open(m_final.constData(), O_WRONLY | O_CLOEXEC | O_TRUNC);
+            if (to < 0) {
+                const int error = errno;
+                ::close(from);
+                throw error;
+            }
+            try {
+                CopyAll(from, to);
+            } catch (int) {
+                ::close(from);
+                ::close(to);
+                throw;
+            }
+            ::close(from);
+            if (::close(to) != 0)
+                throw errno;
+            ::unlink(m_tempPath.constData());
+        } else if (::rename(m_tempPath.constData(), m_final.constData()) != 0) {
+            throw errno;
+        }
+    } catch (int error) {
+        discard();
+        throw WriteFailure(m_target, error);
+    }
+    releaseSlot(m_slot);
+    m_slot = -1;
+    m_done = true;
+}
+
+void ReplacingFile::discard() {
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    if (!m_tempPath.isEmpty())
+        ::unlink(m_tempPath.constData());
+    releaseSlot(m_slot);
+    m_slot = -1;
+}
+
+void RemoveUnfinishedFilesNow() {
+    for (int i = 0; i < SlotCount; ++i)
+        if (SlotUsed[i] != 0)
+            ::unlink(SlotPaths[i]);
+}
