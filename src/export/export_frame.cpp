@@ -59,6 +59,8 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int 
     Ui& ui = ws.ui;
     const QString& target = walk.target;
     trap(L::FirstYield, [&] { Yield(ws); });
+    if (StopAsked(ws))
+        return; // asked for before anything of this entry was written
     // Fresh per entry: a failed step must never hand on the previous entry's path or contents.
     const QString path = trap.value(L::EntryPath, QString(), [&] { return ws.combinedList.text(i); });
     if (IsOwnTarget(ws, path, walk))

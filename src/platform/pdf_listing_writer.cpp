@@ -54,6 +54,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
     Options options;
     bool begun = false;
     bool finished = false;
+    bool targetFailed = false; // reported once; nothing more is laid out
 
     // Fonts and measures, in device units.
     QFont monoFont;
@@ -417,33 +418,58 @@ void PdfListingWriter::begin(const Options& options) {
     m_document->begun = true;
 }
 
+// The target's first failure is reported; after it the listing is not laid out any further, and
+// the finish reports that the file was not written.
+template <typename Step> void PdfListingWriter::guarded(Step step) {
+    if (m_document->targetFailed)
+        return;
+    try {
+        step();
+    } catch (const AppError&) {
+        m_document->targetFailed = true;
+        throw;
+    }
+}
+
 void PdfListingWriter::entryHeader(const QString& displayName) {
     if (!m_document->begun || m_document->finished)
         return;
-    m_layout->finishEntry();
-    m_layout->startEntry(displayName);
+    guarded([&] {
+        m_layout->finishEntry();
+        m_layout->startEntry(displayName);
+    });
 }
 
 void PdfListingWriter::contents(const QString& piece) {
     if (m_layout->inEntry())
-        m_layout->write(piece);
+        guarded([&] { m_layout->write(piece); });
 }
 
 void PdfListingWriter::note(const QString& text) {
     if (m_layout->inEntry())
-        m_layout->writeNote(text);
+        guarded([&] { m_layout->writeNote(text); });
 }
 
 void PdfListingWriter::endEntry() {
     if (m_document->begun && !m_document->finished)
-        m_layout->finishEntry();
+        guarded([&] { m_layout->finishEntry(); });
 }
 
 void PdfListingWriter::finish() {
     if (!m_document->begun || m_document->finished)
         return;
-    m_layout->finish();
-    m_document->close();
+    if (m_document->targetFailed) {
+        m_document->finished = true;
+        if (!m_document->replacing)
+            throw m_document->targetFailure(QString());
+        m_document->replacing->markFailed();
+        m_document->replacing->commit(); // throws: the old file stays
+        return;
+    }
+    guarded([&] {
+        m_layout->finish();
+        m_document->close();
+    });
 }
 
 int PdfListingWriter::pageCount() const {

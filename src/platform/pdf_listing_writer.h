@@ -41,6 +41,8 @@ public:
     int pageCount() const;
 
 private:
+    template <typename Step> void guarded(Step step);
+
     // The file or printer and the painting on it, driven by the layout in rows and pages; it comes
     // first, as the layout paints on it.
     struct Document;
