@@ -8,17 +8,17 @@
 
 namespace {
 
-// What the opening of a code block needs before the first byte of the file is written: the fence
-// must be longer than any run of backticks inside, and a binary file gets a note instead.
+// What the opening of a code block needs before the first byte of the file is written: a fence no
+// line inside can close, and a binary file gets a note instead.
 struct FileLook {
-    QString fence = FenceFor(0);
+    CodeFence fence;
     bool binary = false;
     qint64 bytes = 0;
 };
 
 FileLook lookAtFile(FileSystem& fs, const QString& path) {
     FileLook look;
-    BacktickRunScanner backticks;
+    FenceScanner fences;
     try {
         ChunkReader reader(fs, path);
         QByteArray chunk;
@@ -27,12 +27,12 @@ FileLook lookAtFile(FileSystem& fs, const QString& path) {
                 look.binary = LooksBinary(QByteArrayView(chunk).first(std::min(chunk.size(), BinaryProbeSize)));
             look.bytes += chunk.size();
             if (!look.binary)
-                backticks.feed(QByteArrayView(chunk));
+                fences.feed(QByteArrayView(chunk));
         }
     } catch (const std::exception&) {
         // Unreadable: the read of the contents that follows reports it.
     }
-    look.fence = FenceFor(backticks.longestRun());
+    look.fence = fences.fence();
     return look;
 }
 
@@ -41,18 +41,14 @@ struct MarkdownState {
     MarkdownState(Workspace& ws, std::function<void(const QByteArray&, int)> write)
         : ws(ws), write(std::move(write)),
           decoder([&ws](int i) { return IsWholeFileUtf8(ws.fs, ws.combinedList.text(i)); },
-                  [this](const QString& text) {
-                      if (!text.isEmpty())
-                          last = text.back();
-                      this->write(text.toUtf8(), entry + 1);
-                  }) {}
+                  [this](const QString& text) { this->write(this->text.next(text).toUtf8(), entry + 1); }) {}
 
     Workspace& ws;
     std::function<void(const QByteArray&, int)> write; // bytes, sequence
     EntryDecoder decoder;
     int entry = 0;
     FileLook look;
-    QChar last;
+    CodeBlockText text{CodeFence()};
 };
 
 ExportFormat formatWith(Workspace& ws, const QString& procedure, std::shared_ptr<MarkdownState> state) {
@@ -61,13 +57,13 @@ ExportFormat formatWith(Workspace& ws, const QString& procedure, std::shared_ptr
     format.procedure = procedure;
     format.entryHeader = [&ws, state](const QString&, int i, const QString& name) {
         state->entry = i;
-        state->last = QChar();
         if (!ws.contentsSelected) {
             state->write(MarkdownNameLine(name).toUtf8(), i);
             return;
         }
         const QString path = ws.combinedList.text(i);
         state->look = lookAtFile(ws.fs, path);
+        state->text = CodeBlockText(state->look.fence);
         const QString start = state->look.binary ? MarkdownHeading(name) + QStringLiteral("\n\n")
                                                  : MarkdownCodeStart(name, state->look.fence, LanguageFor(path));
         state->write(start.toUtf8(), i);
@@ -82,7 +78,7 @@ ExportFormat formatWith(Workspace& ws, const QString& procedure, std::shared_ptr
             return;
         }
         state->decoder.finish(i);
-        state->write(MarkdownCodeEnd(state->look.fence, state->last).toUtf8(), i + 1);
+        state->write(MarkdownCodeEnd(state->look.fence, state->text.last()).toUtf8(), i + 1);
     };
     return format;
 }
