@@ -5,54 +5,127 @@
 #include "export/listing_contents.h"
 #include "export/markdown_format.h"
 #include "export/text_decoding.h"
+#include "platform/file_system.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
-// What the opening of a code block needs before the first byte of the file is written: the fence
-// must be longer than any run of backticks inside, and a binary file gets a note instead.
-struct FileLook {
-    QString fence = FenceFor(0);
-    bool binary = false;
+// One entry's contents as the frame reads them: put aside, and looked at on the way for what the
+// code block needs, so that its fence comes from the very bytes it holds.
+struct EntryContents {
     qint64 bytes = 0;
+    bool binary = false;
+    bool failed = false; // could not be put aside: listed empty
+    Utf8Validator utf8;
+    FenceScanner fences;
+    std::unique_ptr<ScratchBuffer> scratch;
+
+    void take(FileSystem& fs, const QByteArray& chunk) {
+        if (bytes < BinaryProbeSize && !binary)
+            binary = LooksBinary(QByteArrayView(chunk).first(std::min<qint64>(chunk.size(), BinaryProbeSize - bytes)));
+        bytes += chunk.size();
+        if (binary || failed) {
+            scratch.reset();
+            return;
+        }
+        if (chunk.isEmpty())
+            return;
+        try {
+            if (!scratch)
+                scratch = fs.makeScratch();
+            scratch->append(chunk);
+        } catch (...) {
+            failed = true;
+            scratch.reset();
+            throw;
+        }
+        utf8.feed(chunk);
+        fences.feed(chunk);
+    }
 };
 
-FileLook lookAtFile(FileSystem& fs, const QString& path) {
-    FileLook look;
-    BacktickRunScanner backticks;
-    try {
-        ChunkReader reader(fs, path);
-        QByteArray chunk;
-        while (reader.next(chunk)) {
-            if (look.bytes == 0 && !chunk.isEmpty())
-                look.binary = LooksBinary(QByteArrayView(chunk).first(std::min(chunk.size(), BinaryProbeSize)));
-            look.bytes += chunk.size();
-            if (!look.binary)
-                backticks.feed(QByteArrayView(chunk));
-        }
-    } catch (const std::exception&) {
-        // Unreadable: the read of the contents that follows reports it.
+// The writes of one entry, gathered into pieces of about a chunk: the first creates the file for
+// the first entry, the rest append.
+class EntryOutput {
+public:
+    EntryOutput(const std::function<void(const QByteArray&, int)>& write, int index)
+        : m_write(write), m_index(index), m_sequence(index) {}
+    void add(const QString& text) {
+        m_pending += text.toUtf8();
+        if (m_pending.size() >= ChunkSize)
+            flush();
     }
-    look.fence = FenceFor(backticks.longestRun());
-    return look;
-}
+    void flush() {
+        if (m_pending.isEmpty())
+            return;
+        const QByteArray bytes = std::exchange(m_pending, QByteArray());
+        m_write(bytes, std::exchange(m_sequence, m_index + 1));
+    }
+
+private:
+    const std::function<void(const QByteArray&, int)>& m_write;
+    int m_index;
+    int m_sequence;
+    QByteArray m_pending;
+};
 
 // The sink of one listing: a file through WriteTextToFile, or a text in memory.
 struct MarkdownState {
-    MarkdownState(Workspace& ws, std::function<void(const QByteArray&, int)> write)
-        : ws(ws), write(std::move(write)),
-          decoder([&ws](int i) { return IsWholeFileUtf8(ws.fs, ws.combinedList.text(i)); },
-                  [this](const QString& text) {
-                      if (!text.isEmpty())
-                          last = text.back();
-                      this->write(text.toUtf8(), entry + 1);
-                  }) {}
+    MarkdownState(Workspace& ws, std::function<void(const QByteArray&, int)> write) : ws(ws), write(std::move(write)) {}
 
     Workspace& ws;
     std::function<void(const QByteArray&, int)> write; // bytes, sequence
-    EntryDecoder decoder;
     int entry = 0;
-    FileLook look;
-    QChar last;
+    QString name;
+    QString path;
+    bool headingOwed = false; // an entry with contents is written once they have all been seen
+    EntryContents contents;
+
+    // An entry whose contents never came (the options changed meanwhile) still shows its name.
+    void settleOwedHeading() {
+        if (!std::exchange(headingOwed, false))
+            return;
+        contents = EntryContents();
+        write((MarkdownHeading(name) + QStringLiteral("\n\n")).toUtf8(), entry);
+    }
+
+    void writeEntry() {
+        headingOwed = false;
+        EntryContents seen = std::exchange(contents, EntryContents());
+        EntryOutput out(write, entry);
+        if (seen.binary) {
+            out.add(MarkdownHeading(name) + QStringLiteral("\n\n") + BinaryFileNote(seen.bytes) +
+                    QStringLiteral("\n\n"));
+            out.flush();
+            return;
+        }
+        const CodeFence fence = seen.failed ? CodeFence() : seen.fences.fence();
+        out.add(MarkdownCodeStart(name, fence, LanguageFor(path)));
+        CodeBlockText text(fence);
+        // Decoded as the whole file reads: UTF-8 when all of it is, windows-1252 otherwise.
+        ContentsDecoder decoder([utf8 = seen.utf8.valid()] { return utf8; },
+                                [&](const QString& piece) { out.add(text.next(piece)); }, 0);
+        try {
+            if (seen.scratch) {
+                seen.scratch->rewind();
+                for (QByteArray bytes; !(bytes = seen.scratch->read(ChunkSize)).isEmpty();)
+                    decoder.feed(bytes);
+            }
+            decoder.finish();
+        } catch (...) {
+            // Cut short inside a line that, whole, could not close the fence: as it stands it
+            // might, so it gets a mark that no closing fence line holds.
+            if (text.lineOpen())
+                out.add(QStringLiteral("\u2026"));
+            out.add(MarkdownCodeEnd(fence, text.last()));
+            out.flush();
+            throw;
+        }
+        out.add(MarkdownCodeEnd(fence, text.last()));
+        out.flush();
+    }
 };
 
 ExportFormat formatWith(Workspace& ws, const QString& procedure, std::shared_ptr<MarkdownState> state) {
@@ -60,29 +133,25 @@ ExportFormat formatWith(Workspace& ws, const QString& procedure, std::shared_ptr
     format.filter = QStringLiteral("Markdown Files (*.md)|*.md|");
     format.procedure = procedure;
     format.entryHeader = [&ws, state](const QString&, int i, const QString& name) {
+        state->settleOwedHeading();
         state->entry = i;
-        state->last = QChar();
+        state->name = name;
+        state->path.clear();
+        state->contents = EntryContents();
         if (!ws.contentsSelected) {
             state->write(MarkdownNameLine(name).toUtf8(), i);
             return;
         }
-        const QString path = ws.combinedList.text(i);
-        state->look = lookAtFile(ws.fs, path);
-        const QString start = state->look.binary ? MarkdownHeading(name) + QStringLiteral("\n\n")
-                                                 : MarkdownCodeStart(name, state->look.fence, LanguageFor(path));
-        state->write(start.toUtf8(), i);
+        state->headingOwed = true;
+        state->path = ws.combinedList.text(i);
     };
-    format.contentsChunk = [state](const QString&, int i, const QByteArray& chunk) {
-        if (!state->look.binary)
-            state->decoder.feed(i, chunk);
+    format.contentsChunk = [&ws, state](const QString&, int i, const QByteArray& chunk) {
+        if (i == state->entry)
+            state->contents.take(ws.fs, chunk);
     };
     format.endOfContents = [state](const QString&, int i) {
-        if (state->look.binary) {
-            state->write((BinaryFileNote(state->look.bytes) + QStringLiteral("\n\n")).toUtf8(), i + 1);
-            return;
-        }
-        state->decoder.finish(i);
-        state->write(MarkdownCodeEnd(state->look.fence, state->last).toUtf8(), i + 1);
+        if (i == state->entry)
+            state->writeEntry();
     };
     return format;
 }
@@ -98,7 +167,10 @@ ExportFormat MarkdownExportFormat(Workspace& ws, const QString& procedure) {
             WriteTextToFile(fs, bytes, target, sequence);
         };
     };
-    format.save = [&fs](const QString& target) { FinishTextFile(fs, target); };
+    format.save = [&fs, state](const QString& target) {
+        state->settleOwedHeading();
+        FinishTextFile(fs, target);
+    };
     return format;
 }
 
@@ -123,7 +195,12 @@ QString MarkdownListing(Workspace& ws) {
                 format.contentsChunk(QString(), i, chunk);
         } catch (const std::exception&) {
         }
-        format.endOfContents(QString(), i);
+        try {
+            format.endOfContents(QString(), i);
+        } catch (const std::exception&) {
+            // Contents that could not be read back are listed as far as they came.
+        }
     }
+    state->settleOwedHeading();
     return QString::fromUtf8(text);
 }

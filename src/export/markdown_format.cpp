@@ -1,5 +1,6 @@
 #include "export/markdown_format.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -78,36 +79,87 @@ QString MarkdownListItem(const QString& displayName) {
     return QStringLiteral("- ") + MarkdownEscaped(displayName);
 }
 
-void BacktickRunScanner::feed(QByteArrayView bytes) {
-    for (const char c : bytes) {
-        if (c == '`') {
-            if (++m_current > m_longest)
-                m_longest = m_current;
-        } else {
-            m_current = 0;
+template <typename Char> void FenceScanner::scan(const Char* p, const Char* end) {
+    while (p < end) {
+        const char16_t c = static_cast<char16_t>(*p);
+        if (c == u'\n' || c == u'\r') {
+            endLine();
+            ++p;
+            continue;
         }
+        switch (m_phase) {
+        case Phase::Indent:
+            if (c == u' ' && m_spaces < 3) {
+                ++m_spaces;
+            } else if (c == u'`' || c == u'~') {
+                m_phase = Phase::Run;
+                m_runCharacter = c;
+                m_run = 1;
+            } else {
+                m_phase = Phase::Other;
+            }
+            break;
+        case Phase::Run:
+            if (c == m_runCharacter)
+                ++m_run;
+            else
+                m_phase = c == u' ' || c == u'\t' ? Phase::Trail : Phase::Other;
+            break;
+        case Phase::Trail:
+            if (c != u' ' && c != u'\t')
+                m_phase = Phase::Other;
+            break;
+        case Phase::Other:
+            // Nothing more in this line matters: on to its end.
+            while (p < end && *p != Char('\n') && *p != Char('\r'))
+                ++p;
+            continue;
+        }
+        ++p;
     }
 }
 
-void BacktickRunScanner::feed(QStringView text) {
-    for (const QChar c : text) {
-        if (c == u'`') {
-            if (++m_current > m_longest)
-                m_longest = m_current;
-        } else {
-            m_current = 0;
-        }
+void FenceScanner::endLine() {
+    if (m_phase == Phase::Run || m_phase == Phase::Trail) {
+        qint64& longest = m_runCharacter == u'`' ? m_longestBackticks : m_longestTildes;
+        longest = std::max(longest, m_run);
     }
+    m_phase = Phase::Indent;
+    m_spaces = 0;
+    m_run = 0;
 }
 
-QString FenceFor(qsizetype longestRun) {
-    return QString(qMax<qsizetype>(3, longestRun + 1), u'`');
+void FenceScanner::feed(QByteArrayView bytes) {
+    scan(reinterpret_cast<const unsigned char*>(bytes.data()),
+         reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size());
 }
 
-QString FenceFor(QStringView contents) {
-    BacktickRunScanner scanner;
+void FenceScanner::feed(QStringView text) {
+    scan(text.utf16(), text.utf16() + text.size());
+}
+
+qint64 FenceScanner::longestLine(QChar character) const {
+    const bool backticks = character == u'`';
+    qint64 longest = backticks ? m_longestBackticks : m_longestTildes;
+    // The line still open ends with the contents.
+    if ((m_phase == Phase::Run || m_phase == Phase::Trail) && m_runCharacter == character.unicode())
+        longest = std::max(longest, m_run);
+    return longest;
+}
+
+CodeFence FenceScanner::fence() const {
+    for (const QChar character : {QChar(u'`'), QChar(u'~')}) {
+        const qint64 longest = longestLine(character);
+        if (longest < LongestFence)
+            return {character, std::max<qsizetype>(3, longest + 1)};
+    }
+    return {QChar(), 0};
+}
+
+CodeFence FenceFor(QStringView contents) {
+    FenceScanner scanner;
     scanner.feed(contents);
-    return FenceFor(scanner.longestRun());
+    return scanner.fence();
 }
 
 QString LanguageFor(const QString& path) {
@@ -189,19 +241,41 @@ QString LanguageFor(const QString& path) {
     return LookUp(Extensions, extension);
 }
 
-QString MarkdownCodeStart(const QString& displayName, const QString& fence, const QString& language) {
-    return MarkdownHeading(displayName) + QStringLiteral("\n\n") + fence + language + u'\n';
+QString MarkdownCodeStart(const QString& displayName, const CodeFence& fence, const QString& language) {
+    const QString start = MarkdownHeading(displayName) + QStringLiteral("\n\n");
+    return fence.indented() ? start : start + fence.text() + language + u'\n';
 }
 
-QString MarkdownCodeEnd(const QString& fence, QChar lastCharacter) {
+QString CodeBlockText::next(const QString& piece) {
+    if (piece.isEmpty())
+        return piece;
+    m_last = piece.back();
+    if (!m_indented)
+        return piece;
+    QString out;
+    out.reserve(piece.size() + piece.size() / 8 + 4);
+    static const QString Indent = QStringLiteral("    ");
+    for (const QChar c : piece) {
+        const bool lineEnd = c == u'\n' || c == u'\r';
+        if (m_lineStart && !lineEnd)
+            out += Indent;
+        m_lineStart = lineEnd;
+        out += c;
+    }
+    return out;
+}
+
+QString MarkdownCodeEnd(const CodeFence& fence, QChar lastCharacter) {
     const bool openLine = !lastCharacter.isNull() && lastCharacter != u'\n' && lastCharacter != u'\r';
-    return (openLine ? QStringLiteral("\n") : QString()) + fence + QStringLiteral("\n\n");
+    return (openLine ? QStringLiteral("\n") : QString()) + fence.text() +
+           (fence.indented() ? QStringLiteral("\n") : QStringLiteral("\n\n"));
 }
 
 QString MarkdownEntry(const QString& displayName, const QString& path, const QString& contents) {
-    const QString fence = FenceFor(contents);
-    const QChar last = contents.isEmpty() ? QChar() : contents.back();
-    return MarkdownCodeStart(displayName, fence, LanguageFor(path)) + contents + MarkdownCodeEnd(fence, last);
+    const CodeFence fence = FenceFor(contents);
+    CodeBlockText text(fence);
+    const QString body = text.next(contents);
+    return MarkdownCodeStart(displayName, fence, LanguageFor(path)) + body + MarkdownCodeEnd(fence, text.last());
 }
 
 QString MarkdownNoteEntry(const QString& displayName, const QString& note) {

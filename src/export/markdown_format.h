@@ -30,39 +30,86 @@ QString MarkdownHeading(const QString& displayName);
 /// A bullet list line showing `displayName` as written ("- " and the escaped name, no line break).
 QString MarkdownListItem(const QString& displayName);
 
-/// The longest run of backticks in contents seen piece by piece; a run split between two pieces
-/// counts as one run.
-class BacktickRunScanner {
-public:
-    /// Raw file bytes, UTF-8 or windows-1252 alike: a backtick is the byte 0x60 in both and never
-    /// part of another character, so the bytes can be scanned before they are decoded.
-    void feed(QByteArrayView bytes);
-    void feed(QStringView text);
-    qsizetype longestRun() const { return m_longest; }
+/// The longest fence written. cmark keeps a fence's length in 8 bits: it reads a longer opening
+/// fence as 255 long, which a line of 255 backticks would close.
+constexpr qsizetype LongestFence = 255;
 
-private:
-    qsizetype m_current = 0;
-    qsizetype m_longest = 0;
+/// How a code block holds its contents: between two fences of `character` (backticks, or tildes
+/// when a line of backticks is too long to fence out), or, when neither fence can be long enough,
+/// indented by four spaces per line, which no line can end; such a block shows no language, and a
+/// renderer drops its blank lines at either end. The default is the plain "```".
+struct CodeFence {
+    QChar character = u'`'; // null for an indented block
+    qsizetype length = 3;
+
+    bool indented() const { return character.isNull(); }
+    /// The fence line's characters, empty for an indented block.
+    QString text() const { return indented() ? QString() : QString(length, character); }
+    bool operator==(const CodeFence&) const = default;
 };
 
-/// The backtick fence for contents whose longest backtick run is `longestRun`: one backtick more,
-/// and at least three, so no line of the contents can close it.
-QString FenceFor(qsizetype longestRun);
-QString FenceFor(QStringView contents);
+/// What the fence of contents seen piece by piece must avoid. Only a line that could close a fence
+/// matters: at most three spaces, a run of backticks or tildes, then nothing but spaces and tabs.
+/// A line ends at LF, CR or CR LF, and the end of the contents ends the last line; a run split
+/// between two pieces counts as one. Runs are counted, never held.
+class FenceScanner {
+public:
+    /// Raw file bytes, UTF-8 or windows-1252 alike: every byte that shapes such a line is ASCII,
+    /// and in both a character outside ASCII never decodes to one, so the bytes can be scanned
+    /// before they are decoded.
+    void feed(QByteArrayView bytes);
+    void feed(QStringView text);
+    /// The longest run of backticks, or of tildes, that stands alone on a line.
+    qint64 longestLine(QChar character) const;
+    /// The shortest fence that no line of the contents can close, backticks first.
+    CodeFence fence() const;
+
+private:
+    enum class Phase { Indent, Run, Trail, Other };
+    template <typename Char> void scan(const Char* p, const Char* end);
+    void endLine();
+
+    Phase m_phase = Phase::Indent;
+    int m_spaces = 0;
+    char16_t m_runCharacter = 0;
+    qint64 m_run = 0;
+    qint64 m_longestBackticks = 0;
+    qint64 m_longestTildes = 0;
+};
+
+/// The fence for `contents` held at once.
+CodeFence FenceFor(QStringView contents);
 
 /// The language word of a code block for the file at `path`, from its extension or name (main.cpp
 /// "cpp", Makefile "makefile", ...), case-insensitive; empty when none is known. A word never holds
 /// a backtick, so it can follow any fence.
 QString LanguageFor(const QString& path);
 
-/// An entry with contents up to the first contents byte: heading, blank line, opening fence and
-/// language word, line break.
-QString MarkdownCodeStart(const QString& displayName, const QString& fence, const QString& language);
+/// An entry with contents up to the first contents byte: heading, blank line, and for a fenced
+/// block the opening fence, language word and line break.
+QString MarkdownCodeStart(const QString& displayName, const CodeFence& fence, const QString& language);
+
+/// The contents of a code block as written, piece by piece: as they are between fences, every line
+/// but an empty one behind four spaces in an indented block.
+class CodeBlockText {
+public:
+    explicit CodeBlockText(const CodeFence& fence) : m_indented(fence.indented()) {}
+    QString next(const QString& piece);
+    /// The contents' last character so far, a null QChar while there are none.
+    QChar last() const { return m_last; }
+    /// Whether the contents so far stop inside a line.
+    bool lineOpen() const { return !m_last.isNull() && m_last != u'\n' && m_last != u'\r'; }
+
+private:
+    bool m_indented;
+    bool m_lineStart = true;
+    QChar m_last;
+};
 
 /// The rest of an entry with contents: a line break when the contents stopped inside a line,
 /// the closing fence and a blank line. `lastCharacter` is the contents' last character, a null
 /// QChar when there were none.
-QString MarkdownCodeEnd(const QString& fence, QChar lastCharacter);
+QString MarkdownCodeEnd(const CodeFence& fence, QChar lastCharacter);
 
 /// A whole entry with contents held at once (start, contents, end), for small files.
 QString MarkdownEntry(const QString& displayName, const QString& path, const QString& contents);

@@ -142,56 +142,85 @@ TEST(MarkdownFormat, AnEmptyFileGivesAnEmptyCodeBlock) {
 
 TEST(MarkdownFormat, StreamedEntriesMatchWholeOnes) {
     // Contents arrive in pieces; the fence comes from scanning the raw bytes beforehand.
-    const QString contents = QStringLiteral("a ``` b\n`````\nc ` d ``\nno final line break ``````x");
-    const QByteArray bytes = contents.toUtf8();
-    for (const int pieceSize : {1, 2, 3, 5, 64}) {
-        BacktickRunScanner scanner;
-        for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
-            scanner.feed(QByteArrayView(bytes).sliced(at, qMin<qsizetype>(pieceSize, bytes.size() - at)));
-        const QString fence = FenceFor(scanner.longestRun());
-        QString streamed = MarkdownCodeStart(QStringLiteral("x.sh"), fence, LanguageFor(QStringLiteral("x.sh")));
-        QChar last;
-        for (qsizetype at = 0; at < contents.size(); at += pieceSize) {
-            const QString piece = contents.mid(at, pieceSize);
-            streamed += piece;
-            last = piece.back();
+    const QString ticks300(300, u'`');
+    const QString tildes300(300, u'~');
+    const std::vector<QString> cases = {
+        QStringLiteral("a ``` b\n`````\nc ` d ``\nno final line break ``````x"),
+        QStringLiteral("first\r") + ticks300 + QStringLiteral("\r\nlast ~~~"),
+        QStringLiteral("x\n") + ticks300 + u'\n' + tildes300 + QStringLiteral("\r\n\r  \tindented\n\nend"),
+    };
+    for (const QString& contents : cases) {
+        const QByteArray bytes = contents.toUtf8();
+        const QString whole = MarkdownEntry(QStringLiteral("x.sh"), QStringLiteral("x.sh"), contents);
+        for (const int pieceSize : {1, 2, 3, 5, 64}) {
+            FenceScanner scanner;
+            for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
+                scanner.feed(QByteArrayView(bytes).sliced(at, qMin<qsizetype>(pieceSize, bytes.size() - at)));
+            const CodeFence fence = scanner.fence();
+            QString streamed = MarkdownCodeStart(QStringLiteral("x.sh"), fence, LanguageFor(QStringLiteral("x.sh")));
+            CodeBlockText text(fence);
+            for (qsizetype at = 0; at < contents.size(); at += pieceSize)
+                streamed += text.next(contents.mid(at, pieceSize));
+            streamed += MarkdownCodeEnd(fence, text.last());
+            EXPECT_EQ(Shown(streamed), Shown(whole)) << "pieces of " << pieceSize;
         }
-        streamed += MarkdownCodeEnd(fence, last);
-        EXPECT_EQ(Shown(streamed), Shown(MarkdownEntry(QStringLiteral("x.sh"), QStringLiteral("x.sh"), contents)))
-            << "pieces of " << pieceSize;
+        const QString html = RenderWithCmark(whole);
+        EXPECT_EQ(html.count(QStringLiteral("<pre>")), 1) << Shown(html);
+        QString shown = contents;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        EXPECT_EQ(Shown(Captures(html, QStringLiteral("<pre><code[^>]*>(.*?)</code></pre>")).value(0)),
+                  Shown(shown + u'\n'));
     }
-    const QString html = RenderWithCmark(MarkdownEntry(QStringLiteral("x.sh"), QStringLiteral("x.sh"), contents));
-    EXPECT_EQ(Shown(Captures(html, QStringLiteral("<pre><code class=\"language-bash\">(.*?)</code></pre>")).value(0)),
-              Shown(contents + u'\n'));
 }
 
-TEST(MarkdownFormat, BacktickRunsAreCountedAcrossPieces) {
+// A fence as a failure message shows it.
+std::string Described(const CodeFence& fence) {
+    return fence.indented() ? "indented" : std::to_string(fence.length) + " x " + Shown(QString(fence.character));
+}
+
+TEST(MarkdownFormat, TheFenceAvoidsOnlyLinesThatCouldCloseIt) {
     struct Case {
-        QStringList pieces;
-        qsizetype longest;
-        QString fence;
+        QString contents;
+        CodeFence fence;
     };
+    const auto line = [](QChar c, qsizetype n) { return QString(n, c); };
+    const CodeFence indented{QChar(), 0};
     const std::vector<Case> cases = {
-        {{}, 0, QStringLiteral("```")},
-        {{QStringLiteral("no ticks")}, 0, QStringLiteral("```")},
-        {{QStringLiteral("`one` ``two``")}, 2, QStringLiteral("```")},
-        {{QStringLiteral("```")}, 3, QStringLiteral("````")},
-        {{QStringLiteral("a``"), QStringLiteral("``b")}, 4, QStringLiteral("`````")},
-        {{QStringLiteral("`"), QStringLiteral("`"), QString(), QStringLiteral("`")}, 3, QStringLiteral("````")},
-        {{QStringLiteral("``x"), QStringLiteral("``")}, 2, QStringLiteral("```")},
-        {{QString(9, u'`') + QStringLiteral("\n``")}, 9, QString(10, u'`')},
+        {QString(), {u'`', 3}},
+        {QStringLiteral("no ticks"), {u'`', 3}},
+        {QStringLiteral("```"), {u'`', 4}},
+        {QStringLiteral("```\n`````\n````"), {u'`', 6}},
+        {QStringLiteral("   ````\n"), {u'`', 5}},                  // up to three spaces before
+        {QStringLiteral("    ````````\n\t````````\n"), {u'`', 3}}, // four spaces or a tab: code, not a fence
+        {QStringLiteral("```` \t \n"), {u'`', 5}},                 // spaces and tabs after
+        {QStringLiteral("```` x\n````x\n``~~\n"), {u'`', 3}},      // anything else after
+        {QStringLiteral("inline ````` run\n`one` ``two``"), {u'`', 3}},
+        {QStringLiteral("a\r`````\rb"), {u'`', 6}}, // CR alone ends a line
+        {QStringLiteral("a\r\n`````\r\nb"), {u'`', 6}},
+        {QStringLiteral("ends\n`````````"), {u'`', 10}}, // the last line needs no line break
+        {QStringLiteral("~~~~~~\n"), {u'`', 3}},
+        {QStringLiteral("x") + line(u'`', 400), {u'`', 3}},
+        {line(u'`', 254), {u'`', 255}},
+        {line(u'`', 255), {u'~', 3}},
+        {line(u'`', 300) + QStringLiteral("\n~~~~~\n"), {u'~', 6}},
+        {QStringLiteral("  ") + line(u'`', 1000) + QStringLiteral("\r") + line(u'~', 254), {u'~', 255}},
+        {line(u'`', 300) + QStringLiteral("\n") + line(u'~', 255), indented},
+        {line(u'~', 300) + QStringLiteral(" \n   ") + line(u'`', 256) + u'\t', indented},
     };
     for (const Case& c : cases) {
-        BacktickRunScanner fromText;
-        BacktickRunScanner fromBytes;
-        for (const QString& piece : c.pieces) {
-            fromText.feed(piece);
-            fromBytes.feed(piece.toUtf8());
+        SCOPED_TRACE(Shown(c.contents.left(40)) + " (" + std::to_string(c.contents.size()) + " characters)");
+        EXPECT_EQ(Described(FenceFor(c.contents)), Described(c.fence));
+        const QByteArray bytes = c.contents.toUtf8();
+        for (const int pieceSize : {1, 2, 7}) {
+            FenceScanner fromBytes;
+            FenceScanner fromText;
+            for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
+                fromBytes.feed(QByteArrayView(bytes).sliced(at, qMin<qsizetype>(pieceSize, bytes.size() - at)));
+                fromText.feed(QStringView(c.contents).mid(at, pieceSize));
+            }
+            EXPECT_EQ(Described(fromBytes.fence()), Described(c.fence)) << "byte pieces of " << pieceSize;
+            EXPECT_EQ(Described(fromText.fence()), Described(c.fence)) << "text pieces of " << pieceSize;
         }
-        EXPECT_EQ(fromText.longestRun(), c.longest) << Shown(c.pieces.join(u'|'));
-        EXPECT_EQ(fromBytes.longestRun(), c.longest) << Shown(c.pieces.join(u'|'));
-        EXPECT_EQ(FenceFor(fromText.longestRun()), c.fence) << Shown(c.pieces.join(u'|'));
-        EXPECT_EQ(FenceFor(c.pieces.join(QString())), c.fence) << Shown(c.pieces.join(u'|'));
     }
 }
 
