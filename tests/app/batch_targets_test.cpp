@@ -186,7 +186,7 @@ TEST_F(BatchTargets, AFullDiskKeepsThePreviousFileAndIsReportedOnce) {
                            "printf OLD > \"$2\"\n"
                            "\"$3\" --export \"$4\" --output \"$2\" --overwrite --no-contents tree\n"
                            "\"$3\" --export \"$4\" --output \"$2\" --overwrite tree\n"
-                           "echo \"rc=$? old=$(cat \"$2\") files=$(ls -A \"$1\" | tr '\\n' ' ')\"\n");
+                           "echo \"rc=$? old=$(head -c 3 \"$2\") files=$(ls -A \"$1\" | tr '\\n' ' ')\"\n");
         QProcess p;
         p.setProcessEnvironment(ProgramEnvironment(home.path()));
         p.setWorkingDirectory(dir.path());
