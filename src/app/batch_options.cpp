@@ -68,7 +68,8 @@ const char* const BatchDetails =
     "\n"
     "Exports files without opening a window. Each ITEM that is a folder stands for its files that match\n"
     "the filter; any other ITEM is one file. The removals then run on that list in the order given.\n"
-    "Ctrl+C stops after the entry being written and keeps what was written.\n"
+    "Ctrl+C stops after the entry being written and saves what was written; a second Ctrl+C ends at once\n"
+    "and leaves an existing output as it was. The output is replaced only once it is complete.\n"
     "\n"
     "Without --export, opens the window and adds the ITEMs as a drop does: folders to the folder list,\n"
     "files to the file list. Names that begin with - go after --.\n"
@@ -85,7 +86,8 @@ const char* const BatchDetails =
     "  --overwrite                replace an existing output file\n"
     "  --help, --version\n"
     "\n"
-    "Exit status: 0 done, 1 failures were reported or nothing to export, 2 bad options or the output exists,\n"
+    "Exit status: 0 done, 1 failures were reported or nothing to export, 2 bad options, an empty ITEM, an\n"
+    "output that is also an ITEM, or an output that exists,\n"
     "130 stopped by Ctrl+C.\n";
 
 bool IsBatchOption(const char* arg) {
