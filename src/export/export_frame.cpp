@@ -43,8 +43,14 @@ struct WalkState {
     int begun = 0;                                // entries whose writing began
 };
 
+QString NameOf(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
 // The export's own target, or the new file written in its place, is never one of its entries: an
-// earlier listing saved in a listed folder is replaced, not listed.
+// earlier listing saved in a listed folder is replaced, not listed. Told by the path, and by the
+// file's identity where the name is the target's (a look at each entry would cost more than
+// listing it); a file whose contents are read is told by the file it opened, whatever its name.
 bool IsOwnTarget(Workspace& ws, const QString& path, const WalkState& walk) {
     if (path.isEmpty())
         return false;
@@ -52,7 +58,8 @@ bool IsOwnTarget(Workspace& ws, const QString& path, const WalkState& walk) {
         return true;
     if (const QString writing = ws.fs.pathBeingWritten(walk.target); !writing.isEmpty() && path == writing)
         return true;
-    return walk.targetIdentity && ws.fs.fileIdentity(path) == walk.targetIdentity;
+    return walk.targetIdentity && NameOf(path) == NameOf(walk.target) &&
+           ws.fs.fileIdentity(path) == walk.targetIdentity;
 }
 
 void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int i, Trap& trap) {
@@ -65,6 +72,17 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int 
     const QString path = trap.value(L::EntryPath, QString(), [&] { return ws.combinedList.text(i); });
     if (IsOwnTarget(ws, path, walk))
         return;
+    // Opened before its header so that a file that is the target under another name (a link) is
+    // left out whole; a failure to open is reported where the contents are read.
+    std::unique_ptr<ChunkReader> reader;
+    if (ws.contentsSelected) {
+        try {
+            reader = std::make_unique<ChunkReader>(ws.fs, path);
+        } catch (const std::exception&) {
+        }
+        if (reader && walk.targetIdentity && reader->identity() == walk.targetIdentity)
+            return;
+    }
     ++walk.begun;
     trap(L::ProgressValue, [&] {
         const int count = ws.combinedList.count();
@@ -85,8 +103,8 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int 
         trap(L::EntryHeader, [&] { format.entryHeader(target, i, displayName); });
     trap(L::SecondYield, [&] { Yield(ws); });
     if (trap.when(L::ContentsWanted, [&] { return ws.contentsSelected; })) {
-        std::unique_ptr<ChunkReader> reader;
-        trap(L::ReadContents, [&] { reader = std::make_unique<ChunkReader>(ws.fs, path); });
+        if (!reader)
+            trap(L::ReadContents, [&] { reader = std::make_unique<ChunkReader>(ws.fs, path); });
         QByteArray chunk;
         auto read = [&] {
             bool more = false;

@@ -17,6 +17,10 @@ bool ChunkReader::next(QByteArray& chunk) {
     return first || !chunk.isEmpty(); // a file cut short meanwhile ends here
 }
 
+std::optional<FolderIdentity> ChunkReader::identity() const {
+    return m_stream->identity();
+}
+
 QList<QByteArray> ReadFileChunks(FileSystem& fs, const QString& path) {
     ChunkReader reader(fs, path);
     QList<QByteArray> chunks;

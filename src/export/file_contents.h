@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/file_system.h"
+
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-class FileSystem;
-class InputStream;
 
 /// The largest piece a file's contents are read in.
 constexpr qint64 ChunkSize = 65536;
@@ -22,6 +22,8 @@ public:
 
     /// The next chunk into `chunk`; false once the file is exhausted. Throws on a read failure.
     bool next(QByteArray& chunk);
+    /// The identity of the file opened, where the file system tells it.
+    std::optional<FolderIdentity> identity() const;
 
 private:
     std::unique_ptr<InputStream> m_stream;

@@ -8,6 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+/// The real folder a path leads to, links followed: two paths with the same identity are one folder.
+struct FolderIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+
 /// A file opened for reading by FileSystem::openRead.
 class InputStream {
 public:
@@ -15,13 +22,8 @@ public:
     virtual bool atEnd() = 0;
     /// Up to `maxBytes` bytes; throws AppError on a read failure.
     virtual QByteArray read(qint64 maxBytes) = 0;
-};
-
-/// The real folder a path leads to, links followed: two paths with the same identity are one folder.
-struct FolderIdentity {
-    quint64 device = 0;
-    quint64 inode = 0;
-    bool operator==(const FolderIdentity&) const = default;
+    /// The identity of the file that was opened, where the file system can tell it.
+    virtual std::optional<FolderIdentity> identity() const { return std::nullopt; }
 };
 
 /// Bytes put aside once and read back once, in order: a file's contents held until its end has

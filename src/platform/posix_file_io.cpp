@@ -45,8 +45,11 @@ private:
 class PosixInputStream : public InputStream {
 public:
     // A size of 0 is also what /proc and similar files report whatever they hold: read those to their end.
-    PosixInputStream(int fd, qint64 size)
-        : m_fd(fd), m_remaining(size > 0 ? size : std::numeric_limits<qint64>::max()) {}
+    PosixInputStream(int fd, const struct stat& st)
+        : m_fd(fd), m_remaining(st.st_size > 0 ? st.st_size : std::numeric_limits<qint64>::max()),
+          m_identity{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)} {}
+
+    std::optional<FolderIdentity> identity() const override { return m_identity; }
 
     bool atEnd() override {
         if (!m_ahead.isEmpty())
@@ -99,6 +102,7 @@ private:
 
     FileDescriptor m_fd;
     qint64 m_remaining; // bytes left of the size at opening
+    FolderIdentity m_identity;
     bool m_eof = false;
     QByteArray m_ahead;
 };
@@ -129,7 +133,7 @@ std::unique_ptr<InputStream> PosixFileSystem::openRead(const QString& path) {
         ::close(fd);
         throw failure(error, false);
     }
-    return std::make_unique<PosixInputStream>(fd, static_cast<qint64>(st.st_size));
+    return std::make_unique<PosixInputStream>(fd, st);
 }
 
 std::optional<FolderIdentity> PosixFileSystem::fileIdentity(const QString& path) {
