@@ -189,14 +189,23 @@ TEST_F(Interop, LibreOfficeOpensEveryExportAndShowsTheText) {
 
 namespace {
 
-// Cells the spreadsheet format cannot take as they are must not cost the other cells or the file.
-TEST(XlsxInterop, NoncharactersAndEscapesPastTheCellLimitLeaveAReadableBookWithEveryRow) {
+std::map<std::pair<int, int>, QString> ReadCells(const QString& book) {
+    const QJsonObject got = interop::Python(QStringLiteral("read_xlsx.py"), book).object();
+    std::map<std::pair<int, int>, QString> cells;
+    for (const auto& c : got[u"cells"].toArray()) {
+        const QJsonObject cell = c.toObject();
+        cells[{cell[u"row"].toInt(), cell[u"column"].toInt()}] = cell[u"value"].toString();
+    }
+    return cells;
+}
+
+// Runs a reader takes for escapes are written escaped, and a cell holds them at the length they
+// read back: a full cell of them is kept whole, with nothing to report.
+TEST(XlsxInterop, NoncharactersAndAFullCellOfEscapeLikeRunsReadBackAsWritten) {
     WindowFixture fx;
     Form1& form = fx.load();
     auto make = [&](const QString& name, const QByteArray& data) { return WriteTestFile(fx.dir.filePath(name), data); };
-    QByteArray escapes;
-    for (int i = 0; i < 4681; ++i)
-        escapes += "_x0041_"; // 32,767 characters, each run longer once escaped
+    const QByteArray escapes = QByteArray("_x0041_").repeated(4681); // 32,767 characters
     form.fileEntries.appendMany({make(QStringLiteral("nonchar.txt"), "x\xEF\xBF\xBEy\xEF\xBF\xBFz"),
                                  make(QStringLiteral("escapes.txt"), escapes),
                                  make(QStringLiteral("after.txt"), "after")});
@@ -204,23 +213,12 @@ TEST(XlsxInterop, NoncharactersAndEscapesPastTheCellLimitLeaveAReadableBookWithE
     const QString book = fx.dir.filePath(QStringLiteral("book.xlsx"));
     fx.ui.saveAnswers.push_back(book);
     form.PushButton1->click();
-    // The cut is reported: nothing is cut silently.
-    const QStringList boxes = fx.ui.boxTexts();
-    ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(u'\n'));
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("in Quillory2021/08/31.Form1.PushButton1_Click at line ")))
-        << qPrintable(boxes[0]);
-    EXPECT_EQ(boxes[1], QStringLiteral("Done."));
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList({QStringLiteral("Done.")}));
 
-    const QJsonObject got = interop::Python(QStringLiteral("read_xlsx.py"), book).object();
-    std::map<std::pair<int, int>, QString> cells;
-    for (const auto& c : got[u"cells"].toArray()) {
-        const QJsonObject cell = c.toObject();
-        cells[{cell[u"row"].toInt(), cell[u"column"].toInt()}] = cell[u"value"].toString();
-    }
-    EXPECT_EQ(cells[std::pair(2, 2)], QString::fromUtf8("x\uFFFDy\uFFFDz"));
-    EXPECT_TRUE(cells[std::pair(3, 2)].startsWith(QStringLiteral("_x0041__x0041_")));
-    EXPECT_LE(cells[std::pair(3, 2)].size(), 32767);
-    EXPECT_EQ(cells[std::pair(4, 2)], QStringLiteral("after"));
+    const auto cells = ReadCells(book);
+    EXPECT_EQ(cells.at({2, 2}), QString::fromUtf8("x\uFFFDy\uFFFDz"));
+    EXPECT_TRUE(cells.at({3, 2}) == QString::fromLatin1(escapes));
+    EXPECT_EQ(cells.at({4, 2}), QStringLiteral("after"));
 }
 
 } // namespace
