@@ -7,17 +7,58 @@
 #include "platform/office.h"
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
 const QString Procedure = QStringLiteral("PushButton1_Click");
-constexpr qsizetype MaxCellLength = 32767;
+// Counted in UTF-16 units of the text as a reader sees it, the count Excel's LEN gives; every
+// number in the messages counts the same way.
+constexpr qsizetype MaxCellLength = ExcelSheet::MaxCellLength;
+// The files a report of many cuts names before it only counts the rest.
+constexpr qsizetype NamedCuts = 5;
+
+// 32767 as "32,767".
+QString Grouped(qint64 n) {
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u',');
+    return digits;
+}
+
+QString CutMessage(const QString& path, qsizetype kept) {
+    return QStringLiteral("The contents of ") + path + QStringLiteral(" were cut to their first ") + Grouped(kept) +
+           QStringLiteral(" characters, as a cell holds at most ") + Grouped(MaxCellLength) + u'.';
+}
+
+struct Cut {
+    QString path;
+    qsizetype kept;
+};
+
+// All the cuts of an export in one text: a single cut reads as it would on its own, more are
+// counted, the first few named.
+QString CutsMessage(const std::vector<Cut>& named, qint64 count) {
+    if (count == 1)
+        return CutMessage(named.front().path, named.front().kept);
+    QString text = QStringLiteral("The contents of ") + Grouped(count) +
+                   QStringLiteral(" files were cut to fit their cells, as a cell holds at most ") +
+                   Grouped(MaxCellLength) + QStringLiteral(" characters:\r\n");
+    for (const Cut& cut : named)
+        text += QStringLiteral("\r\n") + cut.path + QStringLiteral(" (first ") + Grouped(cut.kept) +
+                QStringLiteral(" characters kept)");
+    if (count > static_cast<qint64>(named.size()))
+        text +=
+            QStringLiteral("\r\nand ") + Grouped(count - static_cast<qint64>(named.size())) + QStringLiteral(" more.");
+    return text;
+}
 
 struct ExcelState {
-    explicit ExcelState(Workspace& ws)
-        : ws(ws), decoder([&ws](int i) { return IsWholeFileUtf8(ws.fs, ws.combinedList.text(i)); },
-                          [this](const QString& text) { appendToContents(text); }) {}
+    ExcelState(Workspace& ws, CutReport how)
+        : ws(ws), how(how), decoder([&ws](int i) { return IsWholeFileUtf8(ws.fs, ws.combinedList.text(i)); },
+                                    [this](const QString& text) { appendToContents(text); }) {}
 
     ExcelWorkbook& workbook() const {
         if (!book)
@@ -39,11 +80,16 @@ struct ExcelState {
         const int row = entry + 1;
         QString value = sheet().cell(row, 2);
         if (value.size() + text.size() > MaxCellLength) {
-            qsizetype keep = MaxCellLength - value.size();
-            if (keep > 0 && text.at(keep - 1).isHighSurrogate())
-                --keep; // never half a character
+            qsizetype keep = std::max<qsizetype>(MaxCellLength - value.size(), 0);
+            // Never half a character: a pair lying across the limit goes whole.
+            if (keep > 0 && text.at(keep - 1).isHighSurrogate() && text.at(keep).isLowSurrogate())
+                --keep;
+            else if (keep == 0 && !value.isEmpty() && value.back().isHighSurrogate() && !text.isEmpty() &&
+                     text.front().isLowSurrogate())
+                value.chop(1);
             value += QStringView(text).left(keep);
             cut = true;
+            kept = value.size();
         } else {
             value += text;
         }
@@ -51,21 +97,29 @@ struct ExcelState {
     }
 
     Workspace& ws;
+    CutReport how;
     std::unique_ptr<ExcelApplication> app;
     ExcelWorkbook* book = nullptr;
     EntryDecoder decoder;
     int entry = 0;
     bool cut = false;
+    qsizetype kept = 0;
     bool cutReported = false;
+    // The export's cuts so far, for the one report at the end.
+    qint64 cutCount = 0;
+    std::vector<Cut> namedCuts;
 };
 
-// Reported once per entry, after the cell has taken what it can.
+// Once per entry, after the cell has taken what it can: at once, or kept for the end.
 void ReportCut(ExcelState& state, int i) {
     if (!state.cut || state.cutReported)
         return;
     state.cutReported = true;
-    throw AppError(QStringLiteral("The contents of ") + state.ws.combinedList.text(i) +
-                   QStringLiteral(" were cut to their first 32,767 characters, the most a cell can hold."));
+    if (state.how == CutReport::PerFile)
+        throw AppError(CutMessage(state.ws.combinedList.text(i), state.kept));
+    ++state.cutCount;
+    if (static_cast<qsizetype>(state.namedCuts.size()) < NamedCuts)
+        state.namedCuts.push_back({state.ws.combinedList.text(i), state.kept});
 }
 
 } // namespace
@@ -112,12 +166,18 @@ bool WarnExcelRunning(Workspace& ws) {
 }
 
 ExportFormat ExcelExportFormat(Workspace& ws) {
-    auto state = std::make_shared<ExcelState>(ws);
+    return ExcelExportFormat(ws, CutReport::OncePerExport);
+}
+
+ExportFormat ExcelExportFormat(Workspace& ws, CutReport how) {
+    auto state = std::make_shared<ExcelState>(ws, how);
     ExportFormat format;
     format.filter = QStringLiteral("Excel Files (*.xl*)|*.xl*|");
     format.procedure = Procedure;
     format.checksBeforeDialog = [&ws] { return IsExcelInstalled(ws) && !WarnExcelRunning(ws); };
     format.documentStart = [state](const QString&) {
+        state->cutCount = 0;
+        state->namedCuts.clear();
         Trap trap = state->trap();
         trap(ExportLine::DocumentStart, [&] { state->app = state->ws.platform.office.createExcel(); });
         trap.more([&] { state->book = &state->application().addWorkbook(); });
@@ -145,11 +205,22 @@ ExportFormat ExcelExportFormat(Workspace& ws) {
         trap(ExportLine::Save, [&] { state->sheet().setColumnBold(1, true); });
         trap.more([&] { state->sheet().autofitColumns(); });
         trap.more([&] { state->application().setDisplayAlerts(false); });
-        trap.more([&] { state->workbook().saveAs(target); });
+        bool saved = false;
+        trap.more([&] {
+            state->workbook().saveAs(target);
+            saved = true;
+        });
         trap.more([&] { state->workbook().close(); });
         trap.more([&] { state->application().quit(); });
         state->book = nullptr;
         state->app.reset();
+        // A cut is the format's limit, not a failure: the book holds every entry. It is told once,
+        // about the book that was written, before "Done.".
+        if (saved && state->cutCount > 0)
+            trap.more([&] {
+                state->ws.ui.messageBox(CutsMessage(state->namedCuts, state->cutCount), state->ws.appTitle,
+                                        Ui::Buttons::Ok, Ui::Icon::None);
+            });
     };
     return format;
 }

@@ -19,18 +19,18 @@ struct RtfState {
 
     void append(const QString& piece, bool bold) {
         richText.appendText(piece);
-        richText.select(position, static_cast<int>(piece.size()));
+        richText.select(position, piece.size());
         richText.setSelectionBold(bold);
-        position += static_cast<int>(piece.size());
+        position += piece.size();
     }
     // A line break with no format of its own still moves the position on.
     void appendLineBreak() {
         richText.appendText(CrLf);
-        position += static_cast<int>(CrLf.size());
+        position += CrLf.size();
     }
 
     RichText& richText;
-    int position = 0;
+    qsizetype position = 0;
     EntryDecoder decoder;
 };
 

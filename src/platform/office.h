@@ -29,6 +29,10 @@ public:
 /// The active sheet of a workbook. Rows and columns count from 1.
 class ExcelSheet {
 public:
+    /// The most characters a cell holds, in UTF-16 units of the text as it reads back: the escapes
+    /// a file needs for it do not count.
+    static constexpr int MaxCellLength = 32767;
+
     virtual ~ExcelSheet() = default;
     virtual QString cell(int row, int column) = 0;
     /// Stores the value as text, never as a formula or number.

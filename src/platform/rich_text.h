@@ -11,8 +11,9 @@ public:
     virtual void setText(const QString& text) = 0;
     /// Appends at the end, keeping the formats already set on the earlier text.
     virtual void appendText(const QString& piece) = 0;
-    /// Selects `length` characters from position `start` (0-based, in UTF-16 units).
-    virtual void select(int start, int length) = 0;
+    /// Selects `length` characters from position `start` (0-based, in UTF-16 units); a listing may
+    /// be longer than an int counts.
+    virtual void select(qsizetype start, qsizetype length) = 0;
     virtual void setSelectionBold(bool bold) = 0;
     /// Writes the content as an RTF document to `path`; throws AppError on failure.
     virtual void saveRtf(const QString& path) = 0;

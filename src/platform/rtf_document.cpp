@@ -72,9 +72,9 @@ void RtfDocument::appendText(const QString& piece) {
     setBold(from, m_text.size(), false);
 }
 
-void RtfDocument::select(int start, int length) {
-    m_selStart = std::clamp<qsizetype>(start, 0, m_text.size());
-    m_selLength = std::clamp<qsizetype>(length, 0, m_text.size() - m_selStart);
+void RtfDocument::select(qsizetype start, qsizetype length) {
+    m_selStart = std::clamp(start, qsizetype(0), m_text.size());
+    m_selLength = std::clamp(length, qsizetype(0), m_text.size() - m_selStart);
 }
 
 void RtfDocument::setSelectionBold(bool bold) {

@@ -17,7 +17,7 @@ public:
     void setText(const QString& text) override;
     /// The appended text is not bold until a selection over it is made bold.
     void appendText(const QString& piece) override;
-    void select(int start, int length) override;
+    void select(qsizetype start, qsizetype length) override;
     void setSelectionBold(bool bold) override;
     void saveRtf(const QString& path) override;
 

@@ -138,40 +138,17 @@ bool IsPair(const char16_t* s, qsizetype n, qsizetype i) {
     return QChar::isHighSurrogate(s[i]) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]);
 }
 
-// The part of a cell's text the cell holds: the limit counts characters with the escaped runs at
-// their escaped length, so such runs can push a text over it. What is kept is s[0, end) and the
-// first `partial` characters of an escaped "_" that lies across the limit.
-struct Kept {
-    qsizetype end;
-    qsizetype partial;
-    bool cut;
-};
-
-Kept KeptText(const char16_t* s, qsizetype n) {
-    if (n <= (XlsxSheet::MaxCellLength + 1) / 2)
-        return {n, 0, false}; // escaping at most doubles a text, less one
-    qsizetype characters = 0;
-    for (qsizetype i = 0; i < n;) {
-        const qsizetype width = IsEscapeRun(s, n, i) ? qsizetype(sizeof EscapedUnderscore - 1) : 1;
-        if (characters + width > XlsxSheet::MaxCellLength)
-            return {i, XlsxSheet::MaxCellLength - characters, true};
-        characters += width;
-        i += IsPair(s, n, i) ? 2 : 1;
-    }
-    return {n, 0, false};
-}
-
 // The most bytes one UTF-16 unit of a cell becomes.
 constexpr qsizetype MaxBytesPerUnit = sizeof EscapedUnderscore - 1;
 
-// Appends s[0, end) as XML text in UTF-8. A NUL, a lone surrogate, U+FFFE and U+FFFF have no XML
+// Appends s[0, n) as XML text in UTF-8. A NUL, a lone surrogate, U+FFFE and U+FFFF have no XML
 // form and become U+FFFD; other control characters but tab and LF become "_xHHHH_", which readers
 // turn back into the character; a run "_xHHHH_" of the text itself gets its "_" escaped.
-template <class Out> void PutText(Out& out, const char16_t* s, qsizetype end, qsizetype n) {
+template <class Out> void PutText(Out& out, const char16_t* s, qsizetype n) {
     static const char Hex[] = "0123456789ABCDEF";
-    for (qsizetype i = 0; i < end; ++i) {
-        i = out.putPlain(s, i, end);
-        if (i == end)
+    for (qsizetype i = 0; i < n; ++i) {
+        i = out.putPlain(s, i, n);
+        if (i == n)
             break;
         const char16_t c = s[i];
         if (c < 0x80) {
@@ -245,11 +222,11 @@ double StoredWidth(double width) {
     return static_cast<quint16>(pixels / 7 * 256) / 256.0;
 }
 
-// Writes the cell with its value as an inline string; returns whether the text was cut to fit.
-template <class Out> bool PutCell(Out& out, const char* name, qsizetype nameLength, bool bold, const QString& value) {
+// Writes the cell with its value as an inline string. The sheet holds no longer value than a cell
+// does, and the bound keeps the item within the room made for it whatever it is given.
+template <class Out> void PutCell(Out& out, const char* name, qsizetype nameLength, bool bold, const QString& value) {
     const char16_t* s = reinterpret_cast<const char16_t*>(value.constData());
-    const qsizetype n = value.size();
-    const Kept kept = KeptText(s, n);
+    const qsizetype n = std::min<qsizetype>(value.size(), XlsxSheet::MaxCellLength);
     out.put("<c r=\"");
     out.put(name, nameLength);
     if (bold)
@@ -257,15 +234,12 @@ template <class Out> bool PutCell(Out& out, const char* name, qsizetype nameLeng
     else
         out.put("\" t=\"inlineStr\"><is><t");
     // Readers drop white space at either end of a text unless told to keep it.
-    const bool keepSpace = kept.end > 0 && (IsXmlSpace(s[0]) || (kept.partial == 0 && IsXmlSpace(s[kept.end - 1])));
-    if (keepSpace)
+    if (n > 0 && (IsXmlSpace(s[0]) || IsXmlSpace(s[n - 1])))
         out.put(" xml:space=\"preserve\">");
     else
         out.put('>');
-    PutText(out, s, kept.end, n);
-    out.put(EscapedUnderscore, kept.partial);
+    PutText(out, s, n);
     out.put("</t></is></c>");
-    return kept.cut;
 }
 
 constexpr qsizetype BlockSize = 1 << 18;
@@ -393,8 +367,7 @@ template <class Out> void SheetXml::putRows(Out& out) {
         char name[16];
         const int letters = PutColumnName(name, m_column + 1);
         const qsizetype nameLength = std::to_chars(name + letters, name + sizeof name, row).ptr - name;
-        if (PutCell(out, name, nameLength, isBold(m_column + 1), cells[m_column]))
-            m_cut = true;
+        PutCell(out, name, nameLength, isBold(m_column + 1), cells[m_column]);
         ++m_column;
     }
 }

@@ -21,8 +21,6 @@ public:
     qint64 size() const override { return m_size; }
     void rewind() override;
     QByteArrayView next() override;
-    /// Whether a cell's text was cut to what a cell holds.
-    bool cut() const { return m_cut; }
 
 private:
     bool isBold(int column) const { return m_boldColumns.count(column) != 0; }
@@ -39,7 +37,6 @@ private:
     QByteArray m_head;
     qint64 m_size = 0;
     bool m_empty = true;
-    bool m_cut = false;
     std::unique_ptr<char[]> m_buffer;
     bool m_headSent = false;
     size_t m_row = 0;

@@ -1,7 +1,6 @@
 #include "platform/xlsx_writer.h"
 
 #include "platform/app_error.h"
-#include "platform/output_file.h"
 #include "platform/sheet_xml.h"
 #include "platform/zip_package.h"
 
@@ -168,7 +167,4 @@ void XlsxSheet::save(const QString& path) const {
     // The sheet is made while the zip reads it, so no copy of it is held.
     package.addPart("xl/worksheets/sheet1.xml", sheet);
     package.close();
-    // A cut cell costs no other cell: the book is saved whole, then the cut is reported.
-    if (sheet.cut())
-        throw SaveFailure(path, QStringLiteral("String exceeds Excel's limit of 32,767 characters."));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/office.h"
+
 #include <map>
 #include <set>
 #include <vector>
@@ -13,8 +15,7 @@ public:
     /// The most rows and columns a sheet holds.
     static constexpr int MaxRows = 1048576;
     static constexpr int MaxColumns = 16384;
-    /// The most characters (UTF-16 units) a cell holds.
-    static constexpr int MaxCellLength = 32767;
+    static constexpr int MaxCellLength = ExcelSheet::MaxCellLength;
     /// The widest a column can be, in character widths.
     static constexpr double MaxColumnWidth = 255;
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -189,14 +190,23 @@ TEST_F(Interop, LibreOfficeOpensEveryExportAndShowsTheText) {
 
 namespace {
 
-// Cells the spreadsheet format cannot take as they are must not cost the other cells or the file.
-TEST(XlsxInterop, NoncharactersAndEscapesPastTheCellLimitLeaveAReadableBookWithEveryRow) {
+std::map<std::pair<int, int>, QString> ReadCells(const QString& book) {
+    const QJsonObject got = interop::Python(QStringLiteral("read_xlsx.py"), book).object();
+    std::map<std::pair<int, int>, QString> cells;
+    for (const auto& c : got[u"cells"].toArray()) {
+        const QJsonObject cell = c.toObject();
+        cells[{cell[u"row"].toInt(), cell[u"column"].toInt()}] = cell[u"value"].toString();
+    }
+    return cells;
+}
+
+// Runs a reader takes for escapes are written escaped, and a cell holds them at the length they
+// read back: a full cell of them is kept whole, with nothing to report.
+TEST(XlsxInterop, NoncharactersAndAFullCellOfEscapeLikeRunsReadBackAsWritten) {
     WindowFixture fx;
     Form1& form = fx.load();
     auto make = [&](const QString& name, const QByteArray& data) { return WriteTestFile(fx.dir.filePath(name), data); };
-    QByteArray escapes;
-    for (int i = 0; i < 4681; ++i)
-        escapes += "_x0041_"; // 32,767 characters, each run longer once escaped
+    const QByteArray escapes = QByteArray("_x0041_").repeated(4681); // 32,767 characters
     form.fileEntries.appendMany({make(QStringLiteral("nonchar.txt"), "x\xEF\xBF\xBEy\xEF\xBF\xBFz"),
                                  make(QStringLiteral("escapes.txt"), escapes),
                                  make(QStringLiteral("after.txt"), "after")});
@@ -204,23 +214,72 @@ TEST(XlsxInterop, NoncharactersAndEscapesPastTheCellLimitLeaveAReadableBookWithE
     const QString book = fx.dir.filePath(QStringLiteral("book.xlsx"));
     fx.ui.saveAnswers.push_back(book);
     form.PushButton1->click();
-    // The cut is reported: nothing is cut silently.
-    const QStringList boxes = fx.ui.boxTexts();
-    ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(u'\n'));
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("in Quillory2021/08/31.Form1.PushButton1_Click at line ")))
-        << qPrintable(boxes[0]);
-    EXPECT_EQ(boxes[1], QStringLiteral("Done."));
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList({QStringLiteral("Done.")}));
 
-    const QJsonObject got = interop::Python(QStringLiteral("read_xlsx.py"), book).object();
-    std::map<std::pair<int, int>, QString> cells;
-    for (const auto& c : got[u"cells"].toArray()) {
-        const QJsonObject cell = c.toObject();
-        cells[{cell[u"row"].toInt(), cell[u"column"].toInt()}] = cell[u"value"].toString();
+    const auto cells = ReadCells(book);
+    EXPECT_EQ(cells.at({2, 2}), QString::fromUtf8("x\uFFFDy\uFFFDz"));
+    EXPECT_TRUE(cells.at({3, 2}) == QString::fromLatin1(escapes));
+    EXPECT_EQ(cells.at({4, 2}), QStringLiteral("after"));
+}
+
+// Contents longer than a cell keep exactly the characters the box says, counted as the reader
+// reads them: an escape-like run is never counted at its escaped length, and a character beyond
+// the BMP lying across the limit is left out whole.
+TEST(XlsxInterop, ACutCellReadsBackAsTheCharactersTheBoxCounts) {
+    WindowFixture fx;
+    Form1& form = fx.load();
+    auto make = [&](const QString& name, const QByteArray& data) { return WriteTestFile(fx.dir.filePath(name), data); };
+    const QString run = QStringLiteral("_x0041_");
+    const QString pairAndRun = QString::fromUtf8("😀") + run; // nine UTF-16 units
+    struct Case {
+        const char* name;
+        QString contents;
+        QString kept;
+    };
+    const Case cases[] = {
+        // The limit falls inside a run, which is kept up to it.
+        {"runs.txt", u'x' + run.repeated(5000), u'x' + run.repeated(4680) + run.left(6)},
+        // 6 + 9 * 3640 = 32,766 units: the next pair would end one past the limit.
+        {"pairs.txt", QString(6, u'b') + pairAndRun.repeated(3641), QString(6, u'b') + pairAndRun.repeated(3640)},
+    };
+    QStringList paths;
+    for (const Case& c : cases)
+        paths << make(QString::fromLatin1(c.name), c.contents.toUtf8());
+    paths << make(QStringLiteral("after.txt"), "after");
+    form.fileEntries.appendMany(paths);
+    CorrelateListviewsWrapper(fx.ws());
+    const QString book = fx.dir.filePath(QStringLiteral("book.xlsx"));
+    fx.ui.saveAnswers.push_back(book);
+    form.PushButton1->click();
+
+    EXPECT_EQ(fx.ui.boxTexts(),
+              QStringList({QStringLiteral("The contents of 2 files were cut to fit their cells, as a cell holds at "
+                                          "most 32,767 characters:\r\n\r\n") +
+                               paths[0] + QStringLiteral(" (first 32,767 characters kept)\r\n") + paths[1] +
+                               QStringLiteral(" (first 32,766 characters kept)"),
+                           QStringLiteral("Done.")}));
+    // What openpyxl and LibreOffice each read from the second column, row by row.
+    QStringList openpyxl, libreOffice;
+    const auto cells = ReadCells(book);
+    for (int row = 2; row <= 4; ++row)
+        openpyxl << cells.at({row, 2});
+    const QString out = fx.dir.filePath(QStringLiteral("converted"));
+    QDir().mkpath(out);
+    interop::Convert({book}, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), out);
+    const QJsonArray rows =
+        interop::Python(QStringLiteral("read_csv.py"), QDir(out).filePath(QStringLiteral("book.csv"))).array();
+    for (qsizetype row = 1; row < rows.size(); ++row)
+        libreOffice << rows[row].toArray()[1].toString();
+
+    for (const auto& [reader, got] : {std::pair("openpyxl", openpyxl), std::pair("LibreOffice", libreOffice)}) {
+        ASSERT_EQ(got.size(), 3) << reader;
+        for (qsizetype i = 0; i < 2; ++i) {
+            EXPECT_EQ(got[i].size(), cases[i].kept.size()) << reader << " " << cases[i].name;
+            EXPECT_EQ(got[i].right(20), cases[i].kept.right(20)) << reader << " " << cases[i].name;
+            EXPECT_TRUE(got[i] == cases[i].kept) << reader << " " << cases[i].name;
+        }
+        EXPECT_EQ(got[2], QStringLiteral("after")) << reader;
     }
-    EXPECT_EQ(cells[std::pair(2, 2)], QString::fromUtf8("x\uFFFDy\uFFFDz"));
-    EXPECT_TRUE(cells[std::pair(3, 2)].startsWith(QStringLiteral("_x0041__x0041_")));
-    EXPECT_LE(cells[std::pair(3, 2)].size(), 32767);
-    EXPECT_EQ(cells[std::pair(4, 2)], QStringLiteral("after"));
 }
 
 } // namespace

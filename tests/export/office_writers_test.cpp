@@ -346,7 +346,10 @@ TEST(XlsxSheet, ReadersSeeEveryCellAsItWasSet) {
         QString value;
         QString shown;
     };
-    const QString runs = QStringLiteral("_x0041_").repeated(2340); // at its escaped length, just within a cell
+    // Runs a reader would take for escapes: each is written longer, and still counts as it reads.
+    const QString run = QStringLiteral("_x0041_");
+    const QString runs = run.repeated(XlsxSheet::MaxCellLength / 7);
+    const QString pairsAndRuns = QString(6, u'b') + QString(QString::fromUtf8("😀") + run).repeated(3640) + u'c';
     const Case cases[] = {
         {"plain text", QStringLiteral("abc"), QStringLiteral("abc")},
         {"spaces at both ends", QStringLiteral(" a  b "), QStringLiteral(" a  b ")},
@@ -368,7 +371,10 @@ TEST(XlsxSheet, ReadersSeeEveryCellAsItWasSet) {
         {"the longest cell", QString(XlsxSheet::MaxCellLength, u'a'), QString(XlsxSheet::MaxCellLength, u'a')},
         {"the longest cell, all escaped", QString(XlsxSheet::MaxCellLength, QChar(1)),
          QString(XlsxSheet::MaxCellLength, QChar(1))},
-        {"escaped runs up to the limit", runs, runs},
+        {"a full cell of runs", runs, runs},
+        {"a run ending a full cell", QString(XlsxSheet::MaxCellLength - 7, u'c') + run,
+         QString(XlsxSheet::MaxCellLength - 7, u'c') + run},
+        {"a full cell of pairs and runs", pairsAndRuns, pairsAndRuns},
     };
     QTemporaryDir dir;
     XlsxSheet sheet;
@@ -384,47 +390,6 @@ TEST(XlsxSheet, ReadersSeeEveryCellAsItWasSet) {
         EXPECT_EQ(book.values.at({++row, 2}), c.shown) << c.what;
     EXPECT_EQ(book.values.size(), std::size(cases));
     EXPECT_EQ(book.types, QStringList(book.types.size(), QStringLiteral("s")));
-}
-
-TEST(XlsxSheet, TextEscapesPushPastTheLimitIsCutToFitAndReportedAfterTheSave) {
-    struct Case {
-        const char* what;
-        QString value;
-        QString shown; // what fits once the run's "_" is escaped as "_x005F_"
-    };
-    const QString run = QStringLiteral("_x0041_");
-    const Case cases[] = {
-        {"the escaped \"_\" just fits", QString(32760, u'b') + run, QString(32760, u'b') + u'_'},
-        {"the cut falls inside the escaped \"_\"", run + QString(32750, u'c') + run,
-         run + QString(32750, u'c') + QStringLiteral("_x00")},
-        {"the cut falls inside the run", QString(32756, u'd') + run, QString(32756, u'd') + QStringLiteral("_x004")},
-        {"a space before the cut stays", run + QString(32753, u'e') + QStringLiteral(" tail"),
-         run + QString(32753, u'e') + u' '},
-    };
-    QTemporaryDir dir;
-    XlsxSheet sheet;
-    int row = 0;
-    for (const Case& c : cases)
-        sheet.setCell(++row, 1, c.value);
-    sheet.setCell(++row, 1, QStringLiteral("after"));
-    const QString path = dir.filePath(QStringLiteral("cut.xlsx"));
-    try {
-        sheet.save(path);
-        ADD_FAILURE() << "the cut was not reported";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.number(), AppError::PathFileAccess) << e.description().toStdString();
-        EXPECT_TRUE(e.description().contains(QStringLiteral("32,767"))) << e.description().toStdString();
-    }
-
-    const BookCells book = ReadBook(path);
-    row = 0;
-    for (const Case& c : cases) {
-        const QString& got = book.values.at({++row, 1});
-        EXPECT_EQ(got.size(), c.shown.size()) << c.what;
-        EXPECT_EQ(got.right(12), c.shown.right(12)) << c.what;
-        EXPECT_TRUE(got == c.shown) << c.what;
-    }
-    EXPECT_EQ(book.values.at({row + 1, 1}), QStringLiteral("after"));
 }
 
 TEST(XlsxSheet, ReadersSeeTheBoldColumnsAndTheFittedWidths) {

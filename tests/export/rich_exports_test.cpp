@@ -1,3 +1,4 @@
+#include "export/excel_export.h"
 #include "export/export_frame.h"
 #include "fake_office.h"
 #include "folders/combined_list.h"
@@ -328,14 +329,76 @@ TEST_F(RichExport, ExcelCutsAnOverlongCellAndSaysSoOnce) {
 
     EXPECT_EQ(office.cells.at({2, 2}), QString(32766, u'a'));
     EXPECT_EQ(office.cells.at({3, 2}), QStringLiteral("next"));
+    // Told after the save, as a note rather than a failure, with the number of characters kept.
     EXPECT_EQ(fx.ui.boxTexts(),
-              QStringList({ErrorText(QStringLiteral("The contents of ") + path(QStringLiteral("big.txt")) +
-                                         QStringLiteral(" were cut to their first 32,767 characters, the most a "
-                                                        "cell can hold."),
-                                     QStringLiteral("PushButton1_Click"), ExportLine::EndOfContents),
+              QStringList({QStringLiteral("The contents of ") + path(QStringLiteral("big.txt")) +
+                               QStringLiteral(" were cut to their first 32,766 characters, as a cell holds at most "
+                                              "32,767."),
                            QStringLiteral("Done.")}));
+    EXPECT_EQ(fx.ui.boxes[0].title, Title);
+    EXPECT_EQ(fx.ui.boxes[0].icon, Ui::Icon::None);
+    EXPECT_EQ(fx.ui.boxes[0].buttons, Ui::Buttons::Ok);
+    EXPECT_EQ(exportCalls().mid(exportCalls().indexOf(QStringLiteral("Columns(1).Font.Bold=true"))),
+              QStringList({"Columns(1).Font.Bold=true", "Columns.Autofit", "DisplayAlerts=false",
+                           QStringLiteral("SaveAs(") + path(QStringLiteral("out.xlsx")) + u')', "Close", "quit"}));
     // Once full, the cell is not read again.
     EXPECT_EQ(office.calls.count(QStringLiteral("cells(2,2)?")), 1);
+}
+
+// Files longer than a cell, between short ones; every other one has a character beyond the BMP
+// lying across the limit, so one character fewer is kept.
+struct ManyCuts : RichExport {
+    QStringList cutPaths;
+    void SetUp() override {
+        RichExport::SetUp();
+        QStringList files;
+        for (int k = 0; k < 8; ++k) {
+            files << make(QStringLiteral("short%1.txt").arg(k), "short");
+            cutPaths << make(QStringLiteral("long%1.txt").arg(k),
+                             QByteArray(32767 - k % 2, 'a') + "\xF0\x9F\x98\x80" + QByteArray(100, 'z'));
+            files << cutPaths.last();
+        }
+        add(files);
+    }
+    QString kept(int k) const { return k % 2 ? QStringLiteral("32,766") : QStringLiteral("32,767"); }
+};
+
+TEST_F(ManyCuts, TheWindowShowsOneBoxForAllTheCutsNamingTheFirstFive) {
+    click(form->PushButton1, path(QStringLiteral("out.xlsx")));
+
+    QString note = QStringLiteral("The contents of 8 files were cut to fit their cells, as a cell holds at most "
+                                  "32,767 characters:\r\n");
+    for (int k = 0; k < 5; ++k)
+        note += QStringLiteral("\r\n") + cutPaths[k] + QStringLiteral(" (first ") + kept(k) +
+                QStringLiteral(" characters kept)");
+    note += QStringLiteral("\r\nand 3 more.");
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList({note, QStringLiteral("Done.")}));
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(office.cells.at({2 * k + 2, 2}), QStringLiteral("short"));
+        EXPECT_EQ(office.cells.at({2 * k + 3, 2}), QString(32767 - k % 2, u'a')) << k;
+    }
+
+    // A book that was not saved has no cuts to tell of.
+    office.failingCalls = {QStringLiteral("SaveAs")};
+    fx.ui.boxes.clear();
+    click(form->PushButton1, path(QStringLiteral("again.xlsx")));
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList({ErrorText(QStringLiteral("Automation error: SaveAs failed"),
+                                                       QStringLiteral("PushButton1_Click"), ExportLine::Save),
+                                             QStringLiteral("Done.")}));
+}
+
+TEST_F(ManyCuts, TheBatchsFormatReportsEachCutAsItHappens) {
+    fx.ui.saveAnswers.push_back(path(QStringLiteral("out.xlsx")));
+    RunExport(fx.ws(), ExcelExportFormat(fx.ws(), CutReport::PerFile));
+
+    QStringList expected;
+    for (int k = 0; k < 8; ++k)
+        expected << ErrorText(QStringLiteral("The contents of ") + cutPaths[k] +
+                                  QStringLiteral(" were cut to their first ") + kept(k) +
+                                  QStringLiteral(" characters, as a cell holds at most 32,767."),
+                              QStringLiteral("PushButton1_Click"), ExportLine::EndOfContents);
+    expected << QStringLiteral("Done.");
+    EXPECT_EQ(fx.ui.boxTexts(), expected);
 }
 
 TEST_F(RichExport, EmptyListRunsTheChecksAndTheDialogButNoApplication) {

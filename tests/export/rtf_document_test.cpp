@@ -93,7 +93,7 @@ TEST(RtfDocument, BoldMayChangeAtAnyPositionOfALongText) {
     for (qsizetype at : {qsizetype(1), qsizetype(4095), qsizetype(4096), qsizetype(65535), qsizetype(65536),
                          qsizetype(65537), qsizetype(196607), qsizetype(196608), qsizetype(196609), n - 1}) {
         RtfDocument doc = Plain(text);
-        doc.select(static_cast<int>(at), static_cast<int>(n - at));
+        doc.select(at, n - at);
         doc.setSelectionBold(true);
         EXPECT_TRUE(Body(doc) == QByteArray(at, 'x') + "\\b " + QByteArray(n - at, 'x')) << "bold from " << at;
     }

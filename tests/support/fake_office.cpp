@@ -55,6 +55,10 @@ public:
     }
     void setCell(int row, int column, const QString& value) override {
         m_office.record(QStringLiteral("cells(%1,%2)=").arg(row).arg(column) + value);
+        // Refused as the real sheets refuse it, so an export that overfills a cell shows.
+        if (value.size() > MaxCellLength)
+            throw AppError(QStringLiteral("A cell cannot hold more than 32,767 characters"),
+                           AppError::ApplicationDefined);
         m_office.cells[{row, column}] = value;
     }
     void setColumnBold(int column, bool bold) override {

@@ -11,7 +11,8 @@
 
 /// An office that records every call in order ("Word.create", "Documents.add", "Font.Bold=true",
 /// "TypeText(abc)", "cells(2,1)=name", "cells(2,2)?", "SaveAs(/t.doc)", ...). It can be told that
-/// an application cannot be created, that one is already running, or that a named call fails.
+/// an application cannot be created, that one is already running, or that a named call fails. A
+/// cell refuses a value longer than ExcelSheet::MaxCellLength, as the real ones do.
 class FakeOffice : public Office {
 public:
     std::unique_ptr<WordApplication> createWord() override;
