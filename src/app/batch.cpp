@@ -20,6 +20,7 @@
 #include "platform/shell.h"
 #include "platform/ui.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -109,7 +110,11 @@ public:
     }
     int pointer() const override { return m_pointer; }
     void setPointer(int pointer) override { m_pointer = pointer; }
-    void setProgress(double) override {}
+    // The frame shows entry i of the list as i / count * 100: the entry being written, whichever
+    // entries were left out before it.
+    void setProgress(double value) override {
+        m_entry = static_cast<int>(std::lround(value * m_combined.count() / 100));
+    }
     void setProgressText(const QString& text) override {
         static const QString Processing = QStringLiteral("Processing: ");
         if (!text.startsWith(Processing)) {
@@ -117,7 +122,6 @@ public:
             clearLine();
             return;
         }
-        ++m_entry;
         ++m_begun;
         if (m_terminal && !Interrupted() && (m_clock.elapsed() >= 100 || m_entry == m_combined.count())) {
             m_clock.restart();

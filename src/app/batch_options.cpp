@@ -15,10 +15,15 @@ ExportFormat markdownFormat(Workspace& ws) {
     return MarkdownExportFormat(ws);
 }
 
+// One line per cut cell on standard error, naming its file.
+ExportFormat excelFormat(Workspace& ws) {
+    return ExcelExportFormat(ws, CutReport::PerFile);
+}
+
 // In the order --help names them.
 const BatchFormat Formats[] = {
-    {"text", &TextExportFormat, false},   {"rtf", &RtfExportFormat, false}, {"word", &WordExportFormat, false},
-    {"excel", &ExcelExportFormat, false}, {"pdf", &PdfExportFormat, true},  {"markdown", &markdownFormat, false},
+    {"text", &TextExportFormat, false}, {"rtf", &RtfExportFormat, false}, {"word", &WordExportFormat, false},
+    {"excel", &excelFormat, false},     {"pdf", &PdfExportFormat, true},  {"markdown", &markdownFormat, false},
 };
 
 struct OptionName {

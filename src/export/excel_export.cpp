@@ -77,7 +77,6 @@ struct ExcelState {
     void appendToContents(const QString& text) {
         if (cut)
             return;
-        const int row = entry + 1;
         QString value = sheet().cell(row, 2);
         if (value.size() + text.size() > MaxCellLength) {
             qsizetype keep = std::max<qsizetype>(MaxCellLength - value.size(), 0);
@@ -102,6 +101,8 @@ struct ExcelState {
     ExcelWorkbook* book = nullptr;
     EntryDecoder decoder;
     int entry = 0;
+    // The entry's row: one after the last written, as an entry left out (the target) takes none.
+    int row = 1;
     bool cut = false;
     qsizetype kept = 0;
     bool cutReported = false;
@@ -178,6 +179,7 @@ ExportFormat ExcelExportFormat(Workspace& ws, CutReport how) {
     format.documentStart = [state](const QString&) {
         state->cutCount = 0;
         state->namedCuts.clear();
+        state->row = 1;
         Trap trap = state->trap();
         trap(ExportLine::DocumentStart, [&] { state->app = state->ws.platform.office.createExcel(); });
         trap.more([&] { state->book = &state->application().addWorkbook(); });
@@ -188,7 +190,7 @@ ExportFormat ExcelExportFormat(Workspace& ws, CutReport how) {
     format.entryHeader = [state](const QString&, int i, const QString& name) {
         state->entry = i;
         state->cut = state->cutReported = false;
-        state->sheet().setCell(i + 1, 1, name);
+        state->sheet().setCell(++state->row, 1, name);
     };
     format.contentsChunk = [state](const QString&, int i, const QByteArray& chunk) {
         state->entry = i;

@@ -172,7 +172,7 @@ void ListingLayout::space() {
 }
 
 void ListingLayout::tab() {
-    for (int n = TabWidth - m_sourceColumn % TabWidth; n > 0; --n)
+    for (auto n = TabWidth - m_sourceColumn % TabWidth; n > 0; --n)
         space();
 }
 

@@ -101,7 +101,7 @@ private:
     qint64 m_linesDone = 0;
     bool m_lineHasRow = false;
     bool m_lineHadFormFeed = false;
-    int m_sourceColumn = 0;
+    qint64 m_sourceColumn = 0; // a line may be a whole file of any size
     bool m_afterCarriageReturn = false;
     char16_t m_pendingHighSurrogate = 0;
     bool m_rowOpen = false;

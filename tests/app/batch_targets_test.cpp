@@ -307,6 +307,36 @@ TEST_F(BatchTargets, AnInterruptInsideOneHugeFileStopsBetweenItsPieces) {
     EXPECT_EQ(leftBehind(), QStringList());
 }
 
+// The spreadsheet: an earlier book in the listed folder takes no row, and each cut cell is one line.
+TEST_F(BatchTargets, SpreadsheetRowsFollowOneAnotherAndEachCutCellIsOneLine) {
+    make(QStringLiteral("d/a.txt"), QByteArray(40000, 'a'));
+    make(QStringLiteral("d/b.txt"), "bee\n");
+    make(QStringLiteral("d/c.txt"), QByteArray(33000, 'c'));
+    make(QStringLiteral("d/a.xlsx"), "OLD"); // listed between a.txt and b.txt
+    const Outcome r = run({"--export", "excel", "--output", "d/a.xlsx", "--overwrite", "--names", "name", "d"});
+    EXPECT_EQ(r.exitCode, 1);
+    const auto cut = [&](const char* name) -> QByteArray {
+        const QByteArray file = path(QStringLiteral("d/") + QString::fromLatin1(name)).toUtf8();
+        return "quillory: The contents of " + file +
+               " were cut to their first 32,767 characters, as a cell holds at most 32,767. (in "
+               "Quillory2021/08/31.Form1.PushButton1_Click at line 144) while exporting " +
+               file + "\n";
+    };
+    EXPECT_EQ(r.err, QByteArray(cut("a.txt") + cut("c.txt"))) << r.err.constData();
+
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, openpyxl\n"
+                            "for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows("
+                            "values_only=True):\n"
+                            "    print(row[0], len(row[1] or ''))\n"),
+             path(QStringLiteral("d/a.xlsx"))});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.readAllStandardOutput(), QByteArray("File Name 12\na.txt 32767\nb.txt 4\nc.txt 32767\n"))
+        << p.readAllStandardError().constData();
+}
+
 TEST_F(BatchTargets, NamesAreShownWithTheirControlCharactersVisible) {
     const QByteArray hostile = "x\x1b]0;PWNED\x07\x1b[2Jy.txt";
     const QString name = QFile::decodeName(hostile);
