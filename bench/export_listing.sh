@@ -67,3 +67,9 @@ r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
 print("median: markdown %.3f s, text %.3f s, ratio %.2f (goal 1.50)" % (r["markdown"], r["text"], r["markdown"] / r["text"]))
 PY
 echo "output: markdown $(stat -c %s "$work/out.md") bytes, text $(stat -c %s "$work/out.txt") bytes"
+
+# A fence is chosen from the bytes themselves: memory stays flat for any run of backticks.
+head -c 104857600 /dev/zero | tr '\0' '`' >"$work/backticks.txt"
+md_kib=$(/usr/bin/time -f %M "$quillory" --export markdown --overwrite --output "$work/ticks.md" "$work/backticks.txt" \
+    2>&1 >/dev/null | tail -1)
+echo "peak memory of the Markdown export of 100 MB of backticks: $md_kib KiB (goal: flat, as the text export)"

@@ -43,10 +43,6 @@ struct WalkState {
     int begun = 0;                                // entries whose writing began
 };
 
-QString NameOf(const QString& path) {
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
-
 // The export's own target, or the new file written in its place, is never one of its entries: an
 // earlier listing saved in a listed folder is replaced, not listed. Told by the path, and by the
 // file's identity where the name is the target's (a look at each entry would cost more than
@@ -58,7 +54,7 @@ bool IsOwnTarget(Workspace& ws, const QString& path, const WalkState& walk) {
         return true;
     if (const QString writing = ws.fs.pathBeingWritten(walk.target); !writing.isEmpty() && path == writing)
         return true;
-    return walk.targetIdentity && NameOf(path) == NameOf(walk.target) &&
+    return walk.targetIdentity && ExtractFileName(path, ws.pathStyle) == ExtractFileName(walk.target, ws.pathStyle) &&
            ws.fs.fileIdentity(path) == walk.targetIdentity;
 }
 
