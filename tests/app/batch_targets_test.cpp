@@ -101,6 +101,18 @@ struct BatchTargets : ::testing::Test {
         }
         return false;
     }
+    // Waits until the program waits to write into a full pipe (its standard error, not read).
+    static bool waitUntilBlockedOnAPipe(QProcess& p) {
+        const QString wchan = QStringLiteral("/proc/%1/wchan").arg(p.processId());
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000 && p.state() != QProcess::NotRunning) {
+            if (ReadTestFile(wchan).contains("pipe_write"))
+                return true;
+            QThread::msleep(1);
+        }
+        return false;
+    }
     // A tree that takes a while to list, of text no deflate can shrink much.
     void makeTree(const QString& folder, int files, int bytesEach) const {
         QRandomGenerator random(7);
@@ -261,29 +273,28 @@ TEST_F(BatchTargets, StandardOutputIsWrittenDirectly) {
               QByteArray("a.txt\r\n-----\r\nalpha\n\r\n\r\n"));
 }
 
-// A second Ctrl+C ends the program at once: the old file stays, and the new one is removed.
+// A second Ctrl+C ends the program at once: the old file stays, and the new one is removed. The
+// export is held mid-way: each missing file is a line on standard error, which is not read, so the
+// program waits on the full pipe while both signals come.
 TEST_F(BatchTargets, ASecondInterruptEndsAtOnceAndKeepsThePreviousFile) {
-    makeTree(QStringLiteral("tree"), 300, 40000);
-    for (const char* format : {"text", "pdf"}) {
+    make(QStringLiteral("first.txt"), "first");
+    QStringList items{QStringLiteral("first.txt")};
+    for (int i = 0; i < 4000; ++i)
+        items << QStringLiteral("missing-%1-a-name-long-enough-to-fill-the-pipe.txt").arg(i);
+    for (const char* format : {"text", "markdown", "pdf"}) {
         SCOPED_TRACE(format);
         const QString output = path(QStringLiteral("out.") + extensionOf(QString::fromLatin1(format)));
         WriteTestFile(output, "OLD");
         QProcess p;
-        start(p, {"--export", QString::fromLatin1(format), "--output", output, "--overwrite", "tree"});
+        start(p, QStringList{"--export", QString::fromLatin1(format), "--output", output, "--overwrite"} + items);
         ASSERT_TRUE(waitForNewFile(p, output)) << "the export ended before it could be interrupted";
+        ASSERT_TRUE(waitUntilBlockedOnAPipe(p));
         ::kill(static_cast<pid_t>(p.processId()), SIGINT);
-        QThread::msleep(20); // two signals sent at once would arrive as one
+        QThread::msleep(50); // two signals sent at once would arrive as one
         ::kill(static_cast<pid_t>(p.processId()), SIGINT);
         ASSERT_TRUE(p.waitForFinished(60000));
-        // The second one ended it at once; or the first had already stopped it, before its first
-        // entry (nothing to save) or after it (saved whole).
-        if (p.exitStatus() == QProcess::NormalExit) {
-            EXPECT_EQ(p.exitCode(), 130);
-            if (ReadTestFile(output) != "OLD")
-                ExpectWholeDocument(QString::fromLatin1(format), output, "f0000.txt");
-        } else {
-            EXPECT_EQ(ReadTestFile(output), QByteArray("OLD"));
-        }
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(ReadTestFile(output), QByteArray("OLD"));
         EXPECT_EQ(leftBehind(), QStringList());
     }
 }
