@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
     // The target. The painter comes after the devices, so it goes before them.
     QString path;
     QLocale locale;
+    std::optional<QPageSize> paper; // the locale's when not given
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QPrinter* printer = nullptr;
     std::unique_ptr<ReplacingFile> replacing; // the new file, removed unless it was finished
     QFile file;
@@ -125,8 +128,9 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
                 throw targetFailure(file.errorString());
             pdf = std::make_unique<QPdfWriter>(&file);
             pdf->setResolution(1200);
-            const QPageSize paper(UsesLetterPaper(locale) ? QPageSize::Letter : QPageSize::A4);
-            pdf->setPageLayout(QPageLayout(paper, QPageLayout::Portrait, margins, QPageLayout::Millimeter));
+            const QPageSize size =
+                paper.value_or(QPageSize(UsesLetterPaper(locale) ? QPageSize::Letter : QPageSize::A4));
+            pdf->setPageLayout(QPageLayout(size, orientation, margins, QPageLayout::Millimeter));
             pdf->setCreator(QStringLiteral("Quillory"));
             pdf->setTitle(options.title);
             device = pdf.get();
@@ -401,6 +405,11 @@ PdfListingWriter::PdfListingWriter(const QString& path, const QLocale& locale)
     : m_document(std::make_unique<Document>()), m_layout(std::make_unique<ListingLayout>(*m_document)) {
     m_document->path = path;
     m_document->locale = locale;
+}
+
+PdfListingWriter::PdfListingWriter(const QString& path, const QPrinter& paperOf) : PdfListingWriter(path) {
+    m_document->paper = paperOf.pageLayout().pageSize();
+    m_document->orientation = paperOf.pageLayout().orientation();
 }
 
 PdfListingWriter::PdfListingWriter(QPrinter* printer)

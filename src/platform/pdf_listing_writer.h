@@ -22,6 +22,9 @@ class PdfListingWriter : public ListingPages {
 public:
     /// Writes a PDF file at `path` on A4 or Letter paper, as `locale` uses.
     explicit PdfListingWriter(const QString& path, const QLocale& locale = QLocale());
+    /// Writes a PDF file at `path` on the paper and orientation set on `paperOf` (a printer printing
+    /// to a file).
+    PdfListingWriter(const QString& path, const QPrinter& paperOf);
     /// Prints on `printer`, on its own paper; the printer must outlive the writer. A writer given up
     /// before finish aborts the print job.
     explicit PdfListingWriter(QPrinter* printer);

@@ -88,7 +88,13 @@ void Form1::mnuPrint_Click() {
             ws.settings.write(Keys::PrintLineNumbers, options.lineNumbers ? QStringLiteral("1") : QStringLiteral("0"));
             return printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
         },
-        [printer](const QString&) { return std::make_unique<PdfListingWriter>(printer.get()); });
+        [printer](const QString& target) {
+            // Printing to a file makes a PDF like any other export: beside the old file, and put
+            // in its place only when complete.
+            if (printer->outputFormat() == QPrinter::PdfFormat && target == printer->outputFileName())
+                return std::make_unique<PdfListingWriter>(target, *printer);
+            return std::make_unique<PdfListingWriter>(printer.get());
+        });
 }
 
 bool Form1::showPrintDialog(QPrinter& printer, bool& pagePerFile, bool& lineNumbers) {

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
@@ -123,10 +124,13 @@ TEST_F(MenuBar, PrintLaysThePagesOutWithTheOptionsOfItsDialog) {
         EXPECT_FALSE(numbers);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(out);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageOrientation(QPageLayout::Landscape);
         perFile = true;
         return true;
     };
-    fx.load(); // the hook is read when the window is made
+    WriteTestFile(out, "OLD"); // an earlier print to the same file, replaced as an export replaces it
+    fx.load();                 // the hook is read when the window is made
     MainWindow again(*fx.form);
     fx.form->fileEntries.appendMany(
         {fx.dir.filePath(QStringLiteral("a.txt")), fx.dir.filePath(QStringLiteral("b.txt"))});
@@ -141,8 +145,13 @@ TEST_F(MenuBar, PrintLaysThePagesOutWithTheOptionsOfItsDialog) {
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {out});
     ASSERT_TRUE(info.waitForFinished(30000));
-    EXPECT_TRUE(
-        QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    const QString facts = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(facts.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << facts.toStdString();
+    // The paper and orientation of the dialog.
+    EXPECT_TRUE(facts.contains(QRegularExpression(QStringLiteral("Page size:\\s+792 x 612 pts"))))
+        << facts.toStdString();
+    EXPECT_EQ(QDir(fx.dir.path()).entryList({QStringLiteral(".*quillory*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 TEST_F(MenuBar, CopyListingPutsTheMarkdownListingOnTheClipboardAndAsksAbove20MB) {
