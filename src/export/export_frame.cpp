@@ -146,22 +146,23 @@ void WalkAndSave(Workspace& ws, const ExportFormat& format, const QString& targe
         for (int i = 1; i <= count && !StopAsked(ws); ++i)
             WriteEntry(ws, format, walk, i, trap);
         const Workspace::ExportStop stop = ws.exportStop;
-        // Stopped before any entry: the old file stays as it was.
-        if (format.save && (stop == Workspace::ExportStop::None || walk.begun > 0))
+        // Nothing begun (stopped at once, or every entry was the target itself): the old file stays
+        // as it was, as when the list is empty.
+        const bool nothingBegun = walk.begun == 0;
+        if (format.save && !nothingBegun)
             trap(L::Save, [&] { format.save(target); });
         trap(L::PointerAfterSave, [&] { ws.leaveBusyState(othersBusy); });
         trap(L::ProgressReset, [&] { ui.setProgress(0); });
         trap(L::ProgressTextReset, [&] { ui.setProgressText(QStringLiteral("Progress Bar")); });
-        if (stop == Workspace::ExportStop::None) {
-            trap(L::Done,
-                 [&] { ui.messageBox(QStringLiteral("Done."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
-        } else if (stop == Workspace::ExportStop::Stop) {
-            const QString text =
-                walk.begun == 0 ? QStringLiteral("Export stopped before the first file. Nothing was written.")
+        QString text;
+        if (stop == Workspace::ExportStop::Stop)
+            text = nothingBegun ? QStringLiteral("Export stopped before the first file. Nothing was written.")
                                 : QStringLiteral("Export stopped after %1 of %2 files. ").arg(walk.begun).arg(count) +
                                       target + QStringLiteral(" holds the files written so far.");
+        else if (stop == Workspace::ExportStop::None)
+            text = nothingBegun ? QStringLiteral("No files added.") : QStringLiteral("Done.");
+        if (!text.isEmpty())
             trap(L::Done, [&] { ui.messageBox(text, ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
-        }
     }
     SetExporting(ws, false);
     trap(L::PointerRestored, [&] { ws.leaveBusyState(othersBusy); });

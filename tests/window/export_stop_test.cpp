@@ -128,4 +128,17 @@ TEST_F(ExportStop, TheTargetInTheCombinedListIsLeftOut) {
     EXPECT_EQ(fx.ui.boxTexts().last(), QStringLiteral("Done."));
 }
 
+// Left with no entry but the target itself, an export writes nothing, as for an empty list.
+TEST_F(ExportStop, AListHoldingOnlyTheTargetLeavesItAsItWas) {
+    const QString rtf = WriteTestFile(fx.dir.filePath(QStringLiteral("out.rtf")), "OLD");
+    fx.form->combinedEntries.clear();
+    fx.form->combinedEntries.append(rtf);
+    fx.ui.answers.push_back(Ui::Answer::Yes);
+    fx.ui.saveAnswers.push_back(rtf);
+    fx.form->PushButton5->click();
+
+    EXPECT_EQ(ReadTestFile(rtf), QByteArray("OLD"));
+    EXPECT_EQ(fx.ui.boxTexts().last(), QStringLiteral("No files added."));
+}
+
 } // namespace
