@@ -39,6 +39,7 @@ void SetExporting(Workspace& ws, bool exporting) {
 // What one walk of the combined list knows of its target and has done so far.
 struct WalkState {
     QString target;
+    QString targetName;
     std::optional<FolderIdentity> targetIdentity; // of the file the target names, when it exists
     int begun = 0;                                // entries whose writing began
 };
@@ -52,9 +53,10 @@ bool IsOwnTarget(Workspace& ws, const QString& path, const WalkState& walk) {
         return false;
     if (path == walk.target)
         return true;
-    if (const QString writing = ws.fs.pathBeingWritten(walk.target); !writing.isEmpty() && path == writing)
+    // The new file's name is the target's, hidden, with ".quillory-" and six characters after it.
+    if (path.contains(QLatin1String(".quillory-")) && path == ws.fs.pathBeingWritten(walk.target))
         return true;
-    return walk.targetIdentity && ExtractFileName(path, ws.pathStyle) == ExtractFileName(walk.target, ws.pathStyle) &&
+    return walk.targetIdentity && ExtractFileName(path, ws.pathStyle) == walk.targetName &&
            ws.fs.fileIdentity(path) == walk.targetIdentity;
 }
 
@@ -139,7 +141,7 @@ void WalkAndSave(Workspace& ws, const ExportFormat& format, const QString& targe
         trap(L::NoFilesAdded,
              [&] { ui.messageBox(QStringLiteral("No files added."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
     } else {
-        WalkState walk{target, ws.fs.fileIdentity(target)};
+        WalkState walk{target, ExtractFileName(target, ws.pathStyle), ws.fs.fileIdentity(target)};
         if (format.documentStart)
             trap(L::DocumentStart, [&] { format.documentStart(target); });
         const int count = trap.value(L::EntryCount, 0, [&] { return ws.combinedList.count(); });

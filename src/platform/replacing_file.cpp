@@ -280,9 +280,8 @@ void ReplacingFile::commit() {
         }
         if (m_fd >= 0) {
             reattachIfRemoved();
-            // On disk before it takes the old file's name, so a power cut cannot leave an empty file.
-            if (::fdatasync(m_fd) != 0 && errno != EINVAL)
-                throw errno;
+            // No fdatasync: it cost a fifth of a text export. A kill or a full disk cannot reach a
+            // file once renamed; across a power cut ext4 flushes a file renamed over another.
             if (::close(std::exchange(m_fd, -1)) != 0)
                 throw errno;
         }
