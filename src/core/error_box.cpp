@@ -1,6 +1,5 @@
 #include "core/error_box.h"
 
-#include "platform/file_system.h"
 #include "platform/ui.h"
 
 namespace {
@@ -18,9 +17,6 @@ QString ApplicationErrorText(const QString& description, const QString& location
 
 void ErrorBox::show(const QString& location, int line, const QString& description) const {
     ui.showError(ErrorReport{title, description, location, line, supportAddress});
-    // The box ran the event loop: the export's target may have been removed meanwhile.
-    if (fs)
-        fs->othersMayHaveRun();
 }
 
 void ShowApplicationError(const ErrorBox& box, const QString& location, int line, const QString& description) {

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class FileSystem;
 class Ui;
 
 /// Location texts of the error box: "in " + project + build date + "." + object + "." + procedure + " ".
@@ -18,9 +17,6 @@ struct ErrorBox {
     Ui& ui;
     QString title;
     QString supportAddress;
-    /// Told, once the box is dismissed, that other work may have run while it was up, so that a
-    /// file held open is looked at again before it is written.
-    FileSystem* fs = nullptr;
 
     /// Shows the warning box with one OK button and returns when it is dismissed.
     void show(const QString& location, int line, const QString& description) const;

@@ -15,9 +15,9 @@ void Workspace::leaveBusyState(bool othersBusy) {
 }
 
 ErrorBox Workspace::errorBox() const {
-    return ErrorBox{ui, QStringLiteral("Application Error"), supportAddress, &fs};
+    return ErrorBox{ui, QStringLiteral("Application Error"), supportAddress};
 }
 
 ErrorBox Workspace::walkerErrorBox() const {
-    return ErrorBox{ui, appTitle, supportAddress, &fs};
+    return ErrorBox{ui, appTitle, supportAddress};
 }

@@ -19,12 +19,6 @@ QString location(const ExportFormat& format) {
     return ErrorLocation(QStringLiteral("Form1"), format.procedure);
 }
 
-// A yield in which other work ran may have changed the target under its open handle.
-void Yield(Workspace& ws) {
-    if (ws.ui.yield())
-        ws.fs.othersMayHaveRun();
-}
-
 bool StopAsked(const Workspace& ws) {
     return ws.exportStop != Workspace::ExportStop::None;
 }
@@ -63,7 +57,7 @@ bool IsOwnTarget(Workspace& ws, const QString& path, const WalkState& walk) {
 void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int i, Trap& trap) {
     Ui& ui = ws.ui;
     const QString& target = walk.target;
-    trap(L::FirstYield, [&] { Yield(ws); });
+    trap(L::FirstYield, [&] { ws.ui.yield(); });
     if (StopAsked(ws))
         return; // asked for before anything of this entry was written
     // Fresh per entry: a failed step must never hand on the previous entry's path or contents.
@@ -99,7 +93,7 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int 
     });
     if (format.entryHeader)
         trap(L::EntryHeader, [&] { format.entryHeader(target, i, displayName); });
-    trap(L::SecondYield, [&] { Yield(ws); });
+    trap(L::SecondYield, [&] { ws.ui.yield(); });
     if (trap.when(L::ContentsWanted, [&] { return ws.contentsSelected; })) {
         if (!reader)
             trap(L::ReadContents, [&] { reader = std::make_unique<ChunkReader>(ws.fs, path); });
@@ -114,7 +108,7 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int 
                 trap(L::ContentsChunk, [&] { format.contentsChunk(target, i, chunk); });
             // A long file lets the window answer between its pieces, and a stop ends it there.
             if ((more = read())) {
-                trap(L::ReadContents, [&] { Yield(ws); });
+                trap(L::ReadContents, [&] { ws.ui.yield(); });
                 if (StopAsked(ws))
                     break;
             }
@@ -122,7 +116,7 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int 
         if (format.endOfContents)
             trap(L::EndOfContents, [&] { format.endOfContents(target, i); });
     }
-    trap(L::ThirdYield, [&] { Yield(ws); });
+    trap(L::ThirdYield, [&] { ws.ui.yield(); });
     if (format.endOfEntry)
         trap(L::EndOfEntry, [&] { format.endOfEntry(target, i); });
 }

@@ -78,9 +78,6 @@ public:
     virtual void writeFile(const QString& path, const QByteArray& data, bool append) = 0;
     /// Ends a run of writes to `path`, closing what writeFile kept open; throws when the close fails.
     virtual void finishWriting(const QString& path) { (void)path; }
-    /// Other work may have run (in a yield): a file writeFile keeps open is looked at again before
-    /// its next write, so that a target removed meanwhile is made anew.
-    virtual void othersMayHaveRun() {}
     /// The identity of the file or folder `path` leads to, links followed; empty when it cannot
     /// be told (missing, no access).
     virtual std::optional<FolderIdentity> fileIdentity(const QString& path) { return folderIdentity(path); }

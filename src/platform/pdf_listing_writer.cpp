@@ -2,6 +2,7 @@
 
 #include "platform/app_error.h"
 #include "platform/file_names.h"
+#include "platform/listing_glyphs.h"
 #include "platform/listing_layout.h"
 #include "platform/pdf_page_setup.h"
 #include "platform/printable_text.h"
@@ -18,13 +19,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QHash>
 #include <QList>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QRawFont>
 #include <QTextLayout>
 
 namespace {
@@ -34,7 +33,6 @@ constexpr qreal ContentsPoints = 9;
 constexpr qreal HeadingPoints = 10.5;
 constexpr qreal RunningPoints = 7.5;
 constexpr int PrinterError = 482;
-constexpr quint32 GlyphNotLookedUp = 0xFFFFFFFF;
 
 QColor MarkColor() {
     return QColor(0x6E, 0x6E, 0x6E);
@@ -64,10 +62,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
     QFont headingFont;
     QFont runningFont;
     QFont noteFont;
-    QRawFont mono;
-    std::vector<quint32> bmpGlyphs;
-    QHash<char32_t, quint32> otherGlyphs;
-    QHash<char32_t, bool> drawnByAFont; // characters the listing's font lacks
+    ListingGlyphs fontGlyphs;
     std::unique_ptr<QTextLayout> heading;
     qreal cell = 0;
     qreal monoAscent = 0;
@@ -161,10 +156,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
         for (QFont* font : {&monoFont, &headingFont, &runningFont, &noteFont})
             font->setStyleStrategy(QFont::PreferNoShaping);
 
-        mono = QRawFont::fromFont(monoFont);
-        mono.setPixelSize(points(ContentsPoints));
-        bmpGlyphs.assign(0x10000, GlyphNotLookedUp);
-        otherGlyphs.clear();
+        fontGlyphs.reset(monoFont, points(ContentsPoints), device, device->width());
 
         // Whole device units keep the numbers in the page content short; at a high resolution the
         // rounding is far below what a printer can show.
@@ -220,7 +212,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
             return;
         {
             QGlyphRun run;
-            run.setRawFont(mono);
+            run.setRawFont(fontGlyphs.rawFont());
             run.setGlyphIndexes(glyphs);
             run.setPositions(positions);
             painter.setPen(color);
@@ -276,41 +268,6 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
 
     // Rows.
 
-    quint32 glyphFor(char32_t c) {
-        if (c < 0x10000) {
-            quint32& glyph = bmpGlyphs[c];
-            if (glyph == GlyphNotLookedUp)
-                glyph = lookUpGlyph(c);
-            return glyph;
-        }
-        auto found = otherGlyphs.find(c);
-        if (found == otherGlyphs.end())
-            found = otherGlyphs.insert(c, lookUpGlyph(c));
-        return *found;
-    }
-
-    // Whether any installed font has the character: one that none has would otherwise vanish from
-    // the page without a trace.
-    bool aFontDraws(char32_t c) {
-        auto found = drawnByAFont.find(c);
-        if (found == drawnByAFont.end()) {
-            QTextLayout layout(QString::fromUcs4(&c, 1), monoFont, device);
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            line.setLineWidth(width);
-            layout.endLayout();
-            bool drawn = false;
-            // A real font's own character map decides: shaping may put a dotted circle under a lone
-            // mark, and Qt's last resort, which draws boxes, has no map and claims every character.
-            for (const QGlyphRun& run : layout.glyphRuns()) {
-                const QRawFont font = run.rawFont();
-                drawn = drawn || (!font.fontTable("cmap").isEmpty() && font.supportsCharacter(c));
-            }
-            found = drawnByAFont.insert(c, drawn);
-        }
-        return *found;
-    }
-
     // A name or note as one line that prints whole: a character no font has shows as the placeholder.
     QString shown(const QString& text) {
         const QString line = PrintableLine(text);
@@ -321,18 +278,13 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
         return out;
     }
 
-    quint32 lookUpGlyph(char32_t c) const {
-        const QList<quint32> glyphs = mono.glyphIndexesForString(QString::fromUcs4(&c, 1));
-        return glyphs.size() == 1 ? glyphs.first() : 0;
-    }
-
     void startRow(qreal top) override {
         baseline = top + monoAscent;
         lastBaseGlyph = -1;
     }
 
     void drawGutterMark(char32_t c, int column) override {
-        markGlyphs.append(glyphFor(c));
+        markGlyphs.append(fontGlyphs.glyphFor(c));
         markPositions.append(QPointF(column * cell, baseline));
     }
 
@@ -343,17 +295,18 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
 
     void endRow() override { flushFallback(); }
 
-    bool draws(char32_t c) override { return glyphFor(c) != 0 || aFontDraws(c); }
+    bool draws(char32_t c) override { return fontGlyphs.glyphFor(c) != 0 || fontGlyphs.anyFontHas(c); }
 
     void drawCharacter(char32_t c, int cells, int column) override {
         QPointF at(textLeft + column * cell, baseline);
-        if (const quint32 glyph = glyphFor(c)) {
+        if (const quint32 glyph = fontGlyphs.glyphFor(c)) {
             flushFallback();
             if (cells == 0) {
                 if (composeWithBase(c))
                     return;
                 // A mark drawn with an advance of its own belongs over the cell before it.
-                if (column > 0 && mono.advancesForGlyphIndexes(QList<quint32>{glyph}).value(0).x() > cell / 2)
+                if (column > 0 &&
+                    fontGlyphs.rawFont().advancesForGlyphIndexes(QList<quint32>{glyph}).value(0).x() > cell / 2)
                     at.rx() -= cell;
             } else {
                 lastBase = c;
@@ -375,7 +328,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
         if (lastBaseGlyph < 0)
             return false;
         const char32_t composed = Precomposed(lastBase, mark);
-        const quint32 glyph = composed ? glyphFor(composed) : 0;
+        const quint32 glyph = composed ? fontGlyphs.glyphFor(composed) : 0;
         if (glyph == 0)
             return false;
         inkGlyphs[lastBaseGlyph] = glyph;

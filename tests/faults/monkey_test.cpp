@@ -212,42 +212,38 @@ struct Monkey {
         return bytes;
     }
 
-    void checkStoppedExport() {
+    // The target of the text export that has just ended: the first one written, taken out of the
+    // list and handed to `check` with its bytes, then removed; false when none was written.
+    template <typename Check> bool takeWrittenTarget(Check check) {
         for (auto it = textTargets.begin(); it != textTargets.end(); ++it) {
             if (!QFileInfo::exists(it->target))
                 continue;
             const PendingText pending = *it;
             textTargets.erase(it);
-            ++stoppedTextExports;
-            if (pending.optionChangesAtStart == optionChanges) {
-                // Whole entries; the last may be cut between two pieces of its file, then ended.
-                const QByteArray written = ReadTestFile(pending.target);
-                const QByteArray expected = expectedText(form->combinedEntries.texts());
-                EXPECT_TRUE(expected.startsWith(written) ||
-                            (written.endsWith("\r\n\r\n") && expected.startsWith(written.chopped(4))))
-                    << qPrintable(pending.target);
-            }
+            if (pending.optionChangesAtStart == optionChanges)
+                check(ReadTestFile(pending.target), pending.target);
             QFile::remove(pending.target);
-            return;
+            return true;
         }
+        return false;
+    }
+
+    void checkStoppedExport() {
+        stoppedTextExports += takeWrittenTarget([this](const QByteArray& written, const QString& target) {
+            // Whole entries; the last may be cut between two pieces of its file, then ended.
+            const QByteArray expected = expectedText(form->combinedEntries.texts());
+            EXPECT_TRUE(expected.startsWith(written) ||
+                        (written.endsWith("\r\n\r\n") && expected.startsWith(written.chopped(4))))
+                << qPrintable(target);
+        });
     }
 
     // At "Done." the walk has just ended and nothing has changed the combined list since it began.
     void checkFinishedExport() {
-        for (auto it = textTargets.begin(); it != textTargets.end(); ++it) {
-            if (!QFileInfo::exists(it->target))
-                continue;
-            const PendingText pending = *it;
-            textTargets.erase(it);
-            ++finishedTextExports;
-            if (pending.optionChangesAtStart == optionChanges) {
-                ++verifiedTextExports;
-                EXPECT_EQ(ReadTestFile(pending.target), expectedText(form->combinedEntries.texts()))
-                    << qPrintable(pending.target);
-            }
-            QFile::remove(pending.target);
-            return;
-        }
+        finishedTextExports += takeWrittenTarget([this](const QByteArray& written, const QString& target) {
+            ++verifiedTextExports;
+            EXPECT_EQ(written, expectedText(form->combinedEntries.texts())) << qPrintable(target);
+        });
     }
 
     void select(EntryList& list) {
@@ -411,8 +407,10 @@ TEST(Monkey, ThousandsOfRandomActionsKeepTheWindowConsistent) {
     if (::testing::Test::HasFailure())
         std::fprintf(stderr, "monkey failed: replay with QUILLORY_MONKEY_SEED=%u\n", seed);
     std::fprintf(stderr,
-                 "seed %u: %d steps, %d compared with a fresh rebuild, %d text exports, %d checked byte for byte\n",
-                 seed, steps, monkey.cleanChecks, monkey.finishedTextExports, monkey.verifiedTextExports);
+                 "seed %u: %d steps, %d compared with a fresh rebuild, %d text exports, %d checked byte for byte, "
+                 "%d stopped by a close\n",
+                 seed, steps, monkey.cleanChecks, monkey.finishedTextExports, monkey.verifiedTextExports,
+                 monkey.stoppedTextExports);
     EXPECT_GT(monkey.verifiedTextExports, 0);
 }
 
