@@ -6,8 +6,73 @@
 
 namespace {
 
-bool IsAsciiPunctuation(char16_t c) {
-    return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
+bool IsAsciiLetterOrDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Characters that start inline markup anywhere in a line: emphasis, code spans, links, autolinks
+// and raw HTML, backslash escapes.
+bool AlwaysEscaped(char16_t c) {
+    switch (c) {
+    case u'\\':
+    case u'*':
+    case u'`':
+    case u'[':
+    case u']':
+    case u'<':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An underscore run between two letters or digits can neither open nor close emphasis, so
+// "main_window" stays as typed; anywhere else it could.
+bool UnderscoreRunIsInert(const QString& text, qsizetype first, qsizetype end) {
+    return first > 0 && end < text.size() && text.at(first - 1).isLetterOrNumber() && text.at(end).isLetterOrNumber();
+}
+
+// "&" followed by what reads as an entity ("&amp;", "&#65;", "&copy;") would show as its character.
+bool AmpersandStartsEntity(const QString& text, qsizetype at) {
+    qsizetype i = at + 1;
+    while (i < text.size() && (IsAsciiLetterOrDigit(text.at(i).unicode()) || text.at(i) == u'#'))
+        ++i;
+    return i > at + 1 && i < text.size() && text.at(i) == u';';
+}
+
+// Where a block marker at the start of the text ends, -1 for none: a leading "-", "+" or ">", a
+// heading's "#" run followed by a space or nothing, and the "." or ")" of "12. x" or "3)". Heading
+// text is inline, but a list item or a paragraph could open such a block.
+qsizetype LeadingMarkerAt(const QString& text, qsizetype start) {
+    const qsizetype n = text.size();
+    if (start >= n)
+        return -1;
+    const QChar first = text.at(start);
+    if (first == u'-' || first == u'+' || first == u'>')
+        return start;
+    auto spaceOrEnd = [&](qsizetype i) { return i >= n || text.at(i) == u' '; };
+    qsizetype i = start;
+    if (first == u'#') {
+        while (i < n && text.at(i) == u'#')
+            ++i;
+        return i - start <= 6 && spaceOrEnd(i) ? start : -1;
+    }
+    while (i < n && i - start < 9 && text.at(i) >= u'0' && text.at(i) <= u'9')
+        ++i;
+    if (i > start && i < n && (text.at(i) == u'.' || text.at(i) == u')') && spaceOrEnd(i + 1))
+        return i;
+    return -1;
+}
+
+// The first "#" of a run that a heading would take for its closing sequence: one that ends the
+// text and stands after a space or alone.
+qsizetype ClosingHashesAt(const QString& text, qsizetype start, qsizetype end) {
+    qsizetype i = end;
+    while (i > start && text.at(i - 1) == u'#')
+        --i;
+    if (i == end)
+        return -1;
+    return i == start || text.at(i - 1) == u' ' ? i : -1;
 }
 
 // A character that cannot stand in one line of Markdown as itself, as the symbol shown for it;
@@ -43,21 +108,34 @@ QString MarkdownEscaped(const QString& text) {
     qsizetype trailing = 0;
     while (trailing < n - leading && text.at(n - 1 - trailing) == u' ')
         ++trailing;
+    const qsizetype end = n - trailing;
+    const qsizetype marker = LeadingMarkerAt(text, leading);
+    const qsizetype closingHashes = ClosingHashesAt(text, leading, end);
+    // GitHub strikes out text between tildes; a lone one ("notes.txt~") stays as typed.
+    const bool escapeTildes = text.count(u'~') > 1;
 
     QString out;
-    out.reserve(n + n / 4 + 16);
+    out.reserve(n + n / 8 + 16);
     static const QString Space = QStringLiteral("&#32;");
     for (qsizetype i = 0; i < leading; ++i)
         out += Space;
-    for (qsizetype i = leading; i < n - trailing; ++i) {
+    for (qsizetype i = leading; i < end; ++i) {
         const char16_t c = text.at(i).unicode();
-        if (IsAsciiPunctuation(c)) {
+        if (c == u'_') {
+            qsizetype runEnd = i;
+            while (runEnd < end && text.at(runEnd) == u'_')
+                ++runEnd;
+            const bool inert = UnderscoreRunIsInert(text, i, runEnd) && runEnd < end;
+            for (; i < runEnd; ++i)
+                out += inert ? QStringLiteral("_") : QStringLiteral("\\_");
+            --i;
+        } else if (AlwaysEscaped(c) || i == marker || i == closingHashes || (c == u'~' && escapeTildes) ||
+                   (c == u'&' && AmpersandStartsEntity(text, i))) {
             out += u'\\';
             out += QChar(c);
         } else if (const char16_t symbol = VisibleSymbolFor(c)) {
             out += QChar(symbol);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < n - trailing &&
-                   QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+        } else if (QChar::isHighSurrogate(c) && i + 1 < end && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
             out += QChar(c);
             out += text.at(++i);
         } else if (QChar::isSurrogate(c)) {

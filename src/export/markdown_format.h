@@ -17,9 +17,12 @@
 // Names without contents are a bulleted list, one "- name" line each.
 
 /// `text` written so that any CommonMark renderer shows it exactly as it stands, inside a heading,
-/// a paragraph or a list item: every ASCII punctuation character is backslash-escaped, spaces at
-/// either end become "&#32;" (a renderer would drop them), and characters that cannot stand in one
-/// line become visible symbols: a line feed "␤" (U+2424), other C0 controls their control
+/// a paragraph or a list item, and as close to it as that allows when read raw: a backslash only
+/// before what could start markup ("*", "`", "[", "]", "<", "\\", "_" unless between two letters or
+/// digits, "&" of an entity, tildes in pairs, a leading "-", "+", ">", "#" or "1." and a closing
+/// "#" run), so "src_files/main_window.cpp" stays as typed. Spaces at either end become "&#32;"
+/// (a renderer would drop them), and characters that cannot stand in one line become visible
+/// symbols: a line feed "␤" (U+2424), other C0 controls their control
 /// pictures (tab "␉", carriage return "␍", ...), DEL "␡", and C1 controls and lone surrogates
 /// U+FFFD.
 QString MarkdownEscaped(const QString& text);

@@ -126,10 +126,10 @@ TEST_F(BatchInterrupt, MarkdownExportKeepsWholeEntries) {
     ASSERT_LT(written, Missing + 2);
 
     const QByteArray markdown = ReadTestFile(path(QStringLiteral("out.md")));
-    EXPECT_TRUE(markdown.startsWith("## first\\.txt\n\n```text\nfirst\n```\n\n")) << markdown.left(200).constData();
+    EXPECT_TRUE(markdown.startsWith("## first.txt\n\n```text\nfirst\n```\n\n")) << markdown.left(200).constData();
     EXPECT_EQ(markdown.count("\n## "), written - 1);
     EXPECT_TRUE(markdown.endsWith("\n```\n\n")); // the last entry's code block is closed
-    EXPECT_FALSE(markdown.contains("last\\.txt"));
+    EXPECT_FALSE(markdown.contains("last.txt"));
 }
 
 } // namespace

@@ -160,6 +160,7 @@ TEST_F(BatchTargets, AnEarlierListingInAListedFolderIsReplacedNotListed) {
         EXPECT_EQ(bytes(output), first);
         EXPECT_EQ(first.count("a.txt"), 1) << first.constData();
         EXPECT_FALSE(first.contains("out.")) << first.constData();
+        QFile::remove(path(output)); // not a listing of the next format's
     }
 }
 

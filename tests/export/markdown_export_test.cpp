@@ -132,17 +132,17 @@ TEST_F(MarkdownExport, OrdinaryFilesAreWrittenByteForByte) {
     add(QStringLiteral("/files/latin.txt"), "caf\xe9 ``` \r\n"); // a run inside a line closes nothing
     fx.form->Option4->click();                                   // names without their folders
 
-    const QByteArray listing = "## a\\.cpp\n\n```cpp\nint main() {\n\treturn 0;\n}\n```\n\n"
+    const QByteArray listing = "## a.cpp\n\n```cpp\nint main() {\n\treturn 0;\n}\n```\n\n"
                                "## notes\n\n```\nno line break\n```\n\n"
-                               "## empty\\.txt\n\n```text\n```\n\n"
-                               "## logo\\.png\n\n(binary file, 111 bytes)\n\n"
-                               "## README\\.md\n\n````markdown\n# Title\n```sh\nls\n```\n````\n\n"
-                               "## latin\\.txt\n\n```text\ncaf\xc3\xa9 ``` \r\n```\n\n";
+                               "## empty.txt\n\n```text\n```\n\n"
+                               "## logo.png\n\n(binary file, 111 bytes)\n\n"
+                               "## README.md\n\n````markdown\n# Title\n```sh\nls\n```\n````\n\n"
+                               "## latin.txt\n\n```text\ncaf\xc3\xa9 ``` \r\n```\n\n";
     EXPECT_EQ(exported().toStdString(), listing.toStdString());
     EXPECT_EQ(copied().toStdString(), listing.toStdString());
 
     fx.form->Option1->click(); // names only
-    const QByteArray names = "- a\\.cpp\n- notes\n- empty\\.txt\n- logo\\.png\n- README\\.md\n- latin\\.txt\n";
+    const QByteArray names = "- a.cpp\n- notes\n- empty.txt\n- logo.png\n- README.md\n- latin.txt\n";
     EXPECT_EQ(exported().toStdString(), names.toStdString());
     EXPECT_EQ(copied().toStdString(), names.toStdString());
 }

@@ -59,6 +59,18 @@ const std::vector<Name>& TrickyNames() {
         {QStringLiteral("***"), {}},
         {QStringLiteral("a | table | row"), {}},
         {QStringLiteral("~~struck~~"), {}},
+        {QStringLiteral("~one~ tilde pair and backup.txt~"), {}},
+        {QStringLiteral("---"), {}},
+        {QStringLiteral("-"), {}},
+        {QStringLiteral("+"), {}},
+        {QStringLiteral(">quote without space"), {}},
+        {QStringLiteral("10) ten"), {}},
+        {QStringLiteral("1."), {}},
+        {QStringLiteral("###### six"), {}},
+        {QStringLiteral("/home/ann/my-project/src_files/main_window.cpp"), {}},
+        {QStringLiteral("_lead and trail_ and a__b and é_ü and 2_3"), {}},
+        {QStringLiteral("snake_case_ _x_ x_*y*_z"), {}},
+        {QStringLiteral("&#32; &#x41; &AMP; & ; &no-entity; &;"), {}},
         {QStringLiteral("   three leading spaces"), {}},
         {QStringLiteral("two trailing spaces  "), {}},
         {QStringLiteral(" "), {}},
@@ -89,6 +101,30 @@ TEST(MarkdownFormat, HeadingsShowEveryNameAsWritten) {
     EXPECT_FALSE(html.contains(QStringLiteral("<em>")) || html.contains(QStringLiteral("<a ")) ||
                  html.contains(QStringLiteral("<code>")) || html.contains(QStringLiteral("<b>")))
         << Shown(html);
+}
+
+// Read raw, a name keeps every character that cannot start markup where it stands.
+TEST(MarkdownFormat, HeadingsEscapeOnlyWhatCouldStartMarkup) {
+    struct Case {
+        QString name;
+        QString heading;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("/home/ann/my-project/src_files/main_window.cpp"),
+         QStringLiteral("## /home/ann/my-project/src_files/main_window.cpp")},
+        {QStringLiteral("notes (old), v2.1 - draft; 100% done! {x} @home=yes?.txt"),
+         QStringLiteral("## notes (old), v2.1 - draft; 100% done! {x} @home=yes?.txt")},
+        {QStringLiteral("backup.txt~ AT&T a|b #3 1.5.txt"), QStringLiteral("## backup.txt~ AT&T a|b #3 1.5.txt")},
+        {QStringLiteral("*a* `b` [c] <d> e\\f"), QStringLiteral("## \\*a\\* \\`b\\` \\[c\\] \\<d> e\\\\f")},
+        {QStringLiteral("_x_ y_ snake_case"), QStringLiteral("## \\_x\\_ y\\_ snake_case")},
+        {QStringLiteral("&amp; &#65;"), QStringLiteral("## \\&amp; \\&#65;")},
+        {QStringLiteral("- a"), QStringLiteral("## \\- a")},
+        {QStringLiteral("12. a"), QStringLiteral("## 12\\. a")},
+        {QStringLiteral("# a #"), QStringLiteral("## \\# a \\#")},
+        {QStringLiteral("~a~"), QStringLiteral("## \\~a\\~")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Shown(MarkdownHeading(c.name)), Shown(c.heading));
 }
 
 TEST(MarkdownFormat, NamesOnlyListShowsEveryNameAsOneItem) {

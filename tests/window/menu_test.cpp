@@ -159,7 +159,7 @@ TEST_F(MenuBar, CopyListingPutsTheMarkdownListingOnTheClipboardAndAsksAbove20MB)
     put(QStringLiteral("a.cpp"), "int x;");
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     action("mnuCopyListing")->trigger();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("## a\\.cpp\n\n```cpp\nint x;\n```\n\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("## a.cpp\n\n```cpp\nint x;\n```\n\n"));
     EXPECT_TRUE(fx.ui.boxes.empty());
 
     put(QStringLiteral("big.txt"), QByteArray(21 * 1024 * 1024, 'x'));
