@@ -30,14 +30,18 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillory)
 set(CPACK_PACKAGE_VENDOR Halvorn)
 set(CPACK_PACKAGE_CONTACT "Halvorn <support@quillory.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "gather files and export one listing of their names and contents")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "gather files and print or export one listing of their names and contents")
 # The long description, wrapped as dpkg shows it.
 set(CPACK_PACKAGE_DESCRIPTION [[
 Quillory gathers files (picked in a dialog, every file of one extension in a
 folder tree, dropped on the window) and whole folder trees filtered by
-extension, thins the list by a text, and exports a listing of those files,
-each introduced by its path or name and optionally followed by its contents,
-to a plain text file, an RTF file, a word-processor document or a spreadsheet.
+extension, thins the list by a text, and prints or exports a listing of those
+files, each introduced by its path or name and optionally followed by its
+contents.
+Printed pages and PDF files name the file each page shows at its head and
+number the pages; Markdown files give each file a heading and its contents a
+fenced code block. The listing also goes to a plain text file, an RTF file, a
+word-processor document or a spreadsheet, or as Markdown to the clipboard.
 The same program exports without a window, for scripts.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -49,7 +53,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.quillory.example/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Printed and PDF listings are set in DejaVu, loaded from its files.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
-# Opening a folder or a web page goes through xdg-open; Chinese and Japanese in a listing print
-# with the fallback font (DejaVu has none of their characters).
+# Opening a folder or a web page goes through xdg-open (without it the samples folder is named in a
+# box instead of opened); Chinese and Japanese in a listing print with the fallback font (DejaVu
+# has none of their characters).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-droid-fallback")
 include(CPack)

@@ -19,6 +19,9 @@ namespace {
 const QString OpenSamplesQuestion =
     QStringLiteral("Would you like this software to open the folder where these sample files are stored (so that you "
                    "can view them before working with them)?");
+// The folder on a line of its own, so that no full stop reads as part of its name.
+const QString NoFileManagerText =
+    QStringLiteral("No file manager is set up to open folders. The sample files are in this folder:\r\n%1");
 
 // The windows-1252 code page both ways, codes 1 to 255. Its five unassigned codes stand for the
 // C1 controls of the same number, as Windows maps them, so every code has a character.
@@ -117,6 +120,11 @@ void LoadSampleFiles(Workspace& ws, EntryList& list) {
         }
     }
     const Ui::Answer answer = ws.ui.messageBox(OpenSamplesQuestion, ws.appTitle, Ui::Buttons::YesNo, Ui::Icon::None);
-    if (answer == Ui::Answer::Yes)
+    if (answer != Ui::Answer::Yes)
+        return;
+    try {
         ws.platform.shell.openFolder(samplesFolder(ws) + ws.separator());
+    } catch (const NoFileManager&) {
+        ws.ui.messageBox(NoFileManagerText.arg(samplesFolder(ws)), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
+    }
 }

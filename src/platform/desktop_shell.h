@@ -2,7 +2,8 @@
 
 #include "platform/shell.h"
 
-/// Opens folders and addresses with the desktop's default handlers (QDesktopServices).
+/// Opens folders with xdg-open, the desktop's own choice of file manager, and addresses with the
+/// desktop's browser (QDesktopServices).
 class DesktopShell : public Shell {
 public:
     void openFolder(const QString& path) override;

@@ -270,6 +270,29 @@ TEST_F(SamplesWindow, YesOpensTheSamplesFolderAndNoDoesNot) {
     EXPECT_TRUE(wf.shell.openedUrls.isEmpty());
 }
 
+TEST_F(SamplesWindow, YesWithoutAFileManagerSaysWhereTheSamplesAre) {
+    addSamples({QStringLiteral("a.txt")});
+    wf.shell.fileManager = false;
+    wf.load();
+    clickLoad(Ui::Answer::No);
+    EXPECT_EQ(wf.ui.boxTexts(), QStringList({Question}));
+    wf.ui.boxes.clear();
+
+    clickLoad(Ui::Answer::Yes);
+    ASSERT_EQ(wf.ui.boxes.size(), 2u);
+    EXPECT_EQ(wf.ui.boxes[0].text, Question);
+    const ScriptedUi::Box& box = wf.ui.boxes[1];
+    EXPECT_EQ(box.text, QStringLiteral("No file manager is set up to open folders. The sample files are in this "
+                                       "folder:\r\n") +
+                            samples());
+    EXPECT_EQ(box.title, QStringLiteral("Quillory"));
+    EXPECT_EQ(box.buttons, Ui::Buttons::Ok);
+    EXPECT_EQ(box.icon, Ui::Icon::None);
+    EXPECT_TRUE(wf.shell.openedFolders.isEmpty());
+    // The samples are in the list all the same.
+    EXPECT_EQ(wf.ws().combinedList.texts(), QStringList({sample(QStringLiteral("a.txt"))}));
+}
+
 TEST_F(SamplesWindow, FailureWhileLoadingShowsTheBoxAndStillRebuilds) {
     addSamples({QStringLiteral("a.txt")});
     wf.load();

@@ -24,6 +24,14 @@ field() { # a field of the package's control file
     sed -n "s/^$1: //p" "$dir/control/control"
 }
 
+mentions_the_listings() { # what text: a person reading it learns of printing, PDF and Markdown
+    local word missing=()
+    for word in print PDF Markdown; do
+        grep -qi -- "$word" <<<"$2" || missing+=("$word")
+    done
+    [ ${#missing[@]} -eq 0 ] || fail "$1 does not mention ${missing[*]}"
+}
+
 check_contents() {
     local arch
     arch=$(dpkg --print-architecture)
@@ -79,9 +87,22 @@ check_metadata() {
     echo "$out"
 
     local key
-    for key in "Exec=quillory %F" "Icon=$id" "MimeType=inode/directory;text/plain;" "Categories=Utility;Office;"; do
+    for key in "Exec=quillory %F" "Icon=$id" "Categories=Utility;Office;"; do
         grep -qxF "$key" "$desktop" || fail "$desktop lacks $key"
     done
+    # A listing tool opens no file type: declaring folders or text files made it their default
+    # program where no other was installed, and opening a folder started a second window.
+    if grep -n "^MimeType" "$desktop"; then
+        fail "$desktop declares file types"
+    fi
+    local declaring
+    declaring=$(grep -rlE "inode/directory|text/plain|<mimetype" "$root/usr/share" --exclude="*.gz" || true)
+    [ -z "$declaring" ] || fail "these files name folders or text files: $declaring"
+    [ ! -e "$root/usr/share/mime" ] || fail "the package installs MIME types"
+    mentions_the_listings "the desktop entry's Comment and Keywords" "$(grep -E "^(Comment|Keywords)=" "$desktop")"
+    mentions_the_listings "the AppStream description" \
+        "$(sed -n '/<description>/,/<\/description>/{p;/<\/description>/q}' "$metainfo")"
+    mentions_the_listings "the package description" "$(dpkg-deb -f "$dir/package.deb" Description)"
     # The newest release the software centre shows is the version the program has.
     local release
     release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
@@ -101,6 +122,7 @@ check_man_page() {
     for section in NAME SYNOPSIS DESCRIPTION "BATCH MODE" OPTIONS "EXIT STATUS" FILES EXAMPLES; do
         grep -qx "$section" <<<"$rendered" || fail "no $section section"
     done
+    mentions_the_listings "the page's DESCRIPTION" "$(sed -n '/^DESCRIPTION$/,/^BATCH MODE$/p' <<<"$rendered")"
     # The page names the file as a person writes it, with ~.
     # shellcheck disable=SC2088
     grep -qF "~/.config/Halvorn/Halvorn.conf" <<<"$rendered" || fail "the settings file is not named"

@@ -29,12 +29,17 @@ public:
     bool failWrites = false;
 };
 
-/// Records what the program asked the desktop to open.
+/// Records what the program asked the desktop to open; without a file manager, opens no folder.
 class FakeShell : public Shell {
 public:
-    void openFolder(const QString& path) override { openedFolders.append(path); }
+    void openFolder(const QString& path) override {
+        if (!fileManager)
+            throw NoFileManager();
+        openedFolders.append(path);
+    }
     void openUrl(const QString& url) override { openedUrls.append(url); }
 
     QStringList openedFolders;
     QStringList openedUrls;
+    bool fileManager = true;
 };
