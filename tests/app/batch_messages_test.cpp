@@ -73,9 +73,10 @@ TEST_F(BatchMessages, DashIsStandardOutputInEveryFormat) {
         ASSERT_EQ(saved.exitCode, 0) << saved.err.constData();
         const QString fromPipe = WriteTestFile(path(QStringLiteral("piped")), piped.out);
         const QString fromFile = path(QStringLiteral("saved"));
-        if (QByteArray("word excel").contains(format)) {
+        const QByteArray name(format);
+        if (name == "word" || name == "excel") {
             EXPECT_EQ(ZipParts(fromPipe), ZipParts(fromFile));
-        } else if (QByteArray(format) == "pdf") {
+        } else if (name == "pdf") {
             EXPECT_TRUE(PdfText(fromPipe).contains(QStringLiteral("alpha")));
             EXPECT_EQ(PdfText(fromPipe), PdfText(fromFile));
         } else {
