@@ -2,6 +2,7 @@
 
 #include "app/batch_options.h"
 #include "app/close_signals.h"
+#include "app/output_check.h"
 #include "core/entry_list.h"
 #include "core/settings_keys.h"
 #include "core/workspace.h"
@@ -20,9 +21,11 @@
 #include "platform/shell.h"
 #include "platform/ui.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -44,23 +47,23 @@ void printError(const QString& line) {
     std::fflush(stderr);
 }
 
-// Notes Qt prints while it starts (such as a missing XDG_RUNTIME_DIR) are no failure of the export,
-// and standard error is kept for those. What the platform plugin says, and critical and fatal
-// messages, still show: they tell why the program could not start.
-QtMessageHandler startingHandler = nullptr;
+// Qt's notes (a font without OpenType support for a script, a missing XDG_RUNTIME_DIR) are no
+// failure of the export: standard error is kept for those. --verbose passes them on; a fatal one,
+// which ends the program, always shows.
+bool PassQtMessages = false;
+QtMessageHandler QtDefaultHandler = nullptr;
 
-void quietWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const bool platform = context.category && std::strncmp(context.category, "qt.qpa", 6) == 0;
-    if ((platform || type == QtCriticalMsg || type == QtFatalMsg) && startingHandler)
-        startingHandler(type, context, message);
+void batchMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if ((PassQtMessages || type == QtFatalMsg) && QtDefaultHandler)
+        QtDefaultHandler(type, context, message);
 }
 
 // Answers the frame without a person: the save dialog gives the output, an error box becomes one
 // line on standard error, and on a terminal the progress updates one line in place.
 class BatchUi : public Ui {
 public:
-    BatchUi(QString output, bool overwrite, const EntryList& combined)
-        : m_output(std::move(output)), m_overwrite(overwrite), m_combined(combined),
+    BatchUi(QString output, bool overwrite, bool verbose, const EntryList& combined)
+        : m_output(std::move(output)), m_overwrite(overwrite), m_verbose(verbose), m_combined(combined),
           m_terminal(::isatty(STDERR_FILENO) == 1) {
         m_clock.start();
     }
@@ -143,21 +146,34 @@ private:
         clearLine();
         printError(line);
     }
-    // The failure's description, location and line on one line, naming the entry being exported.
+    // "PATH: description" on one line, naming what failed: the entry being read, or the output for
+    // the steps that write it. Where in the program it was met is for --verbose.
     QString errorLine(const ErrorReport& failure) const {
+        namespace L = ExportLine;
         QString description = failure.description;
         description.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-        QString line = description + QStringLiteral(" (") + failure.location + QStringLiteral("at line ") +
-                       QString::number(failure.line) + u')';
-        // Only the steps of one entry concern its file; the save and closing steps do not.
-        const bool entryStep = failure.line >= ExportLine::FirstYield && failure.line <= ExportLine::EndOfEntry;
-        if (entryStep && m_entry > 0 && m_entry <= m_combined.count())
-            line += QStringLiteral(" while exporting ") + m_combined.text(m_entry);
+        const int step = failure.line;
+        const bool writing =
+            step == L::EntryHeader || step == L::ContentsChunk || step == L::EndOfContents || step == L::EndOfEntry;
+        const bool entryStep = step >= L::FirstYield && step <= L::EndOfEntry;
+        const QString entry =
+            entryStep && m_entry > 0 && m_entry <= m_combined.count() ? m_combined.text(m_entry) : QString();
+        // Before the export began, a failure is the walk's: no file of the export is concerned.
+        const QString subject = entryStep && !writing ? entry : m_stop ? m_output : QString();
+        const auto names = [&](const QString& path) { return !path.isEmpty() && description.contains(path); };
+        // A description that names its file already reads well alone.
+        QString line = subject.isEmpty() || names(subject) || names(entry)
+                           ? description
+                           : subject + QStringLiteral(": ") + description;
+        if (m_verbose)
+            line += QStringLiteral(" (") + failure.location + QStringLiteral("at line ") +
+                    QString::number(failure.line) + u')';
         return line;
     }
 
     QString m_output;
     bool m_overwrite;
+    bool m_verbose;
     const EntryList& m_combined;
     bool m_terminal;
     bool m_lineShown = false;
@@ -209,16 +225,21 @@ int RunBatch(int argc, char* argv[]) {
         return 0;
     }
 
-    // Pages are laid out with Qt Gui's fonts; the offscreen platform needs no display. Qt is given
-    // the program's name only, so no ITEM is taken for one of its options.
+    // Checked before Qt opens anything that could take its place.
+    if (options.output == QStringLiteral("-") && ::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+        printError(QStringLiteral("cannot write standard output: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        return 1;
+    }
+    PassQtMessages = options.verbose;
+    QtDefaultHandler = qInstallMessageHandler(batchMessages);
+    // Pages are laid out with Qt Gui's fonts on the page's own resolution: the offscreen platform
+    // does that without a display, whichever platform the desktop names. Qt is given the program's
+    // name only, so no ITEM is taken for one of its options.
     int qtArgc = 1;
     std::unique_ptr<QCoreApplication> app;
     if (options.format->pages) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        startingHandler = qInstallMessageHandler(quietWhileStarting);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(qtArgc, argv);
-        qInstallMessageHandler(startingHandler);
     } else {
         app = std::make_unique<QCoreApplication>(qtArgc, argv);
     }
@@ -226,8 +247,10 @@ int RunBatch(int argc, char* argv[]) {
     EntryList fileList;
     EntryList folderList;
     EntryList combinedList;
-    const QString output = AbsoluteItem(options.output);
-    BatchUi ui(output, options.overwrite, combinedList);
+    const bool toStandardOutput = options.output == QStringLiteral("-");
+    const QString output = toStandardOutput ? QStringLiteral("/dev/stdout") : AbsoluteItem(options.output);
+    // Standard output is written as it is, never replaced: nothing there to keep.
+    BatchUi ui(output, options.overwrite || toStandardOutput, options.verbose, combinedList);
     MemorySettingsStore settings;
     PosixFileSystem fs;
     NoDesktopShell shell;
@@ -255,9 +278,15 @@ int RunBatch(int argc, char* argv[]) {
         }
     }
 
-    if (FileExists(ws, output) && !options.overwrite) {
+    if (!toStandardOutput && FileExists(ws, output) && !options.overwrite) {
         printError(output + QStringLiteral(" exists; add --overwrite to replace it"));
         return 2;
+    }
+    // One line before any folder is walked, rather than one per entry that could not be written.
+    if (const int problem = OutputProblem(EncodeFileName(output)); problem != 0) {
+        printError(QStringLiteral("cannot write ") + output + QStringLiteral(": ") +
+                   QString::fromLocal8Bit(std::strerror(problem)));
+        return 1;
     }
 
     for (const QString& item : options.items) {

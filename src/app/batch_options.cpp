@@ -29,6 +29,7 @@ const BatchFormat Formats[] = {
 struct OptionName {
     const char* name;
     bool takesValue;
+    const char* shortName = nullptr;
 };
 
 const OptionName Options[] = {
@@ -43,15 +44,25 @@ const OptionName Options[] = {
     {"--page-per-file", false},
     {"--line-numbers", false},
     {"--overwrite", false},
-    {"--help", false},
+    {"--verbose", false},
+    {"--help", false, "-h"},
     {"--version", false},
 };
 
 const OptionName* findOption(const QString& arg) {
     for (const OptionName& option : Options)
-        if (arg == QLatin1String(option.name))
+        if (arg == QLatin1String(option.name) || (option.shortName && arg == QLatin1String(option.shortName)))
             return &option;
     return nullptr;
+}
+
+// A folder's files are chosen by their extension: ".md" and "*.md", as a person may write it, mean "md".
+QString extensionOnly(const QString& filter) {
+    if (filter.startsWith(QStringLiteral("*.")) && filter.size() > 2)
+        return filter.mid(2);
+    if (filter.startsWith(u'.') && filter.size() > 1)
+        return filter.mid(1);
+    return filter;
 }
 
 const BatchFormat* findFormat(const QString& name) {
@@ -66,8 +77,8 @@ const BatchFormat* findFormat(const QString& name) {
 const char* const BatchSynopsis =
     "usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH [--filter EXT] [--names path|name]\n"
     "                [--contents | --no-contents] [--remove-containing TEXT]... [--remove-not-containing TEXT]...\n"
-    "                [--page-per-file] [--line-numbers] [--overwrite] [--] ITEM...\n"
-    "   or: quillory [ITEM]... [-- ITEM...]\n";
+    "                [--page-per-file] [--line-numbers] [--overwrite] [--verbose] [--] ITEM...\n"
+    "   or: quillory [QT-OPTION]... [ITEM]... [-- ITEM...]\n";
 
 const char* const BatchDetails =
     "\n"
@@ -77,11 +88,13 @@ const char* const BatchDetails =
     "and leaves an existing output as it was. The output is replaced only once it is complete.\n"
     "\n"
     "Without --export, opens the window and adds the ITEMs as a drop does: folders to the folder list,\n"
-    "files to the file list. Names that begin with - go after --.\n"
+    "files to the file list. Names that begin with - go after --; Qt's own options (such as\n"
+    "-platform NAME or -style NAME) go before it.\n"
     "\n"
     "  --export FORMAT            text, rtf, word, excel, pdf or markdown\n"
-    "  --output PATH              the file to write\n"
-    "  --filter EXT               extension of the files taken from folders (default *: every file)\n"
+    "  --output PATH              the file to write; - writes to standard output\n"
+    "  --filter EXT               extension of the files taken from folders, such as md, .md or *.md\n"
+    "                             (default *: every file)\n"
     "  --names path|name          introduce each file by its full path (default) or its name only\n"
     "  --contents, --no-contents  print each file's contents after its name (default) or not\n"
     "  --remove-containing TEXT   drop the files whose path contains TEXT, ignoring case\n"
@@ -89,16 +102,19 @@ const char* const BatchDetails =
     "  --page-per-file            pdf only: start each file on a new page\n"
     "  --line-numbers             pdf only: number the lines of each file's contents\n"
     "  --overwrite                replace an existing output file\n"
-    "  --help, --version\n"
+    "  --verbose                  name where in the program each failure was met, and pass on Qt's notes\n"
+    "  -h, --help, --version\n"
     "\n"
-    "Exit status: 0 done, 1 failures were reported or nothing to export, 2 bad options, an empty ITEM, an\n"
-    "output that is also an ITEM, or an output that exists,\n"
-    "130 stopped by Ctrl+C.\n";
+    "Exit status: 0 done, 1 failures were reported, nothing to export, an output that cannot be\n"
+    "written, or no display for the window, 2 bad options, an empty ITEM, an output that is also an\n"
+    "ITEM, or an output that exists, 130 stopped by Ctrl+C.\n";
 
 bool IsBatchOption(const char* arg) {
     for (const OptionName& option : Options) {
         const size_t n = std::strlen(option.name);
         if (std::strncmp(arg, option.name, n) == 0 && (arg[n] == '\0' || arg[n] == '='))
+            return true;
+        if (option.shortName && std::strcmp(arg, option.shortName) == 0)
             return true;
     }
     return false;
@@ -109,7 +125,8 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
     bool itemsOnly = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
         QString arg = args[i];
-        if (itemsOnly || !arg.startsWith(QStringLiteral("--"))) {
+        // A lone "-" is a name; any other word that begins with "-" is an option.
+        if (itemsOnly || !arg.startsWith(u'-') || arg == QStringLiteral("-")) {
             o.items.append(arg);
             continue;
         }
@@ -119,7 +136,7 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
         }
         QString value;
         bool inlineValue = false;
-        if (const qsizetype eq = arg.indexOf(u'='); eq > 0) {
+        if (const qsizetype eq = arg.indexOf(u'='); eq > 0 && arg.startsWith(QStringLiteral("--"))) {
             value = arg.mid(eq + 1);
             arg.truncate(eq);
             inlineValue = true;
@@ -127,6 +144,7 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
         const OptionName* option = findOption(arg);
         if (!option)
             return QStringLiteral("unknown option ") + arg;
+        arg = QLatin1String(option->name); // "-h" is "--help"
         if (option->takesValue && !inlineValue) {
             if (i + 1 >= args.size())
                 return arg + QStringLiteral(" needs a value");
@@ -139,7 +157,7 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
         else if (arg == QStringLiteral("--output"))
             o.output = value;
         else if (arg == QStringLiteral("--filter"))
-            o.filter = value;
+            o.filter = extensionOnly(value);
         else if (arg == QStringLiteral("--names")) {
             if (value != QStringLiteral("path") && value != QStringLiteral("name"))
                 return QStringLiteral("--names takes path or name, not ") + value;
@@ -158,6 +176,8 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
             o.lineNumbers = true;
         else if (arg == QStringLiteral("--overwrite"))
             o.overwrite = true;
+        else if (arg == QStringLiteral("--verbose"))
+            o.verbose = true;
         else if (arg == QStringLiteral("--help"))
             o.help = true;
         else if (arg == QStringLiteral("--version"))

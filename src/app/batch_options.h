@@ -31,6 +31,7 @@ struct BatchOptions {
     bool overwrite = false;
     bool pagePerFile = false;
     bool lineNumbers = false;
+    bool verbose = false; ///< failures with their place in the program, and Qt's own messages
     bool help = false;
     bool version = false;
     std::vector<BatchRemoval> removals;

@@ -1,10 +1,11 @@
 #include "app/batch.h"
+#include "app/batch_options.h"
 #include "app/close_signals.h"
 #include "app/window_command_line.h"
 #include "platform/desktop_shell.h"
-#include "platform/file_names.h"
 #include "platform/office_stand_in.h"
 #include "platform/posix_file_system.h"
+#include "platform/printable_text.h"
 #include "platform/qsettings_store.h"
 #include "platform/rtf_document.h"
 #include "window/form1.h"
@@ -18,17 +19,22 @@ int main(int argc, char* argv[]) {
     if (IsBatchInvocation(argc, argv))
         return RunBatch(argc, argv);
 
-    // First of all, so that a logout during start-up is not lost either.
-    CloseSignals closeSignals;
+    // Both refused before Qt starts: without a display it would abort.
     WindowCommandLine commandLine(argc, argv);
-    QApplication app(commandLine.qtCount(), commandLine.qtArguments());
-    QString unknownOption;
-    const QStringList items = commandLine.items(unknownOption);
-    if (!unknownOption.isEmpty()) {
-        std::fprintf(stderr, "quillory: unknown option %s\nTry 'quillory --help' for more information.\n",
-                     EncodeFileName(unknownOption).constData());
+    if (!commandLine.error().isEmpty()) {
+        std::fprintf(stderr, "quillory: %s\n%s", WithVisibleControls(commandLine.error()).toLocal8Bit().constData(),
+                     BatchSynopsis);
         return 2;
     }
+    if (commandLine.displayMissing()) {
+        std::fputs("quillory: no display: set DISPLAY, or use --export\n", stderr);
+        return 1;
+    }
+
+    // First of all, so that a logout during start-up is not lost either.
+    CloseSignals closeSignals;
+    QApplication app(commandLine.qtCount(), commandLine.qtArguments());
+    const QStringList items = commandLine.items();
     // Ties the window to its desktop entry (its icon and name in the task switcher).
     QGuiApplication::setDesktopFileName(QStringLiteral("example.quillory.Quillory"));
 

@@ -45,6 +45,14 @@ bool IsDescriptorPath(const QByteArray& path) {
     return path.startsWith("/proc/") || path.startsWith("/dev/fd/") || path == "/dev/stdout" || path == "/dev/stderr";
 }
 
+// Standard output is written through the descriptor the program was given: opening it anew fails
+// on a socket, and would not keep the shell's ">>" for a file.
+int OpenDirect(const QByteArray& path, int flags) {
+    if (path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1")
+        return ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    return ::open(path.constData(), flags, 0666);
+}
+
 struct Resolved {
     QByteArray path;
     bool exists = false;
@@ -148,14 +156,16 @@ ReplacingFile::ReplacingFile(const QString& target, Writer writer) : m_target(ta
     if (resolved.throughDescriptor || !regular) {
         // Standard output, a device or a FIFO: there is no file to put in its place.
         m_direct = true;
+        // A regular file behind standard output ("quillory ... >> log") is added to, as the shell asked.
+        m_appendInto = resolved.exists && S_ISREG(resolved.st.st_mode);
         if (m_writer == Writer::ByPath) {
             m_copyInto = true;
             m_final = raw;
             createBeside();
             return;
         }
-        const int flags = O_WRONLY | O_CLOEXEC | (resolved.exists && S_ISREG(resolved.st.st_mode) ? O_APPEND : 0);
-        m_fd = ::open(raw.constData(), flags | (resolved.exists ? 0 : O_CREAT), 0666);
+        const int flags = O_WRONLY | O_CLOEXEC | (m_appendInto ? O_APPEND : 0);
+        m_fd = OpenDirect(raw, flags | (resolved.exists ? 0 : O_CREAT));
         if (m_fd < 0)
             throw WriteFailure(target, errno);
         m_writePath = target;
@@ -289,7 +299,7 @@ void ReplacingFile::commit() {
             const int from = ::open(m_tempPath.constData(), O_RDONLY | O_CLOEXEC);
             if (from < 0)
                 throw errno;
-            const int to = ::open(m_final.constData(), O_WRONLY | O_CLOEXEC | O_TRUNC);
+            const int to = OpenDirect(m_final, O_WRONLY | O_CLOEXEC | (m_appendInto ? O_APPEND : O_TRUNC));
             if (to < 0) {
                 const int error = errno;
                 ::close(from);

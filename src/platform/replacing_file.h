@@ -49,9 +49,10 @@ private:
     QString m_writePath;
     Writer m_writer;
     int m_fd = -1;
-    int m_slot = -1;         // in the list a fatal signal clears
-    bool m_direct = false;   // writing the target itself
-    bool m_copyInto = false; // ByPath into a target that is not a regular file
+    int m_slot = -1;           // in the list a fatal signal clears
+    bool m_direct = false;     // writing the target itself
+    bool m_copyInto = false;   // ByPath into a target that is not a regular file
+    bool m_appendInto = false; // a regular file reached through a descriptor (standard output)
     bool m_hasOld = false;
     unsigned m_oldMode = 0;
     unsigned m_oldUid = 0;

@@ -81,7 +81,8 @@ TEST_F(BatchInterrupt, TextExportKeepsTheEntriesWrittenAndStops) {
         expected += missingEntry(i);
     EXPECT_EQ(ReadTestFile(path(QStringLiteral("out.txt"))), expected);
     EXPECT_EQ(r.errorLines.size(), written); // one line per missing entry written, then the summary
-    EXPECT_TRUE(r.errorLines.value(written - 2).endsWith(missingName(written - 2).toUtf8()));
+    EXPECT_EQ(r.errorLines.value(written - 2),
+              "quillory: " + path(missingName(written - 2)).toUtf8() + ": File not found");
 }
 
 TEST_F(BatchInterrupt, RtfExportSavesTheEntriesWritten) {

@@ -239,8 +239,8 @@ TEST_F(BatchListing, APdfThatCannotBeStartedIsReportedOnceAndNothingIsWritten) {
     const QStringList files = {make(QStringLiteral("a.txt"), "alpha\n"), make(QStringLiteral("b.txt"), "beta\n")};
     const Outcome r = run(QStringList{"--export", "pdf", "--output", "missing/listing.pdf", "--"} + files);
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err,
-              QByteArray("quillory: Path not found (in Quillory2021/08/31.Form1.mnuExportPdf_Click at line 120)\n"));
+    EXPECT_EQ(r.err, "quillory: cannot write " + path(QStringLiteral("missing/listing.pdf")).toUtf8() +
+                         ": No such file or directory\n");
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));
 }
 

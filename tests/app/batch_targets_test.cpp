@@ -330,9 +330,7 @@ TEST_F(BatchTargets, SpreadsheetRowsFollowOneAnotherAndEachCutCellIsOneLine) {
     const auto cut = [&](const char* name) -> QByteArray {
         const QByteArray file = path(QStringLiteral("d/") + QString::fromLatin1(name)).toUtf8();
         return "quillory: The contents of " + file +
-               " were cut to their first 32,767 characters, as a cell holds at most 32,767. (in "
-               "Quillory2021/08/31.Form1.PushButton1_Click at line 144) while exporting " +
-               file + "\n";
+               " were cut to their first 32,767 characters, as a cell holds at most 32,767.\n";
     };
     EXPECT_EQ(r.err, QByteArray(cut("a.txt") + cut("c.txt"))) << r.err.constData();
 

@@ -112,9 +112,7 @@ TEST_F(Batch, NothingToExportWritesNothingAndFails) {
 TEST_F(Batch, AFailingEntryIsOneLineAndTheExportGoesOn) {
     const Outcome r = run({"--export", "text", "--output", "out.txt", "--names", "name", "missing.txt", "one.txt"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "quillory: File not found (in Quillory2021/08/31.Form1.PushButton7_Click at line 140) "
-                     "while exporting " +
-                         abs("missing.txt") + "\n");
+    EXPECT_EQ(r.err, "quillory: " + abs("missing.txt") + ": File not found\n");
     EXPECT_EQ(r.out, QByteArray());
     EXPECT_EQ(bytes(QStringLiteral("out.txt")), bare("missing.txt") + "\r\n" + entry("one.txt", "lone"));
 }

@@ -134,8 +134,8 @@ TEST_F(WindowProgram, AnUnknownOptionIsRefusedWithoutAWindow) {
         start({option, "tree"});
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitCode(), 2);
-        EXPECT_EQ(process.readAllStandardError(),
-                  "quillory: unknown option " + option + "\nTry 'quillory --help' for more information.\n");
+        EXPECT_TRUE(process.readAllStandardError().startsWith(
+            QByteArray("quillory: unknown option " + option + "\nusage: quillory --export ")));
         EXPECT_FALSE(QFile::exists(settingsFile()));
     }
 }
