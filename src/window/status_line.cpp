@@ -26,6 +26,7 @@ StatusLine::StatusLine(Workspace& ws, QWidget* parent) : QLabel(parent), m_ws(&w
     setObjectName(QStringLiteral("StatusLine"));
     // A long folder name is shortened in the middle rather than widening the fixed window.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setContentsMargins(6, 0, 6, 0); // the text starts where the form's controls do
     m_step.setInterval(0);
     connect(&m_step, &QTimer::timeout, this, &StatusLine::addUpSomeSizes);
     m_ws->combinedListChanged = [this] { listChanged(); };
