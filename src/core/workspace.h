@@ -58,6 +58,10 @@ public:
     ExportStop exportStop = ExportStop::None;
     /// Called when `exporting` changes (an export begins or has ended).
     std::function<void()> exportingChanged;
+    /// Called when a rebuild or a filter pass has finished changing the combined list.
+    std::function<void()> combinedListChanged;
+    /// Called as a walk begins to read a folder, as often as that: a receiver keeps it cheap.
+    std::function<void(const QString& folder)> readingFolder;
 
     QString appTitle = QStringLiteral("Quillory");
     QString supportAddress;
@@ -84,6 +88,15 @@ public:
     /// Asks for a rebuild: at once when no walk runs, else once after the current walk ends.
     void requestRebuild() { m_walks.requestRebuild(); }
     bool combinedListBusy() const { return m_walks.walking(); }
+
+    void tellCombinedListChanged() const {
+        if (combinedListChanged)
+            combinedListChanged();
+    }
+    void tellReadingFolder(const QString& folder) const {
+        if (readingFolder)
+            readingFolder(folder);
+    }
 
 private:
     WalkQueue m_walks{rebuild};

@@ -41,6 +41,7 @@ void filterCommand(Workspace& ws, const QString& procedure, const QString& messa
         trap(106, [&] { removeItems(ws, ws.fileList, answer, containing); });
         trap(108, [&] { removeItems(ws, ws.combinedList, answer, containing); });
         trap(110, [&] { ws.leaveBusyState(othersBusy); });
+        ws.tellCombinedListChanged();
     });
 }
 

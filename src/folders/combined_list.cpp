@@ -64,6 +64,7 @@ void RebuildCombinedList(Workspace& ws) {
                 // Listing thousands of folders takes seconds: let the window paint between them.
                 trap(126, [&] { ws.ui.yield(); });
                 const QString folder = trap.value(128, QString(), [&] { return listed.left(listed.size() - 1); });
+                ws.tellReadingFolder(folder);
                 const QStringList names =
                     trap.value(134, QStringList(), [&] { return GetFilesInFolder(ws, folder, QStringLiteral("*.*")); });
                 QStringList taken;
@@ -87,4 +88,5 @@ void RebuildCombinedList(Workspace& ws) {
     }
     ws.fs.forgetListings();
     trap(158, [&] { ws.leaveBusyState(othersBusy); });
+    ws.tellCombinedListChanged();
 }

@@ -109,3 +109,8 @@ void DropOnFolderList(Workspace& ws, const QStringList& paths) {
     }
     CorrelateListviewsWrapper(ws);
 }
+
+void RestoreFolderList(Workspace& ws) {
+    // Only a text edited by hand holds an empty piece; it stands for no folder.
+    ws.folderList.appendMany(ReadSetting(ws.settings, Keys::ListView3).split(u';', Qt::SkipEmptyParts));
+}

@@ -17,3 +17,6 @@ void ClearFolderList(Workspace& ws);
 void RemoveSelectedFolder(Workspace& ws);
 /// A drop onto the folder list: folders enter it, files go to the file list as dropped.
 void DropOnFolderList(Workspace& ws, const QStringList& paths);
+/// Refills the folder list from the form stored at closing (each entry followed by ";"), entries
+/// as they were, repeats and folders gone since included. Rebuilds nothing.
+void RestoreFolderList(Workspace& ws);

@@ -102,6 +102,7 @@ void walk(Workspace& ws, FolderSet& set, bool recurse, TakenFolders& taken) {
         bool unreadable = false;
         if (trap.when(108, [&] { return folder.size() < limit; })) {
             std::optional<int> word;
+            ws.tellReadingFolder(folder);
             trap(110, [&] {
                 // A folder without rights or gone since is left to the listing's rule below, so
                 // that it leaves the set silently instead of showing a box.

@@ -108,7 +108,10 @@ Form1::Form1(Services services, QWidget* parent)
         Platform{*m_ui, m_services.settings, m_services.fs, m_services.shell, m_services.office, m_services.richText},
         fileEntries, folderEntries, combinedEntries);
     m_ws->programFolder = m_services.programFolder;
-    m_ws->rebuild = [this] { RebuildCombinedList(*m_ws); };
+    m_ws->rebuild = [this] {
+        m_rebuildAfterLoad = false;
+        RebuildCombinedList(*m_ws);
+    };
     m_ws->exportingChanged = [this] { exportingChanged(); };
     m_ws->supportAddress = ReadSetting(m_services.settings, Keys::SupportAddress);
     connectHandlers();

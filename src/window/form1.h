@@ -199,6 +199,10 @@ private:
     QAction* m_stopExportAction = nullptr; // in the menu bar, when the window has one
     bool m_closeAfterExport = false;
     std::exception_ptr m_loadFailure; // a handler's failure while start-up sets its control
+
+    // The folder list restored at start-up.
+    void RebuildOnceShown();
+    bool m_rebuildAfterLoad = false;
 };
 
 /// The application title formed from the full name: cut before the last blank, repeated while

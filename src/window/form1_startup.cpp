@@ -1,5 +1,7 @@
 #include "core/error_trap.h"
 #include "filelist/samples.h"
+#include "folders/combined_list.h"
+#include "folders/folder_list.h"
 #include "platform/app_error.h"
 #include "platform/file_system.h"
 #include "platform/settings_store.h"
@@ -18,6 +20,7 @@
 #include <QImageReader>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeView>
 
 // Start-up and closing.
@@ -83,8 +86,23 @@ void Form1::Form_Load() {
             Text1->setText(filter);
         rethrowLoadFailure();
     });
+    trap(132, [&] {
+        RestoreFolderList(*m_ws);
+        if (folderEntries.count() > 0)
+            RebuildOnceShown();
+    });
     syncOptions();
     m_loading = false;
+}
+
+void Form1::RebuildOnceShown() {
+    // After the window is up, so it shows while the folders are read; a rebuild that a command
+    // (the items of the command line) runs first covers it.
+    m_rebuildAfterLoad = true;
+    QTimer::singleShot(0, this, [this] {
+        if (std::exchange(m_rebuildAfterLoad, false))
+            CorrelateListviewsWrapper(*m_ws);
+    });
 }
 
 void Form1::ApplySkin() {

@@ -1,9 +1,11 @@
 #include "window/main_window.h"
 
 #include "window/form1.h"
+#include "window/status_line.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QStatusBar>
 
 MainWindow::MainWindow(Form1& form) : m_form(form) {
     setObjectName(QStringLiteral("MainWindow"));
@@ -13,7 +15,9 @@ MainWindow::MainWindow(Form1& form) : m_form(form) {
     connect(&form, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     connect(&form, &QWidget::windowIconChanged, this, &QWidget::setWindowIcon);
     setWindowTitle(form.windowTitle());
-    setFixedSize(form.width(), form.height() + menuBar()->sizeHint().height());
+    statusBar()->setSizeGripEnabled(false); // the window has one size
+    statusBar()->addWidget(new StatusLine(form.workspace()), 1);
+    setFixedSize(form.width(), form.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 }
 
 MainWindow::~MainWindow() {

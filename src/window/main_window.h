@@ -4,8 +4,9 @@
 
 class Form1;
 
-/// The top-level window: the menu bar above Form1, whose client area keeps its layout to the pixel
-/// (the window grows by the bar's height). The form stays its creator's; it must outlive this.
+/// The top-level window: the menu bar above Form1 and the status line below it. The form's client
+/// area keeps its layout to the pixel (the window grows by the two bars' heights). The form stays
+/// its creator's; it must outlive this.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 #include "folders/combined_list.h"
+#include "folders/folder_list.h"
 #include "memory_file_system.h"
 #include "window_fixture.h"
 #include "workspace_fixture.h"
@@ -198,6 +199,25 @@ TEST_F(FolderListCommands, ClearingTheFolderListDuringARebuildEndsItQuietly) {
     EXPECT_TRUE(folders().isEmpty());
     EXPECT_TRUE(combined().isEmpty());
     EXPECT_TRUE(fx.ui.boxes.empty()) << qPrintable(fx.ui.boxTexts().join(u'\n'));
+}
+
+TEST(RestoreFolderList, TakesTheStoredEntriesAsTheyWereEnteredAndRebuildsNothing) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"", {}},
+        {"/a/;", {"/a/"}},
+        // Repeats and folders gone since stay, as the folder-list commands leave them.
+        {"/a/;/gone/;/a/;", {"/a/", "/gone/", "/a/"}},
+        {"/a b/;/c/", {"/a b/", "/c/"}},
+        {"/a/;;/b/;", {"/a/", "/b/"}}, // an empty piece edited in by hand is no folder
+    };
+    for (const auto& [stored, expected] : cases) {
+        WorkspaceFixture f(PathStyle::Posix);
+        f.fs.addFile(QStringLiteral("/a/x.txt"));
+        f.settings.values[Keys::ListView3] = QString::fromUtf8(stored);
+        RestoreFolderList(f.ws);
+        EXPECT_EQ(f.folders.texts(), expected) << stored;
+        EXPECT_EQ(f.combined.count(), 0) << stored;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "test_files.h"
 #include "window_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -202,6 +203,64 @@ TEST(Form1Close, ClosingDuringACommandEndsTheProgramAtOnceAfterStoringTheFolders
     EXPECT_EQ(fx.exits, QList<int>{0});
 }
 
+// Runs what start-up left to the event loop: the window has been shown.
+void letTheWindowShow() {
+    QTest::qWait(20);
+}
+
+int rebuildsSeen(const ScriptedUi& ui) {
+    return static_cast<int>(std::count(ui.pointerHistory.begin(), ui.pointerHistory.end(), Ui::Hourglass));
+}
+
+TEST(Form1Start, TheStoredFolderListComesBackAndTheFilesOfItsFoldersAreListed) {
+    WindowFixture fx;
+    const QString a = fx.dir.filePath(QStringLiteral("a")) + u'/';
+    const QString b = fx.dir.filePath(QStringLiteral("b")) + u'/';
+    const QString gone = fx.dir.filePath(QStringLiteral("gone")) + u'/';
+    WriteTestFile(a + "1.txt", "1");
+    WriteTestFile(a + "readme.md", "not with the stored filter");
+    WriteTestFile(a + "sub/2.txt", "2");
+    WriteTestFile(b + "3.txt", "3");
+    // A folder deleted since and a folder entered twice stay as they were entered.
+    fx.settings.values = {
+        {"ListView3", a + u';' + gone + u';' + a + u';' + b + u';'}, {"Text1", "txt"}, {"Snapshot", "x"}};
+    Form1& form = fx.load();
+    EXPECT_EQ(form.folderEntries.texts(), (QStringList{a, gone, a, b}));
+    letTheWindowShow();
+    EXPECT_EQ(form.combinedEntries.texts(), (QStringList{a + "1.txt", a + "sub/2.txt", b + "3.txt"}));
+    EXPECT_TRUE(fx.ui.boxes.empty());
+    EXPECT_EQ(rebuildsSeen(fx.ui), 1);
+
+    // And it is stored again as it came.
+    form.close();
+    EXPECT_EQ(fx.settings.values[QStringLiteral("ListView3")], a + u';' + gone + u';' + a + u';' + b + u';');
+}
+
+TEST(Form1Start, ItemsAddedAfterStartUpComeAfterTheStoredFoldersWithOneRebuild) {
+    WindowFixture fx;
+    const QString a = fx.dir.filePath(QStringLiteral("a")) + u'/';
+    const QString b = fx.dir.filePath(QStringLiteral("b")) + u'/';
+    const QString single = WriteTestFile(fx.dir.filePath(QStringLiteral("single.txt")), "s");
+    WriteTestFile(a + "1.txt", "1");
+    WriteTestFile(b + "2.txt", "2");
+    fx.settings.values = {{"ListView3", a + u';'}, {"Snapshot", "x"}};
+    Form1& form = fx.load();
+    // As the command line's items are added: a drop on the folder list before the window is up.
+    form.ListView3_OLEDragDrop({fx.dir.filePath(QStringLiteral("b")), single});
+    letTheWindowShow();
+    EXPECT_EQ(form.folderEntries.texts(), (QStringList{a, b}));
+    EXPECT_EQ(form.combinedEntries.texts(), (QStringList{single, a + "1.txt", b + "2.txt"}));
+    EXPECT_EQ(rebuildsSeen(fx.ui), 1);
+
+    // Without stored folders start-up rebuilds nothing.
+    WindowFixture empty;
+    empty.settings.values = {{"ListView3", ""}, {"Snapshot", "x"}};
+    empty.load();
+    letTheWindowShow();
+    EXPECT_EQ(rebuildsSeen(empty.ui), 0);
+    EXPECT_EQ(empty.form->folderEntries.count(), 0);
+}
+
 TEST(Form1Start, WebSiteIsVisitedOnlyOnADrawOfSeven) {
     struct Case {
         double random;
@@ -278,8 +337,16 @@ TEST(Form1Pointer, ThePointerTheCommandsSetReachesTheWidgetsThroughTheRealUi) {
     WindowFixture fx;
     WriteTestFile(fx.programFolder() + QStringLiteral("/HAND-M.CUR"), cursorFile());
     // The window's own Ui, as the program runs it.
-    Form1 form(Form1::Services{fx.settings, fx.posixFs, fx.shell, fx.standInOffice, fx.richText, nullptr,
-                               fx.programFolder(), [] { return 0.5; }, [](int) {}, {}});
+    Form1 form(Form1::Services{fx.settings,
+                               fx.posixFs,
+                               fx.shell,
+                               fx.standInOffice,
+                               fx.richText,
+                               nullptr,
+                               fx.programFolder(),
+                               [] { return 0.5; },
+                               [](int) {},
+                               {}});
     form.Form_Load();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -50,7 +51,11 @@ TEST_F(MenuBar, TheClientAreaKeepsItsLayoutBelowTheBar) {
     const int bar = window->menuBar()->height();
     ASSERT_GT(bar, 0);
     EXPECT_EQ(fx.form->geometry(), QRect(0, bar, 536, 603));
-    EXPECT_EQ(window->size(), QSize(536, 603 + bar));
+    // The status line lies right under the form.
+    const QRect status = window->statusBar()->geometry();
+    EXPECT_EQ(status.top(), bar + 603);
+    EXPECT_GT(status.height(), 0);
+    EXPECT_EQ(window->size(), QSize(536, 603 + bar + status.height()));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     // Controls stand where they stood in the form: the export buttons, for one.
     EXPECT_EQ(fx.form->PushButton7->geometry(), QRect(8, 499, 256, 27));

@@ -1,0 +1,140 @@
+#include "window/status_line.h"
+
+#include "core/entry_list.h"
+#include "core/path_rules.h"
+#include "core/workspace.h"
+#include "platform/file_system.h"
+
+#include <QLocale>
+
+namespace {
+
+// A step of adding up sizes keeps the window this long at most.
+constexpr qint64 StepMs = 8;
+// A walk reads thousands of folders a second; the line names one of them this often.
+constexpr qint64 ReadingEveryMs = 100;
+
+// The words are English, so the numbers are written as English writes them.
+const QLocale& english() {
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+} // namespace
+
+StatusLine::StatusLine(Workspace& ws, QWidget* parent) : QLabel(parent), m_ws(&ws) {
+    setObjectName(QStringLiteral("StatusLine"));
+    // A long folder name is shortened in the middle rather than widening the fixed window.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setContentsMargins(6, 0, 6, 0); // the text starts where the form's controls do
+    m_step.setInterval(0);
+    connect(&m_step, &QTimer::timeout, this, &StatusLine::addUpSomeSizes);
+    m_ws->combinedListChanged = [this] { listChanged(); };
+    m_ws->readingFolder = [this](const QString& folder) { readingFolder(folder); };
+    EntryList* list = &m_ws->combinedList;
+    connect(list, &QAbstractItemModel::modelAboutToBeReset, this, &StatusLine::listAboutToChange);
+    connect(list, &QAbstractItemModel::rowsAboutToBeInserted, this, &StatusLine::listAboutToChange);
+    connect(list, &QAbstractItemModel::rowsAboutToBeRemoved, this, &StatusLine::listAboutToChange);
+    // The list goes with the workspace's owner: from then on there is nothing to show or unhook.
+    connect(list, &QObject::destroyed, this, [this] {
+        m_ws = nullptr;
+        m_step.stop();
+    });
+    listChanged();
+}
+
+StatusLine::~StatusLine() {
+    if (m_ws) {
+        m_ws->combinedListChanged = nullptr;
+        m_ws->readingFolder = nullptr;
+    }
+}
+
+QString StatusLine::sizeText(qint64 bytes) {
+    if (bytes < 1024)
+        return bytes == 1 ? QStringLiteral("1 byte") : english().toString(bytes) + QStringLiteral(" bytes");
+    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    double value = static_cast<double>(bytes) / 1024;
+    int unit = 0;
+    // 1023.96 KB would read "1,024.0 KB": it is 1.0 MB.
+    while (value >= 1023.95 && unit < 5) {
+        value /= 1024;
+        ++unit;
+    }
+    return english().toString(value, 'f', 1) + u' ' + QLatin1String(units[unit]);
+}
+
+QString StatusLine::countText(qsizetype files, std::optional<qint64> bytes) {
+    if (files == 0)
+        return QStringLiteral("No files");
+    QString text = files == 1 ? QStringLiteral("1 file") : english().toString(files) + QStringLiteral(" files");
+    if (bytes)
+        text += QStringLiteral(", ") + sizeText(*bytes);
+    return text;
+}
+
+void StatusLine::listChanged() {
+    stopAddingUp();
+    m_sizing = m_ws->combinedList.texts(); // shared with the list until the list changes
+    m_next = 0;
+    m_bytes = 0;
+    if (m_sizing.isEmpty()) {
+        showText(countText(0, std::nullopt));
+        return;
+    }
+    showText(countText(m_sizing.size(), std::nullopt));
+    m_step.start();
+}
+
+void StatusLine::listAboutToChange() {
+    stopAddingUp();
+    // A walk says when it is done; a change made outside one is counted once control comes back.
+    if (!m_ws->combinedListBusy())
+        QTimer::singleShot(0, this, [this] {
+            if (m_ws && !m_ws->combinedListBusy())
+                listChanged();
+        });
+}
+
+void StatusLine::addUpSomeSizes() {
+    QElapsedTimer step;
+    step.start();
+    while (m_next < m_sizing.size()) {
+        // A file gone since the list was made counts, but adds nothing.
+        const qint64 size = m_ws->fs.fileSize(m_sizing.at(m_next++));
+        if (size > 0)
+            m_bytes += size;
+        if (step.elapsed() >= StepMs)
+            return;
+    }
+    const qsizetype files = m_sizing.size();
+    stopAddingUp();
+    showText(countText(files, m_bytes));
+}
+
+void StatusLine::stopAddingUp() {
+    m_step.stop();
+    m_sizing.clear();
+}
+
+void StatusLine::readingFolder(const QString& folder) {
+    stopAddingUp();
+    if (m_sinceReading.isValid() && m_sinceReading.elapsed() < ReadingEveryMs)
+        return;
+    m_sinceReading.start();
+    QString shown = CleanPath(folder, m_ws->pathStyle);
+    if (shown.size() > 1 && shown.endsWith(m_ws->separator()))
+        shown.chop(1);
+    showText(QStringLiteral("Reading ") + shown + QStringLiteral("..."));
+}
+
+void StatusLine::showText(const QString& text) {
+    m_text = text;
+    // Before the window is laid out the label has no width of its own to shorten to.
+    setText(isVisible() ? fontMetrics().elidedText(text, Qt::ElideMiddle, contentsRect().width()) : text);
+}
+
+void StatusLine::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    showText(m_text);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QStringList>
+#include <QTimer>
+
+class Workspace;
+
+/// The line under the form: how many files the combined list holds and their total size, or,
+/// while a walk reads folders, the folder it is reading. Sizes are added up after the list is
+/// shown, a few milliseconds at a time, so a rebuild takes no longer for them.
+class StatusLine : public QLabel {
+    Q_OBJECT
+public:
+    explicit StatusLine(Workspace& ws, QWidget* parent = nullptr);
+    ~StatusLine() override;
+
+    /// "No files", "1 file", "1,234 files, 56.7 MB": the size once it is known.
+    static QString countText(qsizetype files, std::optional<qint64> bytes);
+    /// "1 byte", "512 bytes", "1.5 KB", "56.7 MB" (units of 1024).
+    static QString sizeText(qint64 bytes);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void listChanged();
+    void listAboutToChange();
+    void readingFolder(const QString& folder);
+    void addUpSomeSizes();
+    void stopAddingUp();
+    void showText(const QString& text);
+
+    Workspace* m_ws;      // null once the workspace is gone
+    QStringList m_sizing; // the entries being added up, as the list held them
+    qsizetype m_next = 0;
+    qint64 m_bytes = 0;
+    QTimer m_step;
+    QElapsedTimer m_sinceReading;
+    QString m_text; // whole, before eliding to the label's width
+};
