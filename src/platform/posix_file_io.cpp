@@ -143,6 +143,13 @@ std::optional<FolderIdentity> PosixFileSystem::fileIdentity(const QString& path)
     return FolderIdentity{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
 }
 
+std::optional<qint64> PosixFileSystem::fileSize(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return static_cast<qint64>(st.st_size);
+}
+
 // The target of an export stays open from its first write to its save, as a new file beside it
 // that takes its place at the save: opening and closing it for every piece of every entry cost
 // more than the writing, and the old file stays whole until the new one is complete.
