@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -28,8 +30,8 @@
 
 namespace {
 
-// Asked before a listing this large goes to the clipboard.
-constexpr qsizetype ClipboardQuestionBytes = 20 * 1024 * 1024;
+// The listing this program put on the clipboard last, while the clipboard still holds it.
+QPointer<QMimeData> CopiedListing;
 
 Trap menuTrap(Workspace& ws, const char* procedure) {
     return Trap(ws.errorBox(), ErrorLocation(QStringLiteral("Form1"), QString::fromLatin1(procedure)));
@@ -152,30 +154,21 @@ void Form1::mnuQuit_Click() {
 }
 
 void Form1::mnuCopyListing_Click() {
-    Workspace& ws = *m_ws;
-    Trap trap = menuTrap(ws, "mnuCopyListing_Click");
-    if (trap.when(100, [&] { return ws.combinedList.count() == 0; })) {
-        trap(102, [&] {
-            ws.ui.messageBox(QStringLiteral("No files added."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
-        });
-        return;
-    }
-    const bool othersBusy = ws.busy();
-    trap(104, [&] { ws.ui.setPointer(Ui::Hourglass); });
-    const QString listing = trap.value(106, QString(), [&] { return MarkdownListing(ws); });
-    trap(108, [&] { ws.leaveBusyState(othersBusy); });
-    const qsizetype bytes = listing.toUtf8().size();
-    if (bytes > ClipboardQuestionBytes) {
-        Ui::Answer answer = Ui::Answer::No;
-        trap(110, [&] {
-            answer = ws.ui.messageBox(QStringLiteral("The listing holds %1 MB. Copy it to the clipboard all the same?")
-                                          .arg(double(bytes) / (1024 * 1024), 0, 'f', 1),
-                                      ws.appTitle, Ui::Buttons::YesNo, Ui::Icon::None);
-        });
-        if (answer != Ui::Answer::Yes)
-            return;
-    }
-    trap(112, [&] { QGuiApplication::clipboard()->setText(listing); });
+    ListingClipboard clipboard;
+    clipboard.releaseEarlier = [] {
+        if (CopiedListing)
+            QGuiApplication::clipboard()->clear();
+    };
+    clipboard.put = [](QByteArray utf8) {
+        // Both names share the one text; Qt offers "text/plain" to other programs as UTF8_STRING
+        // too, as it stands.
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/plain;charset=utf-8"), utf8);
+        data->setData(QStringLiteral("text/plain"), utf8);
+        QGuiApplication::clipboard()->setMimeData(data);
+        CopiedListing = data;
+    };
+    CopyListing(*m_ws, std::move(clipboard));
 }
 
 void Form1::mnuHelp_Click() {
