@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
@@ -32,6 +34,18 @@ namespace {
 
 // The listing this program put on the clipboard last, while the clipboard still holds it.
 QPointer<QMimeData> CopiedListing;
+
+// The PDF file printing to a file offers: the one chosen last while its folder exists, else
+// "listing.pdf" in the documents folder, or in the home folder when there is none.
+QString DefaultPdfFile(SettingsStore& settings) {
+    const QString last = ReadSetting(settings, Keys::LastPdfFile);
+    if (!last.isEmpty() && QFileInfo(QFileInfo(last).absolutePath()).isDir())
+        return last;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("listing.pdf"));
+}
 
 Trap menuTrap(Workspace& ws, const char* procedure) {
     return Trap(ws.errorBox(), ErrorLocation(QStringLiteral("Form1"), QString::fromLatin1(procedure)));
@@ -88,6 +102,8 @@ void Form1::mnuPrint_Click() {
                 return {};
             ws.settings.write(Keys::PrintPagePerFile, options.pagePerFile ? QStringLiteral("1") : QStringLiteral("0"));
             ws.settings.write(Keys::PrintLineNumbers, options.lineNumbers ? QStringLiteral("1") : QStringLiteral("0"));
+            if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+                ws.settings.write(Keys::LastPdfFile, printer->outputFileName());
             return printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
         },
         [printer](const QString& target) {
@@ -100,12 +116,14 @@ void Form1::mnuPrint_Click() {
 }
 
 bool Form1::showPrintDialog(QPrinter& printer, bool& pagePerFile, bool& lineNumbers) {
-    // Where no printer exists the pages go to a PDF file.
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    // The file offered for printing to a file; where no printer exists the pages go there. Naming
+    // a PDF file turns the printer into a PDF writer, so a printer that exists is chosen again.
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    printer.setOutputFileName(DefaultPdfFile(m_ws->settings));
+    if (QPrinterInfo::availablePrinters().isEmpty())
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                                  QStringLiteral("/listing.pdf"));
-    }
+    else
+        printer.setOutputFormat(format);
     if (m_services.printDialog)
         return m_services.printDialog(printer, pagePerFile, lineNumbers);
     auto* tab = new QWidget;
