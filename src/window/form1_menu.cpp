@@ -6,6 +6,7 @@
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "window/form1.h"
+#include "window/help.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,12 @@ namespace {
 
 // The listing this program put on the clipboard last, while the clipboard still holds it.
 QPointer<QMimeData> CopiedListing;
+
+// Where the Help item and the About box send a person who wants more: the manual page, and the
+// README's sections for users where the package installs it.
+const QString ReadMore = QStringLiteral(
+    "Read more in the manual page (man quillory) and in /usr/share/doc/quillory/README.md, under "
+    "\"On Linux\", \"Print, PDF and Markdown\", \"Nothing lost\", \"Batch mode\" and \"On the desktop\".");
 
 // The PDF file printing to a file offers: the one chosen last while its folder exists, else
 // "listing.pdf" in the documents folder, or in the home folder when there is none.
@@ -190,7 +197,12 @@ void Form1::mnuCopyListing_Click() {
 }
 
 void Form1::mnuHelp_Click() {
-    PushButton4_Click();
+    Workspace& ws = *m_ws;
+    Trap trap = menuTrap(ws, "mnuHelp_Click");
+    trap(100, [&] {
+        const QString text = HelpText(ReadSetting(ws.settings, Keys::ContactPage)) + QStringLiteral("\r\r") + ReadMore;
+        ws.ui.messageBox(text, ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
+    });
 }
 
 void Form1::mnuAbout_Click() {
@@ -200,8 +212,8 @@ void Form1::mnuAbout_Click() {
         const QString text = QStringLiteral("Quillory ") + QStringLiteral(QUILLORY_VERSION) +
                              QStringLiteral("\r\rLists files with their contents, ready to print.\r\r") +
                              QStringLiteral("Built with Qt ") + QString::fromLatin1(qVersion()) +
-                             QStringLiteral(".\rLicence: all rights reserved by Halvorn.\r\r") +
-                             ReadSetting(ws.settings, Keys::WebSite);
+                             QStringLiteral(".\rLicence: all rights reserved by Halvorn.\r\r") + ReadMore +
+                             QStringLiteral("\r\r") + ReadSetting(ws.settings, Keys::WebSite);
         ws.ui.messageBox(text, QStringLiteral("About Quillory"), Ui::Buttons::Ok, Ui::Icon::None);
     });
 }
