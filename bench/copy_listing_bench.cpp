@@ -6,6 +6,7 @@
 // that long, for other programs to paste from (QT_QPA_PLATFORM=xcb under an X server):
 //   copy_listing_bench 20000 11000 60 & sleep 30; xclip -o -selection clipboard -t UTF8_STRING | wc -c
 #include "bench_ui.h"
+#include "export/markdown_export.h"
 #include "platform/desktop_shell.h"
 #include "platform/memory_settings_store.h"
 #include "platform/office_stand_in.h"
@@ -92,6 +93,9 @@ int main(int argc, char** argv) {
 
     QElapsedTimer wall;
     wall.start();
+    const qint64 estimate = EstimatedListingBytes(form.workspace());
+    std::printf("estimate: %.1f MiB in %lld ms\n", estimate / 1048576.0, static_cast<long long>(wall.elapsed()));
+    wall.restart();
     form.mnuCopyListing_Click();
     const qint64 ms = wall.elapsed();
     const double peakMiB = PeakResidentMiB();
