@@ -22,6 +22,9 @@ install(DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/icons/hicolor DESTINATION share/icon
 configure_file(${CMAKE_CURRENT_LIST_DIR}/quillory.1.in ${CMAKE_BINARY_DIR}/quillory.1 @ONLY)
 execute_process(COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/quillory.1 COMMAND_ERROR_IS_FATAL ANY)
 install(FILES ${CMAKE_BINARY_DIR}/quillory.1.gz DESTINATION share/man/man1)
+# Help and About send the reader here; the pictures are the README's own.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/quillory)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION share/doc/quillory/docs)
 
 # `cpack -G DEB` after the build: installing never rebuilds (the program is built by then; the
 # benchmarks and tests are not part of the package).

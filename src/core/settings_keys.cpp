@@ -14,6 +14,7 @@ const std::vector<SettingDefault>& SettingDefaults() {
         {Keys::LastFolderDot, QString()},
         {Keys::PrintPagePerFile, QStringLiteral("0")},
         {Keys::PrintLineNumbers, QStringLiteral("0")},
+        {Keys::LastPdfFile, QString()},
         {Keys::SupportAddress, Defaults::SupportAddress},
         {Keys::WebSite, Defaults::WebSite},
         {Keys::ContactPage, Defaults::ContactPage},

@@ -18,6 +18,7 @@ inline const QString LastFolder = QStringLiteral("LastFolder"); // the last fold
 inline const QString LastFolderDot = QStringLiteral("LastFolderDot");
 inline const QString PrintPagePerFile = QStringLiteral("PrintPagePerFile"); // "1": each file on a new page
 inline const QString PrintLineNumbers = QStringLiteral("PrintLineNumbers"); // "1": numbered lines
+inline const QString LastPdfFile = QStringLiteral("LastPdfFile");           // the PDF file printing last wrote to
 // Addresses the program reads but never writes.
 inline const QString SupportAddress = QStringLiteral("SupportAddress");
 inline const QString WebSite = QStringLiteral("WebSite");

@@ -1,13 +1,17 @@
 #include "export/markdown_export.h"
 
 #include "core/entry_list.h"
+#include "core/error_trap.h"
 #include "export/file_contents.h"
 #include "export/listing_contents.h"
 #include "export/markdown_format.h"
 #include "export/text_decoding.h"
 #include "platform/file_system.h"
+#include "platform/ui.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -178,21 +182,57 @@ void ExportMarkdown(Workspace& ws) {
     RunExport(ws, MarkdownExportFormat(ws));
 }
 
-QString MarkdownListing(Workspace& ws) {
-    QByteArray text;
-    auto state = std::make_shared<MarkdownState>(ws, [&text](const QByteArray& bytes, int) { text += bytes; });
-    const ExportFormat format = formatWith(ws, QString(), state);
+qint64 EstimatedListingBytes(Workspace& ws) {
+    const CodeFence fence;
+    qint64 total = 0;
     const int count = ws.combinedList.count();
     for (int i = 1; i <= count; ++i) {
         const QString path = ws.combinedList.text(i);
-        format.entryHeader(QString(), i, ws.pathSelected ? path : ExtractFileName(path, ws.pathStyle));
+        const QString name = ws.pathSelected ? path : ExtractFileName(path, ws.pathStyle);
+        if (!ws.contentsSelected) {
+            total += MarkdownNameLine(name).toUtf8().size();
+            continue;
+        }
+        const QString frame = MarkdownCodeStart(name, fence, LanguageFor(path)) + MarkdownCodeEnd(fence, u'.');
+        total += frame.toUtf8().size() + ws.fs.fileSize(path).value_or(0);
+    }
+    return total;
+}
+
+namespace {
+
+// The listing as the export writes it, into memory, with the export's progress and its yields: at
+// every entry and between the pieces of a long file.
+QByteArray BuildListing(Workspace& ws) {
+    QByteArray text;
+    // Grown by resize, which reallocates the block where it stands; append would copy the whole
+    // text into a new block at each growth, holding it twice for a moment.
+    auto grow = [&text](const QByteArray& bytes, int) {
+        const qsizetype end = text.size();
+        text.resize(end + bytes.size());
+        std::memcpy(text.data() + end, bytes.constData(), static_cast<size_t>(bytes.size()));
+    };
+    auto state = std::make_shared<MarkdownState>(ws, grow);
+    const ExportFormat format = formatWith(ws, QString(), state);
+    for (int i = 1; i <= ws.combinedList.count(); ++i) {
+        ws.ui.yield();
+        if (i > ws.combinedList.count())
+            break;
+        const QString path = ws.combinedList.text(i);
+        const QString fileName = ExtractFileName(path, ws.pathStyle);
+        ws.ui.setProgress(static_cast<double>(i) / ws.combinedList.count() * 100);
+        ws.ui.setProgressText(QStringLiteral("Processing: ") + fileName);
+        format.entryHeader(QString(), i, ws.pathSelected ? path : fileName);
         if (!ws.contentsSelected)
             continue;
         try {
             ChunkReader reader(ws.fs, path);
             QByteArray chunk;
-            while (reader.next(chunk))
+            for (bool more = reader.next(chunk); more;) {
                 format.contentsChunk(QString(), i, chunk);
+                if ((more = reader.next(chunk)))
+                    ws.ui.yield();
+            }
         } catch (const std::exception&) {
         }
         try {
@@ -202,5 +242,42 @@ QString MarkdownListing(Workspace& ws) {
         }
     }
     state->settleOwedHeading();
-    return QString::fromUtf8(text);
+    return text;
+}
+
+} // namespace
+
+void CopyListing(Workspace& ws, ListingClipboard clipboard) {
+    ws.walkCombinedList([&ws, clipboard = std::move(clipboard)] {
+        Trap trap(ws.errorBox(), ErrorLocation(QStringLiteral("Form1"), QStringLiteral("mnuCopyListing_Click")));
+        Ui& ui = ws.ui;
+        if (trap.when(100, [&] { return ws.combinedList.count() == 0; })) {
+            trap(102, [&] {
+                ui.messageBox(QStringLiteral("No files added."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
+            });
+            return;
+        }
+        const qint64 estimate = trap.value(104, qint64(0), [&] { return EstimatedListingBytes(ws); });
+        if (estimate > CopyListingQuestionBytes) {
+            Ui::Answer answer = Ui::Answer::No;
+            trap(106, [&] {
+                answer = ui.messageBox(QStringLiteral("The listing holds %1 MB. Copy it to the clipboard all the same?")
+                                           .arg(static_cast<double>(estimate) / (1024 * 1024), 0, 'f', 1),
+                                       ws.appTitle, Ui::Buttons::YesNo, Ui::Icon::None);
+            });
+            if (answer != Ui::Answer::Yes)
+                return;
+        }
+        const bool othersBusy = ws.busy();
+        trap(108, [&] { ui.setPointer(Ui::Hourglass); });
+        trap(110, [&] { clipboard.releaseEarlier(); });
+        std::optional<QByteArray> listing;
+        trap(112, [&] { listing = BuildListing(ws); });
+        trap(114, [&] { ui.setProgress(0); });
+        trap(116, [&] { ui.setProgressText(QStringLiteral("Progress Bar")); });
+        // Handed over whole, never copied: the clipboard keeps this one text.
+        if (listing)
+            trap(118, [&] { clipboard.put(std::move(*listing)); });
+        trap(120, [&] { ws.leaveBusyState(othersBusy); });
+    });
 }

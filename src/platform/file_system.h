@@ -81,11 +81,11 @@ public:
     /// The identity of the file or folder `path` leads to, links followed; empty when it cannot
     /// be told (missing, no access).
     virtual std::optional<FolderIdentity> fileIdentity(const QString& path) { return folderIdentity(path); }
-    /// The size in bytes of the file `path` leads to, links followed; -1 when it cannot be told
-    /// (missing, no access, not a file). Never throws.
-    virtual qint64 fileSize(const QString& path) {
+    /// The size in bytes of the regular file `path` leads to, links followed; empty when it cannot
+    /// be told (missing, a folder, no access). Never throws.
+    virtual std::optional<qint64> fileSize(const QString& path) {
         (void)path;
-        return -1;
+        return std::nullopt;
     }
     /// The path an export to `target` writes while it runs (its temporary file), empty when none.
     virtual QString pathBeingWritten(const QString& target) const {

@@ -143,10 +143,10 @@ std::optional<FolderIdentity> PosixFileSystem::fileIdentity(const QString& path)
     return FolderIdentity{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
 }
 
-qint64 PosixFileSystem::fileSize(const QString& path) {
+std::optional<qint64> PosixFileSystem::fileSize(const QString& path) {
     struct stat st {};
     if (path.isEmpty() || ::stat(native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
+        return std::nullopt;
     return static_cast<qint64>(st.st_size);
 }
 

@@ -32,7 +32,7 @@ public:
     void finishWriting(const QString& path) override;
     QString pathBeingWritten(const QString& target) const override;
     std::optional<FolderIdentity> fileIdentity(const QString& path) override;
-    qint64 fileSize(const QString& path) override;
+    std::optional<qint64> fileSize(const QString& path) override;
     void forgetListings() override;
 
     PosixFileSystem();

@@ -6,12 +6,17 @@
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "window/form1.h"
+#include "window/help.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -28,8 +33,26 @@
 
 namespace {
 
-// Asked before a listing this large goes to the clipboard.
-constexpr qsizetype ClipboardQuestionBytes = 20 * 1024 * 1024;
+// The listing this program put on the clipboard last, while the clipboard still holds it.
+QPointer<QMimeData> CopiedListing;
+
+// Where the Help item and the About box send a person who wants more: the manual page, and the
+// README's sections for users where the package installs it.
+const QString ReadMore = QStringLiteral(
+    "Read more in the manual page (man quillory) and in /usr/share/doc/quillory/README.md, under "
+    "\"On Linux\", \"Print, PDF and Markdown\", \"Nothing lost\", \"Batch mode\" and \"On the desktop\".");
+
+// The PDF file printing to a file offers: the one chosen last while its folder exists, else
+// "listing.pdf" in the documents folder, or in the home folder when there is none.
+QString DefaultPdfFile(SettingsStore& settings) {
+    const QString last = ReadSetting(settings, Keys::LastPdfFile);
+    if (!last.isEmpty() && QFileInfo(QFileInfo(last).absolutePath()).isDir())
+        return last;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("listing.pdf"));
+}
 
 Trap menuTrap(Workspace& ws, const char* procedure) {
     return Trap(ws.errorBox(), ErrorLocation(QStringLiteral("Form1"), QString::fromLatin1(procedure)));
@@ -86,6 +109,8 @@ void Form1::mnuPrint_Click() {
                 return {};
             ws.settings.write(Keys::PrintPagePerFile, options.pagePerFile ? QStringLiteral("1") : QStringLiteral("0"));
             ws.settings.write(Keys::PrintLineNumbers, options.lineNumbers ? QStringLiteral("1") : QStringLiteral("0"));
+            if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+                ws.settings.write(Keys::LastPdfFile, printer->outputFileName());
             return printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
         },
         [printer](const QString& target) {
@@ -98,12 +123,14 @@ void Form1::mnuPrint_Click() {
 }
 
 bool Form1::showPrintDialog(QPrinter& printer, bool& pagePerFile, bool& lineNumbers) {
-    // Where no printer exists the pages go to a PDF file.
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
+    // The file offered for printing to a file; where no printer exists the pages go there. Naming
+    // a PDF file turns the printer into a PDF writer, so a printer that exists is chosen again.
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    printer.setOutputFileName(DefaultPdfFile(m_ws->settings));
+    if (QPrinterInfo::availablePrinters().isEmpty())
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                                  QStringLiteral("/listing.pdf"));
-    }
+    else
+        printer.setOutputFormat(format);
     if (m_services.printDialog)
         return m_services.printDialog(printer, pagePerFile, lineNumbers);
     auto* tab = new QWidget;
@@ -152,34 +179,30 @@ void Form1::mnuQuit_Click() {
 }
 
 void Form1::mnuCopyListing_Click() {
-    Workspace& ws = *m_ws;
-    Trap trap = menuTrap(ws, "mnuCopyListing_Click");
-    if (trap.when(100, [&] { return ws.combinedList.count() == 0; })) {
-        trap(102, [&] {
-            ws.ui.messageBox(QStringLiteral("No files added."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
-        });
-        return;
-    }
-    const bool othersBusy = ws.busy();
-    trap(104, [&] { ws.ui.setPointer(Ui::Hourglass); });
-    const QString listing = trap.value(106, QString(), [&] { return MarkdownListing(ws); });
-    trap(108, [&] { ws.leaveBusyState(othersBusy); });
-    const qsizetype bytes = listing.toUtf8().size();
-    if (bytes > ClipboardQuestionBytes) {
-        Ui::Answer answer = Ui::Answer::No;
-        trap(110, [&] {
-            answer = ws.ui.messageBox(QStringLiteral("The listing holds %1 MB. Copy it to the clipboard all the same?")
-                                          .arg(double(bytes) / (1024 * 1024), 0, 'f', 1),
-                                      ws.appTitle, Ui::Buttons::YesNo, Ui::Icon::None);
-        });
-        if (answer != Ui::Answer::Yes)
-            return;
-    }
-    trap(112, [&] { QGuiApplication::clipboard()->setText(listing); });
+    ListingClipboard clipboard;
+    clipboard.releaseEarlier = [] {
+        if (CopiedListing)
+            QGuiApplication::clipboard()->clear();
+    };
+    clipboard.put = [](QByteArray utf8) {
+        // Both names share the one text; Qt offers "text/plain" to other programs as UTF8_STRING
+        // too, as it stands.
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("text/plain;charset=utf-8"), utf8);
+        data->setData(QStringLiteral("text/plain"), utf8);
+        QGuiApplication::clipboard()->setMimeData(data);
+        CopiedListing = data;
+    };
+    CopyListing(*m_ws, std::move(clipboard));
 }
 
 void Form1::mnuHelp_Click() {
-    PushButton4_Click();
+    Workspace& ws = *m_ws;
+    Trap trap = menuTrap(ws, "mnuHelp_Click");
+    trap(100, [&] {
+        const QString text = HelpText(ReadSetting(ws.settings, Keys::ContactPage)) + QStringLiteral("\r\r") + ReadMore;
+        ws.ui.messageBox(text, ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
+    });
 }
 
 void Form1::mnuAbout_Click() {
@@ -189,8 +212,8 @@ void Form1::mnuAbout_Click() {
         const QString text = QStringLiteral("Quillory ") + QStringLiteral(QUILLORY_VERSION) +
                              QStringLiteral("\r\rLists files with their contents, ready to print.\r\r") +
                              QStringLiteral("Built with Qt ") + QString::fromLatin1(qVersion()) +
-                             QStringLiteral(".\rLicence: all rights reserved by Halvorn.\r\r") +
-                             ReadSetting(ws.settings, Keys::WebSite);
+                             QStringLiteral(".\rLicence: all rights reserved by Halvorn.\r\r") + ReadMore +
+                             QStringLiteral("\r\r") + ReadSetting(ws.settings, Keys::WebSite);
         ws.ui.messageBox(text, QStringLiteral("About Quillory"), Ui::Buttons::Ok, Ui::Icon::None);
     });
 }

@@ -101,9 +101,7 @@ void StatusLine::addUpSomeSizes() {
     step.start();
     while (m_next < m_sizing.size()) {
         // A file gone since the list was made counts, but adds nothing.
-        const qint64 size = m_ws->fs.fileSize(m_sizing.at(m_next++));
-        if (size > 0)
-            m_bytes += size;
+        m_bytes += m_ws->fs.fileSize(m_sizing.at(m_next++)).value_or(0);
         if (step.elapsed() >= StepMs)
             return;
     }

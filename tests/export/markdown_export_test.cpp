@@ -40,6 +40,13 @@ QString WithoutListingTags(QString html) {
     return html.remove(Tags);
 }
 
+// What Copy Listing hands to the clipboard.
+QByteArray Copied(Workspace& ws) {
+    QByteArray copied;
+    CopyListing(ws, ListingClipboard{[] {}, [&copied](QByteArray utf8) { copied = std::move(utf8); }});
+    return copied;
+}
+
 // The window's lists over a file system in memory, and the Markdown export's two ways out.
 struct MarkdownExport : ::testing::Test {
     MemoryFileSystem memory{u'/'};
@@ -63,7 +70,7 @@ struct MarkdownExport : ::testing::Test {
         fx.ui.boxes.clear();
         return ReadAll(memory, target);
     }
-    QByteArray copied() { return MarkdownListing(fx.ws()).toUtf8(); }
+    QByteArray copied() { return Copied(fx.ws()); }
 
     static QByteArray ReadAll(FileSystem& fs, const QString& path) {
         QByteArray all;
@@ -191,7 +198,7 @@ TEST(MarkdownExportOfAChangingFile, TheFenceHoldsTheBytesThatAreWritten) {
         ExportMarkdown(fx.ws());
         listings.append(MarkdownExport::ReadAll(memory, target));
     }
-    listings.append(MarkdownListing(fx.ws()).toUtf8());
+    listings.append(Copied(fx.ws()));
 
     for (const QByteArray& listing : listings) {
         const QString html = RenderUnsafe(listing);

@@ -44,6 +44,8 @@ check_contents() {
         "usr/share/metainfo/$id.metainfo.xml"
         "usr/share/icons/hicolor/scalable/apps/$id.svg"
         usr/share/man/man1/quillory.1.gz
+        usr/share/doc/quillory/README.md
+        usr/share/doc/quillory/docs/window.png
     )
     for size in 16 22 24 32 48 64 128 256 512; do
         files+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
@@ -96,7 +98,7 @@ check_metadata() {
         fail "$desktop declares file types"
     fi
     local declaring
-    declaring=$(grep -rlE "inode/directory|text/plain|<mimetype" "$root/usr/share" --exclude="*.gz" || true)
+    declaring=$(grep -rlE "inode/directory|text/plain|<mimetype" "$root/usr/share" --exclude="*.gz" --exclude-dir=doc || true)
     [ -z "$declaring" ] || fail "these files name folders or text files: $declaring"
     [ ! -e "$root/usr/share/mime" ] || fail "the package installs MIME types"
     mentions_the_listings "the desktop entry's Comment and Keywords" "$(grep -E "^(Comment|Keywords)=" "$desktop")"

@@ -182,7 +182,7 @@ TEST_F(MenuBar, HelpIsTheHelpButtonsCommandAndAboutNamesTheVersions) {
     action("mnuHelp")->trigger();
     QTest::mouseClick(fx.form->PushButton4, Qt::LeftButton);
     ASSERT_EQ(fx.ui.boxes.size(), 2u);
-    EXPECT_EQ(fx.ui.boxes[0].text, fx.ui.boxes[1].text);
+    EXPECT_TRUE(fx.ui.boxes[0].text.startsWith(fx.ui.boxes[1].text + QStringLiteral("\r\r")));
 
     fx.ui.boxes.clear();
     action("mnuAbout")->trigger();
