@@ -7,11 +7,11 @@
 //   copy_listing_bench 20000 11000 60 & sleep 30; xclip -o -selection clipboard -t UTF8_STRING | wc -c
 #include "bench_ui.h"
 #include "export/markdown_export.h"
+#include "formats/office_stand_in.h"
+#include "formats/rtf_document.h"
 #include "platform/desktop_shell.h"
 #include "platform/memory_settings_store.h"
-#include "platform/office_stand_in.h"
 #include "platform/posix_file_system.h"
-#include "platform/rtf_document.h"
 #include "window/form1.h"
 
 #include <cstdio>

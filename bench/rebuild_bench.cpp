@@ -6,11 +6,11 @@
 #include "core/entry_list.h"
 #include "core/workspace.h"
 #include "folders/combined_list.h"
+#include "formats/office_stand_in.h"
+#include "formats/rtf_document.h"
 #include "platform/desktop_shell.h"
 #include "platform/memory_settings_store.h"
-#include "platform/office_stand_in.h"
 #include "platform/posix_file_system.h"
-#include "platform/rtf_document.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 

@@ -5,11 +5,11 @@
 // usage: responsiveness_bench TREE [OUTPUT]   (make a tree with bench/make_tree.py TREE 100000 10000)
 #include "bench_ui.h"
 #include "folders/combined_list.h"
+#include "formats/office_stand_in.h"
+#include "formats/rtf_document.h"
 #include "platform/desktop_shell.h"
 #include "platform/memory_settings_store.h"
-#include "platform/office_stand_in.h"
 #include "platform/posix_file_system.h"
-#include "platform/rtf_document.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "window/form1.h"

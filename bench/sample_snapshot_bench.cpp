@@ -3,12 +3,12 @@
 // Usage: sample_snapshot_bench [program folder holding Samples/] [rounds]
 #include "filelist/samples.h"
 #include "folders/folder_walker.h"
+#include "formats/office_stand_in.h"
+#include "formats/rtf_document.h"
 #include "platform/desktop_shell.h"
-#include "platform/office_stand_in.h"
 #include "platform/posix_file_system.h"
 #include "platform/qsettings_store.h"
 #include "platform/qt_ui.h"
-#include "platform/rtf_document.h"
 #include "window/form1.h"
 
 #include <algorithm>
@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
         for (const bool record : {true, false}) {
             if (record)
                 settings.write(Keys::Snapshot, QString());
-            Form1 form(
-                Form1::Services{settings, fs, shell, office, richText, nullptr, programFolder, [] { return 0.5; }, {}, {}});
+            Form1 form(Form1::Services{
+                settings, fs, shell, office, richText, nullptr, programFolder, [] { return 0.5; }, {}, {}});
             form.show();
             QCoreApplication::processEvents();
             QElapsedTimer timer;
@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
         using QtUi::QtUi;
         bool yield() override { return false; }
     };
-    Form1 form(Form1::Services{settings, fs, shell, office, richText, nullptr, programFolder, [] { return 0.5; }, {}, {}});
+    Form1 form(
+        Form1::Services{settings, fs, shell, office, richText, nullptr, programFolder, [] { return 0.5; }, {}, {}});
     form.show();
     NoYield quiet(&form, {});
     const QString text = UnscrambleText(quiet, settings.read(Keys::Snapshot, QString()), SnapshotKey);

@@ -6,6 +6,7 @@
 #include "export/rtf_export.h"
 #include "export/text_export.h"
 #include "export/word_export.h"
+#include "listing/pdf_listing_writer.h"
 
 #include <cstring>
 
@@ -13,6 +14,10 @@ namespace {
 
 ExportFormat markdownFormat(Workspace& ws) {
     return MarkdownExportFormat(ws);
+}
+
+ExportFormat pdfFormat(Workspace& ws) {
+    return PdfExportFormat(ws, [](const QString& target) { return std::make_unique<PdfListingWriter>(target); });
 }
 
 // One line per cut cell on standard error, naming its file.
@@ -23,7 +28,7 @@ ExportFormat excelFormat(Workspace& ws) {
 // In the order --help names them.
 const BatchFormat Formats[] = {
     {"text", &TextExportFormat, false}, {"rtf", &RtfExportFormat, false}, {"word", &WordExportFormat, false},
-    {"excel", &excelFormat, false},     {"pdf", &PdfExportFormat, true},  {"markdown", &markdownFormat, false},
+    {"excel", &excelFormat, false},     {"pdf", &pdfFormat, true},        {"markdown", &markdownFormat, false},
 };
 
 struct OptionName {

@@ -3,7 +3,6 @@
 #include "core/entry_list.h"
 #include "export/listing_contents.h"
 #include "export/text_decoding.h"
-#include "platform/pdf_listing_writer.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -79,13 +78,12 @@ ExportFormat ListingPagesFormat(Workspace& ws, const QString& procedure, PagesMa
     return format;
 }
 
-ExportFormat PdfExportFormat(Workspace& ws) {
-    return ListingPagesFormat(ws, QStringLiteral("mnuExportPdf_Click"),
-                              [](const QString& target) { return std::make_unique<PdfListingWriter>(target); });
+ExportFormat PdfExportFormat(Workspace& ws, PagesMaker makePdf) {
+    return ListingPagesFormat(ws, QStringLiteral("mnuExportPdf_Click"), std::move(makePdf));
 }
 
-void ExportPdf(Workspace& ws) {
-    RunExport(ws, PdfExportFormat(ws));
+void ExportPdf(Workspace& ws, PagesMaker makePdf) {
+    RunExport(ws, PdfExportFormat(ws, std::move(makePdf)));
 }
 
 void PrintListing(Workspace& ws, std::function<QString()> choosePrinter, PagesMaker makePages) {

@@ -18,9 +18,9 @@ using PagesMaker = std::function<std::unique_ptr<ListingPages>(const QString& ta
 /// command in the error box; `makePages` makes the pages for the chosen target.
 ExportFormat ListingPagesFormat(Workspace& ws, const QString& procedure, PagesMaker makePages);
 
-/// "Export To PDF File...": a PDF file chosen in the save dialog.
-ExportFormat PdfExportFormat(Workspace& ws);
-void ExportPdf(Workspace& ws);
+/// "Export To PDF File...": a PDF file chosen in the save dialog, its pages made by `makePdf`.
+ExportFormat PdfExportFormat(Workspace& ws, PagesMaker makePdf);
+void ExportPdf(Workspace& ws, PagesMaker makePdf);
 
 /// "Print...": `choosePrinter` shows the print dialog and names the printer (empty on cancel);
 /// `makePages` then lays the pages out on it.

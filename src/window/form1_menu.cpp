@@ -2,7 +2,7 @@
 #include "core/error_trap.h"
 #include "export/markdown_export.h"
 #include "export/pdf_export.h"
-#include "platform/pdf_listing_writer.h"
+#include "listing/pdf_listing_writer.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "window/form1.h"
@@ -23,10 +23,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#ifndef QUILLORY_VERSION
-#define QUILLORY_VERSION "unknown"
-#endif
 
 // The menu bar: print, PDF and Markdown beside the four exports of the buttons, the listing on the
 // clipboard, help and about.
@@ -153,7 +149,7 @@ bool Form1::showPrintDialog(QPrinter& printer, bool& pagePerFile, bool& lineNumb
 }
 
 void Form1::mnuExportPdf_Click() {
-    ExportPdf(*m_ws);
+    ExportPdf(*m_ws, [](const QString& target) { return std::make_unique<PdfListingWriter>(target); });
 }
 
 void Form1::mnuExportMarkdown_Click() {

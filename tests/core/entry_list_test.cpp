@@ -1,9 +1,9 @@
 #include "core/entry_list.h"
 #include "core/workspace.h"
 #include "fakes.h"
-#include "platform/office_stand_in.h"
+#include "formats/office_stand_in.h"
+#include "formats/rtf_document.h"
 #include "platform/posix_file_system.h"
-#include "platform/rtf_document.h"
 #include "scripted_ui.h"
 
 #include <gtest/gtest.h>

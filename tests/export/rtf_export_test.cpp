@@ -2,7 +2,7 @@
 #include "core/workspace.h"
 #include "export/rtf_export.h"
 #include "fakes.h"
-#include "platform/office_stand_in.h"
+#include "formats/office_stand_in.h"
 #include "platform/posix_file_system.h"
 #include "platform/rich_text.h"
 #include "scripted_ui.h"

@@ -8,9 +8,9 @@
 
 #include "fakes.h"
 #include "folders/combined_list.h"
-#include "platform/office_stand_in.h"
+#include "formats/office_stand_in.h"
+#include "formats/rtf_document.h"
 #include "platform/posix_file_system.h"
-#include "platform/rtf_document.h"
 #include "scripted_ui.h"
 #include "test_files.h"
 #include "window/form1.h"

@@ -5,9 +5,9 @@
 #include "fakes.h"
 #include "folders/combined_list.h"
 #include "folders/folder_walker.h"
+#include "formats/office_stand_in.h"
+#include "formats/rtf_document.h"
 #include "memory_file_system.h"
-#include "platform/office_stand_in.h"
-#include "platform/rtf_document.h"
 #include "scripted_ui.h"
 
 #include <ostream>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "fakes.h"
-#include "platform/office_stand_in.h"
+#include "formats/office_stand_in.h"
+#include "formats/rtf_document.h"
 #include "platform/posix_file_system.h"
-#include "platform/rtf_document.h"
 #include "scripted_ui.h"
 #include "window/form1.h"
 

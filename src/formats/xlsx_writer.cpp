@@ -1,8 +1,8 @@
-#include "platform/xlsx_writer.h"
+#include "formats/xlsx_writer.h"
 
+#include "formats/sheet_xml.h"
 #include "platform/app_error.h"
-#include "platform/sheet_xml.h"
-#include "platform/zip_package.h"
+#include "zip/zip_package.h"
 
 #include <algorithm>
 

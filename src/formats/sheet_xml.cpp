@@ -1,6 +1,6 @@
-#include "platform/sheet_xml.h"
+#include "formats/sheet_xml.h"
 
-#include "platform/xlsx_writer.h"
+#include "formats/xlsx_writer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "platform/office_stand_in.h"
+#include "formats/office_stand_in.h"
 
+#include "formats/docx_writer.h"
+#include "formats/xlsx_writer.h"
 #include "platform/app_error.h"
-#include "platform/docx_writer.h"
-#include "platform/xlsx_writer.h"
 
 #include <vector>
 

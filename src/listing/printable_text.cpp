@@ -1,4 +1,4 @@
-#include "platform/printable_text.h"
+#include "listing/printable_text.h"
 
 #include <QList>
 

@@ -17,7 +17,7 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 namespace interop {
 
 inline QString Script(const QString& name) {
-    return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/export/interop/") + name;
+    return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/support/interop/") + name;
 }
 
 /// Runs a reader script on `path` and returns its JSON; fails the test when the reader refuses.
@@ -30,6 +30,22 @@ inline QJsonDocument Python(const QString& script, const QString& path) {
         return {};
     }
     return QJsonDocument::fromJson(p.readAllStandardOutput());
+}
+
+/// One part of a zip as Python's zipfile reads it, which checks the part's checksum.
+inline QByteArray ZipPart(const QString& path, const QString& part) {
+    QProcess p;
+    p.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+         path, part});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "zipfile could not read " << part.toStdString() << ": "
+                      << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput();
 }
 
 /// Converts `files` with LibreOffice to `filter` (e.g. "txt:Text (encoded):UTF8") in `outDir`,

@@ -1,4 +1,4 @@
-#include "platform/parallel_deflate.h"
+#include "zip/parallel_deflate.h"
 
 #include <algorithm>
 #include <condition_variable>

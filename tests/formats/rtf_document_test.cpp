@@ -1,5 +1,5 @@
+#include "formats/rtf_document.h"
 #include "platform/app_error.h"
-#include "platform/rtf_document.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/listing_layout.h"
+#include "listing/listing_layout.h"
 
-#include "platform/printable_text.h"
+#include "listing/printable_text.h"
 
 #include <utility>
 

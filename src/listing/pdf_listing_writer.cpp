@@ -1,11 +1,11 @@
-#include "platform/pdf_listing_writer.h"
+#include "listing/pdf_listing_writer.h"
 
+#include "listing/listing_glyphs.h"
+#include "listing/listing_layout.h"
+#include "listing/pdf_page_setup.h"
+#include "listing/printable_text.h"
 #include "platform/app_error.h"
 #include "platform/file_names.h"
-#include "platform/listing_glyphs.h"
-#include "platform/listing_layout.h"
-#include "platform/pdf_page_setup.h"
-#include "platform/printable_text.h"
 #include "platform/replacing_file.h"
 
 #include <algorithm>

@@ -1,8 +1,7 @@
+#include "formats/docx_writer.h"
+#include "formats/xlsx_writer.h"
 #include "interop_support.h"
 #include "platform/app_error.h"
-#include "platform/docx_writer.h"
-#include "platform/xlsx_writer.h"
-#include "platform/zip_package.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -18,28 +17,12 @@ namespace {
 const QByteArray DocStart = "<w:body>";
 const QByteArray DocEnd = "<w:sectPr/></w:body>";
 
-// One part of a zip as Python's zipfile reads it, which checks the part's checksum.
-QByteArray ReadZipPart(const QString& path, const QString& part) {
-    QProcess p;
-    p.start(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
-         path, part});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "zipfile could not read " << part.toStdString() << ": "
-                      << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return p.readAllStandardOutput();
-}
-
 // word/document.xml as the document saves it.
 QByteArray SavedXml(DocxDocument& doc) {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("saved.docx"));
     doc.save(target);
-    return ReadZipPart(target, QStringLiteral("word/document.xml"));
+    return interop::ZipPart(target, QStringLiteral("word/document.xml"));
 }
 
 // The paragraphs of word/document.xml, between <w:body> and the section properties.
@@ -220,35 +203,6 @@ TEST(XlsxSheet, SaveIntoAMissingFolderIsReported) {
     }
 }
 
-// A part handed over in blocks of the given sizes, each filled with numbered lines.
-class BlockSource : public ZipPartSource {
-public:
-    explicit BlockSource(const std::vector<qsizetype>& sizes) {
-        for (qsizetype size : sizes) {
-            QByteArray block;
-            while (block.size() < size)
-                block += QByteArray::number(block.size() + m_size) + " a line of the part\n";
-            block.truncate(size);
-            m_size += size;
-            m_blocks.push_back(block);
-        }
-    }
-    qint64 size() const override { return m_size; }
-    void rewind() override { m_next = 0; }
-    QByteArrayView next() override { return m_next < m_blocks.size() ? m_blocks[m_next++] : QByteArrayView(); }
-    QByteArray all() const {
-        QByteArray data;
-        for (const QByteArray& block : m_blocks)
-            data += block;
-        return data;
-    }
-
-private:
-    std::vector<QByteArray> m_blocks;
-    size_t m_next = 0;
-    qint64 m_size = 0;
-};
-
 TEST(DocxDocument, ThePackageHoldsTheWholeDocumentXmlAndTypingGoesOnAfterASave) {
     const QByteArray start = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
                              "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
@@ -286,33 +240,6 @@ TEST(DocxDocument, ThePackageHoldsTheWholeDocumentXmlAndTypingGoesOnAfterASave) 
             continue;
         type(doc, c.before, c.before + c.after, paragraphs);
         EXPECT_TRUE(SavedXml(doc) == start + paragraphs + end) << c.what;
-    }
-}
-
-TEST(ZipPackage, StreamedPartsComeBackWholeWhateverTheirBlocks) {
-    constexpr qsizetype KiB = 1024;
-    struct Case {
-        const char* what;
-        std::vector<qsizetype> blocks;
-    };
-    const Case cases[] = {
-        {"nothing at all", {}},
-        {"one small block", {100}},
-        {"blocks that fill a deflated piece exactly", {256 * KiB, 256 * KiB, 256 * KiB, 256 * KiB}},
-        {"several pieces and an odd end", {700 * KiB, 1, 1500 * KiB, 3 * KiB, 1024 * KiB, 333}},
-    };
-    QTemporaryDir dir;
-    for (const Case& c : cases) {
-        BlockSource source(c.blocks);
-        const QString path = dir.filePath(QStringLiteral("part.zip"));
-        ZipPackage package(path);
-        package.addPart("first.txt", {QByteArrayView("a part read where it lies")});
-        package.addPart("streamed.txt", source);
-        package.close();
-        EXPECT_EQ(ReadZipPart(path, QStringLiteral("first.txt")), QByteArray("a part read where it lies")) << c.what;
-        const QByteArray got = ReadZipPart(path, QStringLiteral("streamed.txt"));
-        EXPECT_EQ(got.size(), source.size()) << c.what;
-        EXPECT_TRUE(got == source.all()) << c.what;
     }
 }
 

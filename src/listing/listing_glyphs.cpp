@@ -1,4 +1,4 @@
-#include "platform/listing_glyphs.h"
+#include "listing/listing_glyphs.h"
 
 #include <QGlyphRun>
 #include <QTextLayout>

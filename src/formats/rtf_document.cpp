@@ -1,7 +1,7 @@
-#include "platform/rtf_document.h"
+#include "formats/rtf_document.h"
 
+#include "formats/plain_text.h"
 #include "platform/output_file.h"
-#include "platform/plain_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/parallel_deflate.h"
+#include "zip/parallel_deflate.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "platform/docx_writer.h"
+#include "formats/docx_writer.h"
 
-#include "platform/plain_text.h"
-#include "platform/zip_package.h"
+#include "formats/plain_text.h"
+#include "zip/zip_package.h"
 
 #include <algorithm>
 #include <cstring>

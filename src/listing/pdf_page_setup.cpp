@@ -1,4 +1,4 @@
-#include "platform/pdf_page_setup.h"
+#include "listing/pdf_page_setup.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>

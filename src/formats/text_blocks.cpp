@@ -1,4 +1,4 @@
-#include "platform/text_blocks.h"
+#include "formats/text_blocks.h"
 
 #include <algorithm>
 #include <cstring>

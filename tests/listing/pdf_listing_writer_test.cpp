@@ -1,6 +1,6 @@
+#include "listing/pdf_listing_writer.h"
+#include "listing/pdf_page_setup.h"
 #include "platform/app_error.h"
-#include "platform/pdf_listing_writer.h"
-#include "platform/pdf_page_setup.h"
 #include "read_back.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/zip_package.h"
+#include "zip/zip_package.h"
 
 #include <map>
 #include <memory>

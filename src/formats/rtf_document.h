@@ -1,7 +1,7 @@
 #pragma once
 
+#include "formats/text_blocks.h"
 #include "platform/rich_text.h"
-#include "platform/text_blocks.h"
 
 #include <map>
 

@@ -1,9 +1,9 @@
-#include "platform/zip_package.h"
+#include "zip/zip_package.h"
 
 #include "platform/file_names.h"
 #include "platform/output_file.h"
 #include "platform/replacing_file.h"
-#include "platform/parallel_deflate.h"
+#include "zip/parallel_deflate.h"
 
 #include <algorithm>
 #include <cstring>
