@@ -13,9 +13,29 @@
 
 #include <cstdio>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QApplication>
 
+namespace {
+
+// Qt's PDF engine compresses every finished page through two freshly allocated 16 MiB buffers.
+// Above glibc's default threshold each is a new mapping whose pages fault in and are unmapped
+// again, page after page: a third of a listing's writing time. Kept in the heap, they cost nothing
+// after the first page.
+void KeepLargeBuffersInProcess() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
+    KeepLargeBuffersInProcess();
     if (IsBatchInvocation(argc, argv))
         return RunBatch(argc, argv);
 

@@ -110,7 +110,6 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
     }
 
     ListingLayout::Frame open() {
-        KeepPageBuffersInProcess();
         const QMarginsF margins(MarginMillimeters, MarginMillimeters, MarginMillimeters, MarginMillimeters);
         if (printer) {
             printer->setPageMargins(margins, QPageLayout::Millimeter);

@@ -1,9 +1,5 @@
 #include "listing/pdf_page_setup.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <QFileInfo>
 #include <QFontDatabase>
 
@@ -45,19 +41,4 @@ const FontFamilies& ListingFonts() {
         return found;
     }();
     return families;
-}
-
-// Qt's PDF engine compresses every finished page through two freshly allocated 16 MiB buffers.
-// Above glibc's default threshold each of them is a new mapping whose pages fault in and are
-// unmapped again, page after page: a third of the writing time. Taken from the heap and kept there,
-// they cost nothing after the first page. The setting holds for the whole process.
-void KeepPageBuffersInProcess() {
-#ifdef __GLIBC__
-    static const bool tuned = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-        return true;
-    }();
-    Q_UNUSED(tuned);
-#endif
 }

@@ -14,6 +14,3 @@ struct FontFamilies {
     QString sans;
 };
 const FontFamilies& ListingFonts();
-
-/// Raises glibc's mmap and trim thresholds for the process (32 and 64 MiB), once.
-void KeepPageBuffersInProcess();
