@@ -3,7 +3,7 @@
 namespace {
 // Clears the walking flag however the walk ends, so a failure can never block later rebuilds.
 struct WalkFlag {
-    explicit WalkFlag(bool& flag) : flag(flag) { flag = true; }
+    explicit WalkFlag(bool& walking) : flag(walking) { flag = true; }
     ~WalkFlag() { flag = false; }
     bool& flag;
 };

@@ -88,7 +88,7 @@ public:
     void ListView1_DblClick();
     void ListView1_KeyDown(int keyCode);
     /// Whether a drag offering this data may drop on the file list.
-    bool ListView1_OLEDragOver(const class QMimeData* data) const;
+    bool ListView1_OLEDragOver(const class QMimeData* offered) const;
     void ListView1_OLEDragDrop(const QStringList& paths);
 
     // Folder list.
@@ -97,7 +97,7 @@ public:
     void PushButton6_Click();
     void ListView3_DblClick();
     void ListView3_KeyDown(int keyCode);
-    bool ListView3_OLEDragOver(const class QMimeData* data) const;
+    bool ListView3_OLEDragOver(const class QMimeData* offered) const;
     void ListView3_OLEDragDrop(const QStringList& paths);
 
     // Help, hint and samples.

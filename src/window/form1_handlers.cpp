@@ -40,8 +40,8 @@ void Form1::ListView1_KeyDown(int keyCode) {
     RemoveSelectedFileOnKey(*m_ws, keyCode);
 }
 
-bool Form1::ListView1_OLEDragOver(const QMimeData* data) const {
-    return offersFiles(data);
+bool Form1::ListView1_OLEDragOver(const QMimeData* offered) const {
+    return offersFiles(offered);
 }
 
 void Form1::ListView1_OLEDragDrop(const QStringList& paths) {
@@ -69,8 +69,8 @@ void Form1::ListView3_KeyDown(int keyCode) {
         RemoveSelectedFolder(*m_ws);
 }
 
-bool Form1::ListView3_OLEDragOver(const QMimeData* data) const {
-    return offersFiles(data);
+bool Form1::ListView3_OLEDragOver(const QMimeData* offered) const {
+    return offersFiles(offered);
 }
 
 void Form1::ListView3_OLEDragDrop(const QStringList& paths) {

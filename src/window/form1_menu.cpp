@@ -183,11 +183,11 @@ void Form1::mnuCopyListing_Click() {
     clipboard.put = [](QByteArray utf8) {
         // Both names share the one text; Qt offers "text/plain" to other programs as UTF8_STRING
         // too, as it stands.
-        auto* data = new QMimeData;
-        data->setData(QStringLiteral("text/plain;charset=utf-8"), utf8);
-        data->setData(QStringLiteral("text/plain"), utf8);
-        QGuiApplication::clipboard()->setMimeData(data);
-        CopiedListing = data;
+        auto* listing = new QMimeData;
+        listing->setData(QStringLiteral("text/plain;charset=utf-8"), utf8);
+        listing->setData(QStringLiteral("text/plain"), utf8);
+        QGuiApplication::clipboard()->setMimeData(listing);
+        CopiedListing = listing;
     };
     CopyListing(*m_ws, std::move(clipboard));
 }
