@@ -212,12 +212,11 @@ int RunBatch(int argc, char* argv[]) {
         arguments.append(DecodeFileName(QByteArray(argv[i])));
     if (const QString error = ParseBatchOptions(arguments, options); !error.isEmpty()) {
         printError(error);
-        std::fputs(BatchSynopsis, stderr);
+        std::fputs(BatchSynopsis().toLocal8Bit().constData(), stderr);
         return 2;
     }
     if (options.help) {
-        std::fputs(BatchSynopsis, stdout);
-        std::fputs(BatchDetails, stdout);
+        std::fputs(BatchHelp().toLocal8Bit().constData(), stdout);
         return 0;
     }
     if (options.version) {
