@@ -75,8 +75,8 @@ public:
         report(line);
         m_failed = true;
     }
-    /// From here on a yield belongs to the export, which Ctrl+C stops after what it is writing.
-    void exportBegins(Workspace::ExportStop& stop) { m_stop = &stop; }
+    /// From here on a Ctrl+C is the export's to answer: it stops after what it is writing.
+    void exportBegins() { m_exporting = true; }
 
     Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) override {
         Q_UNUSED(title);
@@ -94,13 +94,10 @@ public:
     QString saveFile(const QString&, const QString&) override { return m_output; }
     QString browseFolder(const QString&, const QString&) override { return {}; }
     bool yield() override {
-        if (Interrupted()) {
-            // Ctrl+C during the walk: nothing has been written, so nothing is left to finish.
-            if (!m_stop) {
-                report(QStringLiteral("interrupted before the export began"));
-                std::_Exit(InterruptedStatus);
-            }
-            *m_stop = Workspace::ExportStop::Close;
+        // Ctrl+C during the walk: nothing has been written, so nothing is left to finish.
+        if (Interrupted() && !m_exporting) {
+            report(QStringLiteral("interrupted before the export began"));
+            std::_Exit(InterruptedStatus);
         }
         return false; // nothing else runs here
     }
@@ -151,7 +148,7 @@ private:
         const QString entry =
             entryStep && m_entry > 0 && m_entry <= m_combined.count() ? m_combined.text(m_entry) : QString();
         // Before the export began, a failure is the walk's: no file of the export is concerned.
-        const QString subject = entryStep && !writing ? entry : m_stop ? m_output : QString();
+        const QString subject = entryStep && !writing ? entry : m_exporting ? m_output : QString();
         const auto names = [&](const QString& path) { return !path.isEmpty() && description.contains(path); };
         // A description that names its file already reads well alone.
         QString line = subject.isEmpty() || names(subject) || names(entry)
@@ -169,7 +166,7 @@ private:
     bool m_terminal;
     bool m_lineShown = false;
     bool m_failed = false;
-    Workspace::ExportStop* m_stop = nullptr;
+    bool m_exporting = false;
     int m_pointer = Arrow;
     int m_entry = 0; // the entry being written, for the lines that name its file
     QElapsedTimer m_clock;
@@ -298,11 +295,12 @@ int RunBatch(int argc, char* argv[]) {
         printError(QStringLiteral("interrupted before the export began"));
         return InterruptedStatus;
     }
-    ui.exportBegins(ws.exportStop);
+    ui.exportBegins();
     ExportResult result;
     ExportCaller caller;
     // Standard output is written as it is, never replaced: nothing there to keep.
     caller.replaceTarget = [&](const QString&) { return options.overwrite || toStandardOutput; };
+    caller.stopAsked = &Interrupted;
     caller.finished = [&result](const ExportResult& end) { result = end; };
     RunExport(ws, options.format->build(ws), caller);
     // A Ctrl+C after the last entry was begun finds the export whole, and still ends as one.

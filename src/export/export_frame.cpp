@@ -19,7 +19,10 @@ QString location(const ExportFormat& format) {
     return ErrorLocation(QStringLiteral("Form1"), format.procedure);
 }
 
-bool StopAsked(const Workspace& ws) {
+// A stop the caller asks for ends the export as a close does: it tells the end itself.
+bool StopAsked(Workspace& ws, const ExportCaller& caller) {
+    if (ws.exportStop == Workspace::ExportStop::None && caller.stopAsked && caller.stopAsked())
+        ws.exportStop = Workspace::ExportStop::Close;
     return ws.exportStop != Workspace::ExportStop::None;
 }
 
@@ -54,11 +57,12 @@ bool IsOwnTarget(Workspace& ws, const QString& path, const WalkState& walk) {
            ws.fs.fileIdentity(path) == walk.targetIdentity;
 }
 
-void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int i, Trap& trap) {
+void WriteEntry(Workspace& ws, const ExportFormat& format, const ExportCaller& caller, WalkState& walk, int i,
+                Trap& trap) {
     Ui& ui = ws.ui;
     const QString& target = walk.target;
     trap(L::FirstYield, [&] { ws.ui.yield(); });
-    if (StopAsked(ws))
+    if (StopAsked(ws, caller))
         return; // asked for before anything of this entry was written
     // Fresh per entry: a failed step must never hand on the previous entry's path or contents.
     const QString path = trap.value(L::EntryPath, QString(), [&] { return ws.combinedList.text(i); });
@@ -109,7 +113,7 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int 
             // A long file lets the window answer between its pieces, and a stop ends it there.
             if ((more = read())) {
                 trap(L::ReadContents, [&] { ws.ui.yield(); });
-                if (StopAsked(ws))
+                if (StopAsked(ws, caller))
                     break;
             }
         }
@@ -148,8 +152,8 @@ void WalkAndSave(Workspace& ws, const ExportFormat& format, const ExportCaller& 
         if (format.documentStart)
             trap(L::DocumentStart, [&] { format.documentStart(target); });
         const int count = trap.value(L::EntryCount, 0, [&] { return ws.combinedList.count(); });
-        for (int i = 1; i <= count && !StopAsked(ws); ++i)
-            WriteEntry(ws, format, walk, i, trap);
+        for (int i = 1; i <= count && !StopAsked(ws, caller); ++i)
+            WriteEntry(ws, format, caller, walk, i, trap);
         const Workspace::ExportStop stop = ws.exportStop;
         // Nothing begun (stopped at once, or every entry was the target itself): the old file stays
         // as it was, as when the list is empty.

@@ -102,6 +102,9 @@ struct ExportResult {
 struct ExportCaller {
     /// In place of the overwrite question: whether an existing target is replaced.
     std::function<bool(const QString& target)> replaceTarget;
+    /// Asked where a stop may end the export (between entries and between the pieces of a long
+    /// one), beside Workspace::exportStop: true ends it there as a close does.
+    std::function<bool()> stopAsked;
     /// Told once, however the command ends; in place of the closing box ("Done.", "No files added.").
     std::function<void(const ExportResult& result)> finished;
 };

@@ -97,18 +97,20 @@ TEST(ExportCallerTest, IsToldHowTheExportEnded) {
         QString saveAnswer; // relative to the fixture's folder; empty: the dialog is cancelled
         bool targetExists;
         bool replace;
-        int stopAtYield; // 0: no stop
+        int stopAtYield;  // 0: no stop
+        bool callerStops; // the stop is the caller's answer, not the window's Stop
         ExportResult expected;
         QByteArray target; // the target's bytes after the command, "<missing>" for none
     };
     const std::vector<Case> cases = {
-        {"done", 2, "out.txt", false, false, 0, {ExportOutcome::Done, 2, 2}, "saved"},
-        {"replaced", 1, "out.txt", true, true, 0, {ExportOutcome::Done, 1, 1}, "saved"},
-        {"kept", 1, "out.txt", true, false, 0, {ExportOutcome::TargetKept, 0, 0}, "old"},
-        {"cancelled", 1, "", false, false, 0, {ExportOutcome::Cancelled, 0, 0}, "<missing>"},
-        {"empty list", 0, "out.txt", false, false, 0, {ExportOutcome::NothingToExport, 0, 0}, "<missing>"},
+        {"done", 2, "out.txt", false, false, 0, false, {ExportOutcome::Done, 2, 2}, "saved"},
+        {"replaced", 1, "out.txt", true, true, 0, false, {ExportOutcome::Done, 1, 1}, "saved"},
+        {"kept", 1, "out.txt", true, false, 0, false, {ExportOutcome::TargetKept, 0, 0}, "old"},
+        {"cancelled", 1, "", false, false, 0, false, {ExportOutcome::Cancelled, 0, 0}, "<missing>"},
+        {"empty list", 0, "out.txt", false, false, 0, false, {ExportOutcome::NothingToExport, 0, 0}, "<missing>"},
         // Yields 1 to 3 belong to the first entry; the fourth is the second entry's first.
-        {"stopped", 3, "out.txt", false, false, 4, {ExportOutcome::Stopped, 1, 3}, "saved"},
+        {"stopped", 3, "out.txt", false, false, 4, false, {ExportOutcome::Stopped, 1, 3}, "saved"},
+        {"stopped by the caller", 3, "out.txt", false, false, 4, true, {ExportOutcome::Stopped, 1, 3}, "saved"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,9 +128,12 @@ TEST(ExportCallerTest, IsToldHowTheExportEnded) {
         if (c.targetExists)
             WriteTestFile(target, "old");
         fx.ui.saveAnswers.push_back(c.saveAnswer.isEmpty() ? QString() : fx.dir.filePath(c.saveAnswer));
+        bool callerStop = false;
         if (c.stopAtYield)
-            fx.ui.onYield = [&ws, &c](int n) {
-                if (n == c.stopAtYield)
+            fx.ui.onYield = [&](int n) {
+                if (n == c.stopAtYield && c.callerStops)
+                    callerStop = true;
+                else if (n == c.stopAtYield)
                     ws.exportStop = Workspace::ExportStop::Stop;
             };
         ExportFormat format;
@@ -137,6 +142,7 @@ TEST(ExportCallerTest, IsToldHowTheExportEnded) {
         std::vector<ExportResult> told;
         ExportCaller caller;
         caller.replaceTarget = [&c](const QString&) { return c.replace; };
+        caller.stopAsked = [&callerStop] { return callerStop; };
         caller.finished = [&told](const ExportResult& result) { told.push_back(result); };
         RunExport(ws, format, caller);
 
