@@ -59,38 +59,31 @@ void batchMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 }
 
 // Answers the frame without a person: the save dialog gives the output, an error box becomes one
-// line on standard error, and on a terminal the progress updates one line in place.
+// line on standard error, and on a terminal the progress updates one line in place. The export's
+// own end is told to the command, not in a box: any box that comes is reported.
 class BatchUi : public Ui {
 public:
-    BatchUi(QString output, bool overwrite, bool verbose, const EntryList& combined)
-        : m_output(std::move(output)), m_overwrite(overwrite), m_verbose(verbose), m_combined(combined),
+    BatchUi(QString output, bool verbose, const EntryList& combined)
+        : m_output(std::move(output)), m_verbose(verbose), m_combined(combined),
           m_terminal(::isatty(STDERR_FILENO) == 1) {
         m_clock.start();
     }
 
     bool failed() const { return m_failed; }
-    /// The entries whose writing began.
-    int entriesBegun() const { return m_begun; }
-    /// From here on a yield belongs to the export, which Ctrl+C stops after what it is writing.
-    void exportBegins(Workspace::ExportStop& stop) { m_stop = &stop; }
+    /// A line on standard error for a failure the command itself found.
+    void reportFailure(const QString& line) {
+        report(line);
+        m_failed = true;
+    }
+    /// From here on a Ctrl+C is the export's to answer: it stops after what it is writing.
+    void exportBegins() { m_exporting = true; }
 
     Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) override {
         Q_UNUSED(title);
-        if (buttons == Buttons::YesNo) {
-            // Only the overwrite question is expected; anything else is refused.
-            if (m_overwrite && text.startsWith(QStringLiteral("Are you sure you wish to overwrite ")))
-                return Answer::Yes;
-            report(text + QStringLiteral(" No."));
-            return Answer::No;
-        }
-        if (icon == Icon::Warning) {
-            report(text);
-            m_failed = true;
-        } else if (text != QStringLiteral("Done.")) {
-            report(text);
-            m_failed = true; // "No files added."
-        }
-        return Answer::Ok;
+        Q_UNUSED(icon);
+        // No question is expected: each is refused.
+        reportFailure(buttons == Buttons::YesNo ? text + QStringLiteral(" No.") : text);
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
     }
     void showError(const ErrorReport& failure) override {
         report(errorLine(failure));
@@ -101,13 +94,10 @@ public:
     QString saveFile(const QString&, const QString&) override { return m_output; }
     QString browseFolder(const QString&, const QString&) override { return {}; }
     bool yield() override {
-        if (Interrupted()) {
-            // Ctrl+C during the walk: nothing has been written, so nothing is left to finish.
-            if (!m_stop) {
-                report(QStringLiteral("interrupted before the export began"));
-                std::_Exit(InterruptedStatus);
-            }
-            *m_stop = Workspace::ExportStop::Close;
+        // Ctrl+C during the walk: nothing has been written, so nothing is left to finish.
+        if (Interrupted() && !m_exporting) {
+            report(QStringLiteral("interrupted before the export began"));
+            std::_Exit(InterruptedStatus);
         }
         return false; // nothing else runs here
     }
@@ -125,7 +115,6 @@ public:
             clearLine();
             return;
         }
-        ++m_begun;
         if (m_terminal && !Interrupted() && (m_clock.elapsed() >= 100 || m_entry == m_combined.count())) {
             m_clock.restart();
             const QString line =
@@ -159,7 +148,7 @@ private:
         const QString entry =
             entryStep && m_entry > 0 && m_entry <= m_combined.count() ? m_combined.text(m_entry) : QString();
         // Before the export began, a failure is the walk's: no file of the export is concerned.
-        const QString subject = entryStep && !writing ? entry : m_stop ? m_output : QString();
+        const QString subject = entryStep && !writing ? entry : m_exporting ? m_output : QString();
         const auto names = [&](const QString& path) { return !path.isEmpty() && description.contains(path); };
         // A description that names its file already reads well alone.
         QString line = subject.isEmpty() || names(subject) || names(entry)
@@ -172,16 +161,14 @@ private:
     }
 
     QString m_output;
-    bool m_overwrite;
     bool m_verbose;
     const EntryList& m_combined;
     bool m_terminal;
     bool m_lineShown = false;
     bool m_failed = false;
-    Workspace::ExportStop* m_stop = nullptr;
+    bool m_exporting = false;
     int m_pointer = Arrow;
     int m_entry = 0; // the entry being written, for the lines that name its file
-    int m_begun = 0;
     QElapsedTimer m_clock;
 };
 
@@ -212,12 +199,11 @@ int RunBatch(int argc, char* argv[]) {
         arguments.append(DecodeFileName(QByteArray(argv[i])));
     if (const QString error = ParseBatchOptions(arguments, options); !error.isEmpty()) {
         printError(error);
-        std::fputs(BatchSynopsis, stderr);
+        std::fputs(BatchSynopsis().toLocal8Bit().constData(), stderr);
         return 2;
     }
     if (options.help) {
-        std::fputs(BatchSynopsis, stdout);
-        std::fputs(BatchDetails, stdout);
+        std::fputs(BatchHelp().toLocal8Bit().constData(), stdout);
         return 0;
     }
     if (options.version) {
@@ -249,8 +235,7 @@ int RunBatch(int argc, char* argv[]) {
     EntryList combinedList;
     const bool toStandardOutput = options.output == QStringLiteral("-");
     const QString output = toStandardOutput ? QStringLiteral("/dev/stdout") : AbsoluteItem(options.output);
-    // Standard output is written as it is, never replaced: nothing there to keep.
-    BatchUi ui(output, options.overwrite || toStandardOutput, options.verbose, combinedList);
+    BatchUi ui(output, options.verbose, combinedList);
     MemorySettingsStore settings;
     PosixFileSystem fs;
     NoDesktopShell shell;
@@ -310,12 +295,22 @@ int RunBatch(int argc, char* argv[]) {
         printError(QStringLiteral("interrupted before the export began"));
         return InterruptedStatus;
     }
-    ui.exportBegins(ws.exportStop);
-    RunExport(ws, options.format->build(ws));
-    if (Interrupted()) {
-        printError(
-            QStringLiteral("interrupted after %1 of %2 entries").arg(ui.entriesBegun()).arg(combinedList.count()));
+    ui.exportBegins();
+    ExportResult result;
+    ExportCaller caller;
+    // Standard output is written as it is, never replaced: nothing there to keep.
+    caller.replaceTarget = [&](const QString&) { return options.overwrite || toStandardOutput; };
+    caller.stopAsked = &Interrupted;
+    caller.finished = [&result](const ExportResult& end) { result = end; };
+    RunExport(ws, options.format->build(ws), caller);
+    // A Ctrl+C after the last entry was begun finds the export whole, and still ends as one.
+    if (result.outcome == ExportOutcome::Stopped || Interrupted()) {
+        printError(QStringLiteral("interrupted after %1 of %2 entries").arg(result.begun).arg(combinedList.count()));
         return InterruptedStatus;
     }
+    if (result.outcome == ExportOutcome::NothingToExport)
+        ui.reportFailure(QStringLiteral("No files added."));
+    else if (result.outcome == ExportOutcome::TargetKept)
+        ui.reportFailure(output + QStringLiteral(" exists; add --overwrite to replace it"));
     return ui.failed() ? 1 : 0;
 }

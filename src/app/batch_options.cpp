@@ -8,6 +8,7 @@
 #include "export/word_export.h"
 #include "listing/pdf_listing_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -31,34 +32,33 @@ const BatchFormat Formats[] = {
     {"excel", &excelFormat, false},     {"pdf", &pdfFormat, true},        {"markdown", &markdownFormat, false},
 };
 
-struct OptionName {
-    const char* name;
-    bool takesValue;
-    const char* shortName = nullptr;
-};
-
-const OptionName Options[] = {
-    {"--export", true},
-    {"--output", true},
-    {"--filter", true},
-    {"--names", true},
-    {"--remove-containing", true},
-    {"--remove-not-containing", true},
-    {"--contents", false},
-    {"--no-contents", false},
-    {"--page-per-file", false},
-    {"--line-numbers", false},
-    {"--overwrite", false},
-    {"--verbose", false},
-    {"--help", false, "-h"},
-    {"--version", false},
-};
-
-const OptionName* findOption(const QString& arg) {
-    for (const OptionName& option : Options)
-        if (arg == QLatin1String(option.name) || (option.shortName && arg == QLatin1String(option.shortName)))
-            return &option;
+const BatchFormat* findFormat(const QString& name) {
+    for (const BatchFormat& format : Formats)
+        if (name == QLatin1String(format.name))
+            return &format;
     return nullptr;
+}
+
+// "text, rtf, ... or markdown", or with "|" for both separators "text|rtf|...|markdown".
+QString formatNames(const char* separator, const char* last) {
+    QString names;
+    const size_t count = std::size(Formats);
+    for (size_t i = 0; i < count; ++i)
+        names += QLatin1String(i == 0 ? "" : i + 1 == count ? last : separator) + QLatin1String(Formats[i].name);
+    return names;
+}
+
+// The formats laid out on pages, which alone take some options: "pdf".
+QString pageFormatNames() {
+    QStringList names;
+    for (const BatchFormat& format : Formats)
+        if (format.pages)
+            names << QLatin1String(format.name);
+    return names.join(QStringLiteral(", "));
+}
+
+QString pagesOnly(const char* help) {
+    return pageFormatNames() + QStringLiteral(" only: ") + QLatin1String(help);
 }
 
 // A folder's files are chosen by their extension: ".md" and "*.md", as a person may write it, mean "md".
@@ -70,52 +70,189 @@ QString extensionOnly(const QString& filter) {
     return filter;
 }
 
-const BatchFormat* findFormat(const QString& name) {
-    for (const BatchFormat& format : Formats)
-        if (name == QLatin1String(format.name))
-            return &format;
+// Where an option shows in the usage lines.
+enum class Shown { Required, Optional, Repeated, HelpOnly };
+
+// One option of the batch mode: its name, its value, its place in the usage, its line in --help and
+// what it sets. An option with a value sets `text` to it or runs `parse`; one without sets `flag`.
+struct BatchOption {
+    const char* name;
+    const char* shortName = nullptr; // "-h"
+    const char* value = nullptr;     // as --help names it; none: the option takes no value
+    QString usageValue = {};         // as the usage names it, when not `value`
+    Shown shown = Shown::Optional;
+    bool pagesOnly = false; // only the formats laid out on pages take it
+    bool joinsNext = false; // one line with the next option in --help, one choice in the usage
+    QString help = {};      // a "\n" begins a line under the first
+    QString BatchOptions::*text = nullptr;
+    bool BatchOptions::*flag = nullptr;
+    bool flagValue = true;
+    QString (*parse)(BatchOptions& options, const QString& value) = nullptr; // an error, or empty
+};
+
+const std::vector<BatchOption>& batchOptions() {
+    static const std::vector<BatchOption> options = {
+        {.name = "--export",
+         .value = "FORMAT",
+         .usageValue = formatNames("|", "|"),
+         .shown = Shown::Required,
+         .help = formatNames(", ", " or "),
+         .text = &BatchOptions::formatName},
+        {.name = "--output",
+         .value = "PATH",
+         .shown = Shown::Required,
+         .help = QStringLiteral("the file to write; - writes to standard output"),
+         .text = &BatchOptions::output},
+        {.name = "--filter",
+         .value = "EXT",
+         .help = QStringLiteral("extension of the files taken from folders, such as md, .md or *.md\n"
+                                "(default *: every file)"),
+         .parse =
+             [](BatchOptions& o, const QString& value) {
+                 o.filter = extensionOnly(value);
+                 return QString();
+             }},
+        {.name = "--names",
+         .value = "path|name",
+         .help = QStringLiteral("introduce each file by its full path (default) or its name only"),
+         .parse =
+             [](BatchOptions& o, const QString& value) {
+                 if (value != QStringLiteral("path") && value != QStringLiteral("name"))
+                     return QString(QStringLiteral("--names takes path or name, not ") + value);
+                 o.pathNames = value == QStringLiteral("path");
+                 return QString();
+             }},
+        {.name = "--contents", .joinsNext = true, .flag = &BatchOptions::contents},
+        {.name = "--no-contents",
+         .help = QStringLiteral("print each file's contents after its name (default) or not"),
+         .flag = &BatchOptions::contents,
+         .flagValue = false},
+        {.name = "--remove-containing",
+         .value = "TEXT",
+         .shown = Shown::Repeated,
+         .help = QStringLiteral("drop the files whose path contains TEXT, ignoring case"),
+         .parse =
+             [](BatchOptions& o, const QString& value) {
+                 o.removals.push_back({true, value});
+                 return QString();
+             }},
+        {.name = "--remove-not-containing",
+         .value = "TEXT",
+         .shown = Shown::Repeated,
+         .help = QStringLiteral("drop the files whose path does not contain TEXT"),
+         .parse =
+             [](BatchOptions& o, const QString& value) {
+                 o.removals.push_back({false, value});
+                 return QString();
+             }},
+        {.name = "--page-per-file",
+         .pagesOnly = true,
+         .help = pagesOnly("start each file on a new page"),
+         .flag = &BatchOptions::pagePerFile},
+        {.name = "--line-numbers",
+         .pagesOnly = true,
+         .help = pagesOnly("number the lines of each file's contents"),
+         .flag = &BatchOptions::lineNumbers},
+        {.name = "--overwrite",
+         .help = QStringLiteral("replace an existing output file"),
+         .flag = &BatchOptions::overwrite},
+        {.name = "--verbose",
+         .help = QStringLiteral("name where in the program each failure was met, and pass on Qt's notes"),
+         .flag = &BatchOptions::verbose},
+        {.name = "--help", .shortName = "-h", .shown = Shown::HelpOnly, .joinsNext = true, .flag = &BatchOptions::help},
+        {.name = "--version", .shown = Shown::HelpOnly, .flag = &BatchOptions::version},
+    };
+    return options;
+}
+
+const BatchOption* findOption(const QString& arg) {
+    for (const BatchOption& option : batchOptions())
+        if (arg == QLatin1String(option.name) || (option.shortName && arg == QLatin1String(option.shortName)))
+            return &option;
     return nullptr;
+}
+
+// The usage's lines break before this width.
+constexpr qsizetype UsageWidth = 110;
+// Where the option's help begins in --help, after two spaces of indent.
+constexpr qsizetype HelpColumn = 29;
+
+QString usageWord(const BatchOption& option) {
+    const QString value = !option.usageValue.isEmpty() ? option.usageValue : QLatin1String(option.value);
+    return QLatin1String(option.name) + (value.isEmpty() ? QString() : u' ' + value);
 }
 
 } // namespace
 
-const char* const BatchSynopsis =
-    "usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH [--filter EXT] [--names path|name]\n"
-    "                [--contents | --no-contents] [--remove-containing TEXT]... [--remove-not-containing TEXT]...\n"
-    "                [--page-per-file] [--line-numbers] [--overwrite] [--verbose] [--] ITEM...\n"
-    "   or: quillory [QT-OPTION]... [ITEM]... [-- ITEM...]\n";
+QString BatchSynopsis() {
+    QStringList words;
+    QStringList choices; // the options shown as one
+    for (const BatchOption& option : batchOptions()) {
+        if (option.shown == Shown::HelpOnly)
+            continue;
+        choices << usageWord(option);
+        if (option.joinsNext)
+            continue;
+        const QString word = choices.join(QStringLiteral(" | "));
+        choices.clear();
+        if (option.shown == Shown::Required)
+            words << word;
+        else
+            words << u'[' + word + (option.shown == Shown::Repeated ? QStringLiteral("]...") : QStringLiteral("]"));
+    }
+    words << QStringLiteral("[--]") << QStringLiteral("ITEM...");
+    const QString start = QStringLiteral("usage: quillory");
+    QString usage;
+    QString line = start;
+    for (const QString& word : words) {
+        if (line.size() > start.size() && line.size() + 1 + word.size() > UsageWidth) {
+            usage += line + u'\n';
+            line = QString(start.size(), u' ');
+        }
+        line += u' ' + word;
+    }
+    return usage + line + QStringLiteral("\n   or: quillory [QT-OPTION]... [ITEM]... [-- ITEM...]\n");
+}
 
-const char* const BatchDetails =
-    "\n"
-    "Exports files without opening a window. Each ITEM that is a folder stands for its files that match\n"
-    "the filter; any other ITEM is one file. The removals then run on that list in the order given.\n"
-    "Ctrl+C stops after the entry being written and saves what was written; a second Ctrl+C ends at once\n"
-    "and leaves an existing output as it was. The output is replaced only once it is complete.\n"
-    "\n"
-    "Without --export, opens the window and adds the ITEMs as a drop does: folders to the folder list,\n"
-    "files to the file list. Names that begin with - go after --; Qt's own options (such as\n"
-    "-platform NAME or -style NAME) go before it.\n"
-    "\n"
-    "  --export FORMAT            text, rtf, word, excel, pdf or markdown\n"
-    "  --output PATH              the file to write; - writes to standard output\n"
-    "  --filter EXT               extension of the files taken from folders, such as md, .md or *.md\n"
-    "                             (default *: every file)\n"
-    "  --names path|name          introduce each file by its full path (default) or its name only\n"
-    "  --contents, --no-contents  print each file's contents after its name (default) or not\n"
-    "  --remove-containing TEXT   drop the files whose path contains TEXT, ignoring case\n"
-    "  --remove-not-containing TEXT  drop the files whose path does not contain TEXT\n"
-    "  --page-per-file            pdf only: start each file on a new page\n"
-    "  --line-numbers             pdf only: number the lines of each file's contents\n"
-    "  --overwrite                replace an existing output file\n"
-    "  --verbose                  name where in the program each failure was met, and pass on Qt's notes\n"
-    "  -h, --help, --version\n"
-    "\n"
-    "Exit status: 0 done, 1 failures were reported, nothing to export, an output that cannot be\n"
-    "written, or no display for the window, 2 bad options, an empty ITEM, an output that is also an\n"
-    "ITEM, or an output that exists, 130 stopped by Ctrl+C.\n";
+QString BatchHelp() {
+    QString list;
+    QStringList names; // the options on one line
+    for (const BatchOption& option : batchOptions()) {
+        if (option.shortName)
+            names << QLatin1String(option.shortName);
+        names << QLatin1String(option.name) + (option.value ? u' ' + QLatin1String(option.value) : QString());
+        if (option.joinsNext)
+            continue;
+        QString line = QStringLiteral("  ") + names.join(QStringLiteral(", "));
+        names.clear();
+        if (!option.help.isEmpty()) {
+            line += QString(std::max<qsizetype>(2, HelpColumn - line.size()), u' ');
+            line += QString(option.help).replace(u'\n', u'\n' + QString(HelpColumn, u' '));
+        }
+        list += line + u'\n';
+    }
+    return BatchSynopsis() +
+           QStringLiteral(
+               "\n"
+               "Exports files without opening a window. Each ITEM that is a folder stands for its files that match\n"
+               "the filter; any other ITEM is one file. The removals then run on that list in the order given.\n"
+               "Ctrl+C stops after the entry being written and saves what was written; a second Ctrl+C ends at once\n"
+               "and leaves an existing output as it was. The output is replaced only once it is complete.\n"
+               "\n"
+               "Without --export, opens the window and adds the ITEMs as a drop does: folders to the folder list,\n"
+               "files to the file list. Names that begin with - go after --; Qt's own options (such as\n"
+               "-platform NAME or -style NAME) go before it.\n"
+               "\n") +
+           list +
+           QStringLiteral(
+               "\n"
+               "Exit status: 0 done, 1 failures were reported, nothing to export, an output that cannot be\n"
+               "written, or no display for the window, 2 bad options, an empty ITEM, an output that is also an\n"
+               "ITEM, or an output that exists, 130 stopped by Ctrl+C.\n");
+}
 
 bool IsBatchOption(const char* arg) {
-    for (const OptionName& option : Options) {
+    for (const BatchOption& option : batchOptions()) {
         const size_t n = std::strlen(option.name);
         if (std::strncmp(arg, option.name, n) == 0 && (arg[n] == '\0' || arg[n] == '='))
             return true;
@@ -126,7 +263,7 @@ bool IsBatchOption(const char* arg) {
 }
 
 QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
-    QString formatName;
+    std::vector<const BatchOption*> given;
     bool itemsOnly = false;
     for (qsizetype i = 1; i < args.size(); ++i) {
         QString arg = args[i];
@@ -146,51 +283,28 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
             arg.truncate(eq);
             inlineValue = true;
         }
-        const OptionName* option = findOption(arg);
+        const BatchOption* option = findOption(arg);
         if (!option)
             return QStringLiteral("unknown option ") + arg;
-        arg = QLatin1String(option->name); // "-h" is "--help"
-        if (option->takesValue && !inlineValue) {
+        const QString name = QLatin1String(option->name); // "-h" is "--help"
+        if (option->value && !inlineValue) {
             if (i + 1 >= args.size())
-                return arg + QStringLiteral(" needs a value");
+                return name + QStringLiteral(" needs a value");
             value = args[++i];
-        } else if (!option->takesValue && inlineValue) {
-            return arg + QStringLiteral(" takes no value");
+        } else if (!option->value && inlineValue) {
+            return name + QStringLiteral(" takes no value");
         }
-        if (arg == QStringLiteral("--export"))
-            formatName = value;
-        else if (arg == QStringLiteral("--output"))
-            o.output = value;
-        else if (arg == QStringLiteral("--filter"))
-            o.filter = extensionOnly(value);
-        else if (arg == QStringLiteral("--names")) {
-            if (value != QStringLiteral("path") && value != QStringLiteral("name"))
-                return QStringLiteral("--names takes path or name, not ") + value;
-            o.pathNames = value == QStringLiteral("path");
-        } else if (arg == QStringLiteral("--remove-containing"))
-            o.removals.push_back({true, value});
-        else if (arg == QStringLiteral("--remove-not-containing"))
-            o.removals.push_back({false, value});
-        else if (arg == QStringLiteral("--contents"))
-            o.contents = true;
-        else if (arg == QStringLiteral("--no-contents"))
-            o.contents = false;
-        else if (arg == QStringLiteral("--page-per-file"))
-            o.pagePerFile = true;
-        else if (arg == QStringLiteral("--line-numbers"))
-            o.lineNumbers = true;
-        else if (arg == QStringLiteral("--overwrite"))
-            o.overwrite = true;
-        else if (arg == QStringLiteral("--verbose"))
-            o.verbose = true;
-        else if (arg == QStringLiteral("--help"))
-            o.help = true;
-        else if (arg == QStringLiteral("--version"))
-            o.version = true;
+        given.push_back(option);
+        if (option->text)
+            o.*(option->text) = value;
+        else if (option->flag)
+            o.*(option->flag) = option->flagValue;
+        else if (const QString error = option->parse(o, value); !error.isEmpty())
+            return error;
     }
     if (o.help || o.version)
         return {};
-    if (formatName.isEmpty())
+    if (o.formatName.isEmpty())
         return QStringLiteral("--export is missing");
     if (o.output.isEmpty())
         return QStringLiteral("--output is missing");
@@ -199,11 +313,13 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
     // An unset variable in a script gives "": it must not stand for the working folder.
     if (o.items.contains(QString()))
         return QStringLiteral("an ITEM is empty");
-    o.format = findFormat(formatName);
+    o.format = findFormat(o.formatName);
     if (!o.format)
-        return QStringLiteral("unknown format ") + formatName;
-    if ((o.pagePerFile || o.lineNumbers) && !o.format->pages)
-        return (o.pagePerFile ? QStringLiteral("--page-per-file") : QStringLiteral("--line-numbers")) +
-               QStringLiteral(" is for --export pdf only");
+        return QStringLiteral("unknown format ") + o.formatName;
+    if (!o.format->pages)
+        for (const BatchOption& option : batchOptions())
+            if (option.pagesOnly && std::find(given.begin(), given.end(), &option) != given.end())
+                return QLatin1String(option.name) + QStringLiteral(" is for --export ") + pageFormatNames() +
+                       QStringLiteral(" only");
     return {};
 }

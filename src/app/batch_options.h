@@ -23,7 +23,8 @@ struct BatchRemoval {
 
 /// The batch mode's command line.
 struct BatchOptions {
-    const BatchFormat* format = nullptr;
+    QString formatName;                  ///< as given to --export
+    const BatchFormat* format = nullptr; ///< found from formatName once the rest is sound
     QString output;
     QString filter = QStringLiteral("*");
     bool pathNames = true;
@@ -45,6 +46,6 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& options);
 bool IsBatchOption(const char* arg);
 
 /// The usage lines, shown with --help and after a bad option.
-extern const char* const BatchSynopsis;
-/// What --help adds below the usage.
-extern const char* const BatchDetails;
+QString BatchSynopsis();
+/// The --help text: the usage, what the batch mode does, a line per option and the exit status.
+QString BatchHelp();

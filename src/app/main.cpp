@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
     WindowCommandLine commandLine(argc, argv);
     if (!commandLine.error().isEmpty()) {
         std::fprintf(stderr, "quillory: %s\n%s", WithVisibleControls(commandLine.error()).toLocal8Bit().constData(),
-                     BatchSynopsis);
+                     BatchSynopsis().toLocal8Bit().constData());
         return 2;
     }
     if (commandLine.displayMissing()) {

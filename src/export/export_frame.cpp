@@ -19,7 +19,10 @@ QString location(const ExportFormat& format) {
     return ErrorLocation(QStringLiteral("Form1"), format.procedure);
 }
 
-bool StopAsked(const Workspace& ws) {
+// A stop the caller asks for ends the export as a close does: it tells the end itself.
+bool StopAsked(Workspace& ws, const ExportCaller& caller) {
+    if (ws.exportStop == Workspace::ExportStop::None && caller.stopAsked && caller.stopAsked())
+        ws.exportStop = Workspace::ExportStop::Close;
     return ws.exportStop != Workspace::ExportStop::None;
 }
 
@@ -54,11 +57,12 @@ bool IsOwnTarget(Workspace& ws, const QString& path, const WalkState& walk) {
            ws.fs.fileIdentity(path) == walk.targetIdentity;
 }
 
-void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int i, Trap& trap) {
+void WriteEntry(Workspace& ws, const ExportFormat& format, const ExportCaller& caller, WalkState& walk, int i,
+                Trap& trap) {
     Ui& ui = ws.ui;
     const QString& target = walk.target;
     trap(L::FirstYield, [&] { ws.ui.yield(); });
-    if (StopAsked(ws))
+    if (StopAsked(ws, caller))
         return; // asked for before anything of this entry was written
     // Fresh per entry: a failed step must never hand on the previous entry's path or contents.
     const QString path = trap.value(L::EntryPath, QString(), [&] { return ws.combinedList.text(i); });
@@ -109,7 +113,7 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int 
             // A long file lets the window answer between its pieces, and a stop ends it there.
             if ((more = read())) {
                 trap(L::ReadContents, [&] { ws.ui.yield(); });
-                if (StopAsked(ws))
+                if (StopAsked(ws, caller))
                     break;
             }
         }
@@ -121,10 +125,20 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, WalkState& walk, int 
         trap(L::EndOfEntry, [&] { format.endOfEntry(target, i); });
 }
 
+// The closing box, or the caller's word in its place.
+void TellEnd(Workspace& ws, const ExportCaller& caller, const ExportResult& result, Trap& trap, int line,
+             const QString& boxText) {
+    if (caller.finished)
+        caller.finished(result);
+    else if (!boxText.isEmpty())
+        trap(line, [&] { ws.ui.messageBox(boxText, ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
+}
+
 // Steps from the empty-list test to the end; runs as one walk of the combined list, at once or,
 // when it `waited`, after another. `othersBusy`: whether the command that was running when this
 // walk began still works after it.
-void WalkAndSave(Workspace& ws, const ExportFormat& format, const QString& target, bool waited, bool othersBusy) {
+void WalkAndSave(Workspace& ws, const ExportFormat& format, const ExportCaller& caller, const QString& target,
+                 bool waited, bool othersBusy) {
     Ui& ui = ws.ui;
     Trap trap(ws.errorBox(), location(format));
     // A walk that waited for another one finds the arrow that one left: the hourglass again, so
@@ -132,15 +146,14 @@ void WalkAndSave(Workspace& ws, const ExportFormat& format, const QString& targe
     if (waited)
         trap(L::Hourglass, [&] { ui.setPointer(Ui::Hourglass); });
     if (trap.when(L::ListEmpty, [&] { return ws.combinedList.count() == 0; })) {
-        trap(L::NoFilesAdded,
-             [&] { ui.messageBox(QStringLiteral("No files added."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
+        TellEnd(ws, caller, {ExportOutcome::NothingToExport}, trap, L::NoFilesAdded, QStringLiteral("No files added."));
     } else {
         WalkState walk{target, ExtractFileName(target, ws.pathStyle), ws.fs.fileIdentity(target)};
         if (format.documentStart)
             trap(L::DocumentStart, [&] { format.documentStart(target); });
         const int count = trap.value(L::EntryCount, 0, [&] { return ws.combinedList.count(); });
-        for (int i = 1; i <= count && !StopAsked(ws); ++i)
-            WriteEntry(ws, format, walk, i, trap);
+        for (int i = 1; i <= count && !StopAsked(ws, caller); ++i)
+            WriteEntry(ws, format, caller, walk, i, trap);
         const Workspace::ExportStop stop = ws.exportStop;
         // Nothing begun (stopped at once, or every entry was the target itself): the old file stays
         // as it was, as when the list is empty.
@@ -150,15 +163,19 @@ void WalkAndSave(Workspace& ws, const ExportFormat& format, const QString& targe
         trap(L::PointerAfterSave, [&] { ws.leaveBusyState(othersBusy); });
         trap(L::ProgressReset, [&] { ui.setProgress(0); });
         trap(L::ProgressTextReset, [&] { ui.setProgressText(QStringLiteral("Progress Bar")); });
+        ExportResult result{ExportOutcome::Done, walk.begun, count};
         QString text;
+        if (stop != Workspace::ExportStop::None)
+            result.outcome = ExportOutcome::Stopped;
+        else if (nothingBegun)
+            result.outcome = ExportOutcome::NothingToExport;
         if (stop == Workspace::ExportStop::Stop)
             text = nothingBegun ? QStringLiteral("Export stopped before the first file. Nothing was written.")
                                 : QStringLiteral("Export stopped after %1 of %2 files. ").arg(walk.begun).arg(count) +
                                       target + QStringLiteral(" holds the files written so far.");
         else if (stop == Workspace::ExportStop::None)
             text = nothingBegun ? QStringLiteral("No files added.") : QStringLiteral("Done.");
-        if (!text.isEmpty())
-            trap(L::Done, [&] { ui.messageBox(text, ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
+        TellEnd(ws, caller, result, trap, L::Done, text);
     }
     SetExporting(ws, false);
     trap(L::PointerRestored, [&] { ws.leaveBusyState(othersBusy); });
@@ -166,45 +183,48 @@ void WalkAndSave(Workspace& ws, const ExportFormat& format, const QString& targe
 
 } // namespace
 
-void RunExport(Workspace& ws, ExportFormat format) {
+void RunExport(Workspace& ws, ExportFormat format, ExportCaller caller) {
     Ui& ui = ws.ui;
     Trap trap(ws.errorBox(), location(format));
+    const auto endsAt = [&caller](ExportOutcome outcome) {
+        if (caller.finished)
+            caller.finished({outcome});
+    };
     if (format.checksBeforeDialog && !trap.when(L::Checks, [&] { return format.checksBeforeDialog(); }))
-        return;
+        return endsAt(ExportOutcome::Cancelled);
     QString target;
-    if (format.chooseTarget) {
+    if (format.chooseTarget)
         trap(L::SaveDialog, [&] { target = format.chooseTarget(); });
-        if (target.isEmpty())
-            return;
-    } else {
+    else
         trap(L::SaveDialog, [&] { target = ui.saveFile(QStringLiteral("Save"), format.filter); });
-        if (target.isEmpty())
-            return;
-    }
+    if (target.isEmpty())
+        return endsAt(ExportOutcome::Cancelled);
     if (!format.chooseTarget && FileExists(ws, target)) {
-        Ui::Answer answer = Ui::Answer::No;
+        bool replace = false;
         trap(L::OverwriteQuestion, [&] {
-            answer =
-                ui.messageBox(QStringLiteral("Are you sure you wish to overwrite ") + target + QStringLiteral(" ?"),
-                              ws.appTitle, Ui::Buttons::YesNo, Ui::Icon::None);
+            replace = caller.replaceTarget
+                          ? caller.replaceTarget(target)
+                          : ui.messageBox(QStringLiteral("Are you sure you wish to overwrite ") + target +
+                                              QStringLiteral(" ?"),
+                                          ws.appTitle, Ui::Buttons::YesNo, Ui::Icon::None) == Ui::Answer::Yes;
         });
-        if (answer != Ui::Answer::Yes)
-            return;
+        if (!replace)
+            return endsAt(ExportOutcome::TargetKept);
     }
     const bool othersBusy = ws.busy();
     trap(L::Hourglass, [&] { ui.setPointer(Ui::Hourglass); });
     // Tested and set with no yield between, so a second export started from a yield writes nothing.
     if (ws.exporting) {
         trap(L::PointerRestored, [&] { ws.leaveBusyState(othersBusy); });
-        return;
+        return endsAt(ExportOutcome::AlreadyExporting);
     }
     SetExporting(ws, true);
     auto shared = std::make_shared<const ExportFormat>(std::move(format));
     // A walk that waits runs when the one before it has ended: the busy state it must leave is the
     // one it finds then.
     const bool waits = ws.combinedListBusy();
-    ws.walkCombinedList([&ws, shared, target, othersBusy, waits] {
-        WalkAndSave(ws, *shared, target, waits, waits ? ws.busy() : othersBusy);
+    ws.walkCombinedList([&ws, shared, caller, target, othersBusy, waits] {
+        WalkAndSave(ws, *shared, caller, target, waits, waits ? ws.busy() : othersBusy);
     });
     // Waiting, the export holds nothing yet: the pointer is the running command's again, so that
     // the busy state the export finds when its walk begins is that command's, not its own.

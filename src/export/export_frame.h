@@ -81,10 +81,38 @@ constexpr int StopExporting = 160;
 constexpr int PointerRestored = 162;
 } // namespace ExportLine
 
+/// How an export command ended.
+enum class ExportOutcome {
+    Done,             ///< the entries were written and saved
+    NothingToExport,  ///< the list was empty, or held only the target itself: nothing written
+    Stopped,          ///< a stop was asked for: the entries begun were saved, the rest left out
+    Cancelled,        ///< the checks or the save dialog ended it before anything was written
+    TargetKept,       ///< the target exists and was not to be replaced
+    AlreadyExporting, ///< another export was running: this one wrote nothing
+};
+
+struct ExportResult {
+    ExportOutcome outcome = ExportOutcome::Cancelled;
+    int begun = 0; ///< entries whose writing began
+    int count = 0; ///< entries in the combined list when the walk began
+};
+
+/// What the one who runs an export decides in place of a person, and is told at its end. Left
+/// empty, the frame asks with the overwrite question and tells with its closing box.
+struct ExportCaller {
+    /// In place of the overwrite question: whether an existing target is replaced.
+    std::function<bool(const QString& target)> replaceTarget;
+    /// Asked where a stop may end the export (between entries and between the pieces of a long
+    /// one), beside Workspace::exportStop: true ends it there as a close does.
+    std::function<bool()> stopAsked;
+    /// Told once, however the command ends; in place of the closing box ("Done.", "No files added.").
+    std::function<void(const ExportResult& result)> finished;
+};
+
 /// Runs one export command: checks, save dialog, overwrite question, the `Exporting` guard, the walk
 /// of the combined list with progress, and the closing steps. The walk goes through
 /// ws.walkCombinedList, so no rebuild or filter pass runs inside it.
-void RunExport(Workspace& ws, ExportFormat format);
+void RunExport(Workspace& ws, ExportFormat format, ExportCaller caller = {});
 
 /// True when the last-modified time of the path can be read (files and folders); never fails.
 bool FileExists(Workspace& ws, const QString& path);

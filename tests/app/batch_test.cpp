@@ -142,6 +142,35 @@ TEST_F(Batch, BadOptionsShowTheUsage) {
     }
 }
 
+// The usage and the option list as a person reads them: help in one column, the usage broken into lines.
+TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
+    const QByteArray usage =
+        "usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH [--filter EXT] [--names path|name]\n"
+        "                [--contents | --no-contents] [--remove-containing TEXT]... [--remove-not-containing "
+        "TEXT]...\n"
+        "                [--page-per-file] [--line-numbers] [--overwrite] [--verbose] [--] ITEM...\n"
+        "   or: quillory [QT-OPTION]... [ITEM]... [-- ITEM...]\n";
+    const QByteArray options =
+        "\n\n"
+        "  --export FORMAT            text, rtf, word, excel, pdf or markdown\n"
+        "  --output PATH              the file to write; - writes to standard output\n"
+        "  --filter EXT               extension of the files taken from folders, such as md, .md or *.md\n"
+        "                             (default *: every file)\n"
+        "  --names path|name          introduce each file by its full path (default) or its name only\n"
+        "  --contents, --no-contents  print each file's contents after its name (default) or not\n"
+        "  --remove-containing TEXT   drop the files whose path contains TEXT, ignoring case\n"
+        "  --remove-not-containing TEXT  drop the files whose path does not contain TEXT\n"
+        "  --page-per-file            pdf only: start each file on a new page\n"
+        "  --line-numbers             pdf only: number the lines of each file's contents\n"
+        "  --overwrite                replace an existing output file\n"
+        "  --verbose                  name where in the program each failure was met, and pass on Qt's notes\n"
+        "  -h, --help, --version\n\n";
+    const Outcome help = run({"--help"});
+    EXPECT_TRUE(help.out.startsWith(QByteArray(usage + "\n"))) << help.out.constData();
+    EXPECT_TRUE(help.out.contains(options)) << help.out.constData();
+    EXPECT_EQ(run({"--verbos"}).err, "quillory: unknown option --verbos\n" + usage);
+}
+
 TEST_F(Batch, HelpAndVersionPrintOnStandardOutput) {
     const Outcome help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);

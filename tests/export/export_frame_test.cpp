@@ -1,6 +1,7 @@
 #include "export/export_frame.h"
 #include "folders/combined_list.h"
 #include "platform/app_error.h"
+#include "test_files.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,74 @@ TEST_F(ExportFrame, FailingStepsAreReportedUnderTheExportersLocationAndTheRestRu
     EXPECT_EQ(steps.size(), 4); // header, chunk, end of contents, end of entry
     EXPECT_FALSE(fx.ws().exporting);
     EXPECT_EQ(fx.ui.pointer(), Ui::Arrow);
+}
+
+// The one who runs an export without a person hears how it ended in place of the closing box, and
+// answers the overwrite question itself; nothing is asked or shown.
+TEST(ExportCallerTest, IsToldHowTheExportEnded) {
+    struct Case {
+        const char* name;
+        int files;          // listed, each holding "abc"
+        QString saveAnswer; // relative to the fixture's folder; empty: the dialog is cancelled
+        bool targetExists;
+        bool replace;
+        int stopAtYield;  // 0: no stop
+        bool callerStops; // the stop is the caller's answer, not the window's Stop
+        ExportResult expected;
+        QByteArray target; // the target's bytes after the command, "<missing>" for none
+    };
+    const std::vector<Case> cases = {
+        {"done", 2, "out.txt", false, false, 0, false, {ExportOutcome::Done, 2, 2}, "saved"},
+        {"replaced", 1, "out.txt", true, true, 0, false, {ExportOutcome::Done, 1, 1}, "saved"},
+        {"kept", 1, "out.txt", true, false, 0, false, {ExportOutcome::TargetKept, 0, 0}, "old"},
+        {"cancelled", 1, "", false, false, 0, false, {ExportOutcome::Cancelled, 0, 0}, "<missing>"},
+        {"empty list", 0, "out.txt", false, false, 0, false, {ExportOutcome::NothingToExport, 0, 0}, "<missing>"},
+        // Yields 1 to 3 belong to the first entry; the fourth is the second entry's first.
+        {"stopped", 3, "out.txt", false, false, 4, false, {ExportOutcome::Stopped, 1, 3}, "saved"},
+        {"stopped by the caller", 3, "out.txt", false, false, 4, true, {ExportOutcome::Stopped, 1, 3}, "saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowFixture fx;
+        fx.load();
+        fx.ui.boxes.clear();
+        Workspace& ws = fx.ws();
+        for (int i = 0; i < c.files; ++i) {
+            const QString name = fx.dir.filePath(QStringLiteral("in%1.txt").arg(i));
+            WriteTestFile(name, "abc");
+            ws.fileList.append(name);
+        }
+        CorrelateListviewsWrapper(ws);
+        const QString target = fx.dir.filePath(QStringLiteral("out.txt"));
+        if (c.targetExists)
+            WriteTestFile(target, "old");
+        fx.ui.saveAnswers.push_back(c.saveAnswer.isEmpty() ? QString() : fx.dir.filePath(c.saveAnswer));
+        bool callerStop = false;
+        if (c.stopAtYield)
+            fx.ui.onYield = [&](int n) {
+                if (n == c.stopAtYield && c.callerStops)
+                    callerStop = true;
+                else if (n == c.stopAtYield)
+                    ws.exportStop = Workspace::ExportStop::Stop;
+            };
+        ExportFormat format;
+        format.procedure = QStringLiteral("PushButton7_Click");
+        format.save = [](const QString& to) { WriteTestFile(to, "saved"); };
+        std::vector<ExportResult> told;
+        ExportCaller caller;
+        caller.replaceTarget = [&c](const QString&) { return c.replace; };
+        caller.stopAsked = [&callerStop] { return callerStop; };
+        caller.finished = [&told](const ExportResult& result) { told.push_back(result); };
+        RunExport(ws, format, caller);
+
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].outcome, c.expected.outcome);
+        EXPECT_EQ(told[0].begun, c.expected.begun);
+        EXPECT_EQ(told[0].count, c.expected.count);
+        EXPECT_EQ(fx.ui.boxTexts(), QStringList());
+        EXPECT_EQ(ReadTestFile(target), c.target);
+        EXPECT_FALSE(ws.exporting);
+    }
 }
 
 } // namespace
