@@ -26,6 +26,7 @@ public:
     static constexpr int ObjectNotSet = 91;       // a document or sheet that was never made
     static constexpr int ServerUnavailable = 462; // an office application that went away
     static constexpr int InvalidPicture = 481;
+    static constexpr int PrinterError = 482;        // a PDF or print that could not be made
     static constexpr int ApplicationDefined = 1004; // a spreadsheet's own failures
     static constexpr int IndexOutOfBounds = 35600;  // a list position that does not exist
 
