@@ -96,7 +96,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
         if (printer)
             return AppError(QStringLiteral("Printer error"), AppError::PrinterError);
         if (file.error() == QFileDevice::ResourceError)
-            return FileError(ENOSPC, FileAccess::Write, path);
+            return AppError::fromErrno(ENOSPC, FileAccess::Write, path);
         return AppError(QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") + detail + u')',
                         AppError::PathFileAccess);
     }
