@@ -33,6 +33,11 @@ struct Platform {
 class Workspace {
 public:
     Workspace(Platform platform, EntryList& fileList, EntryList& folderList, EntryList& combinedList);
+    // The walk queue refers to `rebuild` here, so a copy or a moved-to workspace would run this one's.
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+    Workspace(Workspace&&) = delete;
+    Workspace& operator=(Workspace&&) = delete;
 
     Platform platform;
     Ui& ui;

@@ -5,47 +5,6 @@
 
 #include <limits>
 
-void Utf8Validator::feed(QByteArrayView bytes) {
-    if (!m_valid)
-        return;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        const unsigned char b = *p++;
-        if (m_pending > 0) {
-            if (b < m_low || b > m_high) {
-                m_valid = false;
-                return;
-            }
-            --m_pending;
-            m_low = 0x80;
-            m_high = 0xBF;
-            continue;
-        }
-        if (b < 0x80)
-            continue;
-        // Leading bytes; the bounds shut out overlong forms, surrogates and values past U+10FFFF.
-        if (b >= 0xC2 && b <= 0xDF) {
-            m_pending = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            m_pending = 2;
-            if (b == 0xE0)
-                m_low = 0xA0;
-            else if (b == 0xED)
-                m_high = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            m_pending = 3;
-            if (b == 0xF0)
-                m_low = 0x90;
-            else if (b == 0xF4)
-                m_high = 0x8F;
-        } else {
-            m_valid = false;
-            return;
-        }
-    }
-}
-
 bool IsWholeFileUtf8(FileSystem& fs, const QString& path) {
     ChunkReader reader(fs, path);
     Utf8Validator validator;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/utf8.h"
+
 #include <functional>
 #include <memory>
 
@@ -9,22 +11,6 @@
 #include <QStringDecoder>
 
 class FileSystem;
-
-/// Checks bytes for well-formed UTF-8 piece by piece; a character may be split between pieces.
-class Utf8Validator {
-public:
-    void feed(QByteArrayView bytes);
-    /// Whether everything fed so far is UTF-8 (a character still open counts as valid).
-    bool validSoFar() const { return m_valid; }
-    /// Whether everything fed is UTF-8 with no character left open.
-    bool valid() const { return m_valid && m_pending == 0; }
-
-private:
-    bool m_valid = true;
-    int m_pending = 0;          // continuation bytes still expected
-    unsigned char m_low = 0x80; // bounds of the next continuation byte
-    unsigned char m_high = 0xBF;
-};
 
 /// Whether a whole file is UTF-8, read in chunks; throws AppError when it cannot be read.
 bool IsWholeFileUtf8(FileSystem& fs, const QString& path);

@@ -1,6 +1,7 @@
 #include "formats/docx_writer.h"
 
 #include "formats/plain_text.h"
+#include "formats/xml_text.h"
 #include "zip/zip_package.h"
 
 #include <algorithm>
@@ -29,13 +30,18 @@ const char DocumentStart[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalon
                              "<w:body>";
 const char DocumentEnd[] = "<w:sectPr/></w:body></w:document>";
 
-const char Replacement[] = "\xEF\xBF\xBD";
 constexpr qsizetype BlockSize = 1 << 20;
 
-char* Put(char* p, const char* text, std::size_t length) {
-    std::memcpy(p, text, length);
-    return p + length;
-}
+// Writes into room made for it beforehand.
+struct RoomWriter {
+    void put(const char* text, qsizetype length) {
+        std::memcpy(p, text, static_cast<std::size_t>(length));
+        p += length;
+    }
+    void put(char c) { *p++ = c; }
+
+    char* p;
+};
 
 } // namespace
 
@@ -49,46 +55,24 @@ void AppendXmlText(QByteArray& out, const char16_t* s, qsizetype n) {
         // One unit more: a surrogate pair may end past the chunk.
         out.resize(at + (stop - i + 1) * Widest);
         char* const begin = out.data();
-        char* p = begin + at;
+        RoomWriter room{begin + at};
         while (i < stop) {
             // Eight plain printable characters at once; anything else goes the long way below.
-            if (stop - i >= 8 && CopyEightPlain(s + i, p, u'&', u'<', u'>')) {
-                p += 8;
+            if (stop - i >= 8 && CopyEightPlain(s + i, room.p, u'&', u'<', u'>')) {
+                room.p += 8;
                 i += 8;
                 continue;
             }
-            const char16_t c = s[i++];
-            if (c < 0x80) {
-                if (c == u'&')
-                    p = Put(p, "&amp;", 5);
-                else if (c == u'<')
-                    p = Put(p, "&lt;", 4);
-                else if (c == u'>')
-                    p = Put(p, "&gt;", 4);
-                else if ((c >= 0x20 && c != 0x7F) || c == u'\t' || c == u'\r' || c == u'\n')
-                    *p++ = static_cast<char>(c);
-                else
-                    p = Put(p, Replacement, 3);
-            } else if (c < 0xA0 || c == 0xFFFE || c == 0xFFFF) {
-                p = Put(p, Replacement, 3);
-            } else if (c < 0x800) {
-                *p++ = static_cast<char>(0xC0 | (c >> 6));
-                *p++ = static_cast<char>(0x80 | (c & 0x3F));
-            } else if (QChar::isHighSurrogate(c) && i < n && QChar::isLowSurrogate(s[i])) {
-                const char32_t u = QChar::surrogateToUcs4(c, s[i++]);
-                *p++ = static_cast<char>(0xF0 | (u >> 18));
-                *p++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-                *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                *p++ = static_cast<char>(0x80 | (u & 0x3F));
-            } else if (QChar::isSurrogate(c)) {
-                p = Put(p, Replacement, 3);
+            // Word takes no other control character, nor those of Latin-1.
+            const char16_t c = s[i];
+            if ((c < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') || (c >= 0x7F && c < 0xA0)) {
+                room.put(XmlReplacement, 3);
+                ++i;
             } else {
-                *p++ = static_cast<char>(0xE0 | (c >> 12));
-                *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                *p++ = static_cast<char>(0x80 | (c & 0x3F));
+                i = PutXmlUnit(room, s, i, n);
             }
         }
-        out.resize(p - begin);
+        out.resize(room.p - begin);
     }
 }
 

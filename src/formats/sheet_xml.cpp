@@ -1,15 +1,13 @@
 #include "formats/sheet_xml.h"
 
+#include "formats/plain_text.h"
 #include "formats/xlsx_writer.h"
+#include "formats/xml_text.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -25,7 +23,6 @@ const char SheetViews[] = "\"/><sheetViews><sheetView tabSelected=\"1\" workbook
 const char SheetEnd[] = "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
                         "footer=\"0.3\"/></worksheet>";
 
-const char Replacement[] = "\xEF\xBF\xBD";
 // Readers turn "_xHHHH_" into the character HHHH, so such a run of a cell's own text starts with
 // this escaped "_" instead.
 const char EscapedUnderscore[] = "_x005F_";
@@ -43,33 +40,6 @@ bool IsPlain(char16_t c) {
     return c < 0x80 && PlainCharacters[c];
 }
 
-#if defined(__SSE2__)
-// Eight UTF-16 units at a time, where the processor has SSE2 (every x86-64 has).
-__m128i Load8(const char16_t* s) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-}
-
-__m128i Equal(__m128i v, char16_t c) {
-    return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c)));
-}
-
-// The units u with first <= u < first + count.
-__m128i InRange(__m128i v, char16_t first, char16_t count) {
-    const __m128i sign = _mm_set1_epi16(static_cast<short>(0x8000)); // unsigned order through signed compares
-    return _mm_cmplt_epi16(_mm_xor_si128(_mm_sub_epi16(v, _mm_set1_epi16(static_cast<short>(first))), sign),
-                           _mm_xor_si128(_mm_set1_epi16(static_cast<short>(count)), sign));
-}
-
-// Whether all eight units are plain.
-bool AllPlain(__m128i v) {
-    const __m128i special =
-        _mm_or_si128(_mm_or_si128(Equal(v, u'&'), Equal(v, u'<')), _mm_or_si128(Equal(v, u'>'), Equal(v, u'_')));
-    const __m128i plain =
-        _mm_or_si128(_mm_andnot_si128(special, InRange(v, 0x20, 0x60)), _mm_or_si128(Equal(v, u'\t'), Equal(v, u'\n')));
-    return _mm_movemask_epi8(plain) == 0xFFFF;
-}
-#endif
-
 // Counts the bytes of a part without writing them.
 struct Counter {
     template <size_t N> void put(const char (&)[N]) { size += N - 1; }
@@ -78,18 +48,19 @@ struct Counter {
     // Takes the plain characters from s[i] on, up to `end`; returns where they stop.
     qsizetype putPlain(const char16_t* s, qsizetype i, qsizetype end) {
         const qsizetype from = i;
-#if defined(__SSE2__)
-        while (i + 8 <= end && AllPlain(Load8(s + i)))
-            i += 8;
-#endif
-        while (i < end && IsPlain(s[i]))
-            ++i;
+        char eight[8];
+        while (i < end) {
+            if (end - i >= 8 && CopyEightPlain(s + i, eight, u'&', u'<', u'>', u'_'))
+                i += 8;
+            else if (IsPlain(s[i]))
+                ++i;
+            else
+                break;
+        }
         size += i - from;
         return i;
     }
-    bool full() const {
-        return false;
-    }
+    bool full() const { return false; }
 
     qint64 size = 0;
 };
@@ -103,22 +74,19 @@ struct Writer {
     }
     void put(char c) { *p++ = c; }
     qsizetype putPlain(const char16_t* s, qsizetype i, qsizetype end) {
-#if defined(__SSE2__)
-        for (; i + 8 <= end; i += 8) {
-            const __m128i v = Load8(s + i);
-            if (!AllPlain(v))
+        while (i < end) {
+            if (end - i >= 8 && CopyEightPlain(s + i, p, u'&', u'<', u'>', u'_')) {
+                p += 8;
+                i += 8;
+            } else if (IsPlain(s[i])) {
+                *p++ = static_cast<char>(s[i++]);
+            } else {
                 break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
-            p += 8;
+            }
         }
-#endif
-        for (; i < end && IsPlain(s[i]); ++i)
-            *p++ = static_cast<char>(s[i]);
         return i;
     }
-    bool full() const {
-        return p >= end;
-    }
+    bool full() const { return p >= end; }
 
     char* p;
     const char* end;
@@ -134,10 +102,6 @@ bool IsEscapeRun(const char16_t* s, qsizetype n, qsizetype i) {
            IsHex(s[i + 5]) && s[i + 6] == u'_';
 }
 
-bool IsPair(const char16_t* s, qsizetype n, qsizetype i) {
-    return QChar::isHighSurrogate(s[i]) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]);
-}
-
 // The most bytes one UTF-16 unit of a cell becomes.
 constexpr qsizetype MaxBytesPerUnit = sizeof EscapedUnderscore - 1;
 
@@ -146,48 +110,26 @@ constexpr qsizetype MaxBytesPerUnit = sizeof EscapedUnderscore - 1;
 // turn back into the character; a run "_xHHHH_" of the text itself gets its "_" escaped.
 template <class Out> void PutText(Out& out, const char16_t* s, qsizetype n) {
     static const char Hex[] = "0123456789ABCDEF";
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = 0; i < n;) {
         i = out.putPlain(s, i, n);
         if (i == n)
             break;
         const char16_t c = s[i];
-        if (c < 0x80) {
-            if (c >= 0x20) {
-                if (c == u'&')
-                    out.put("&amp;");
-                else if (c == u'<')
-                    out.put("&lt;");
-                else if (c == u'>')
-                    out.put("&gt;");
-                else if (c == u'_' && IsEscapeRun(s, n, i))
-                    out.put(EscapedUnderscore);
-                else
-                    out.put(static_cast<char>(c));
-            } else if (c == 0) {
-                out.put(Replacement);
-            } else {
-                const char escaped[] = {'_', 'x', '0', '0', Hex[c >> 4], Hex[c & 0xF], '_'};
-                out.put(escaped, sizeof escaped);
-            }
-        } else if (c < 0x800) {
-            const char bytes[] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-            out.put(bytes, 2);
-        } else if (QChar::isSurrogate(c)) {
-            if (IsPair(s, n, i)) {
-                const char32_t u = QChar::surrogateToUcs4(c, s[++i]);
-                const char bytes[] = {static_cast<char>(0xF0 | (u >> 18)), static_cast<char>(0x80 | ((u >> 12) & 0x3F)),
-                                      static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-                                      static_cast<char>(0x80 | (u & 0x3F))};
-                out.put(bytes, 4);
-            } else {
-                out.put(Replacement);
-            }
-        } else if (c >= 0xFFFE) {
-            out.put(Replacement);
+        if (c == 0) {
+            out.put(XmlReplacement);
+            ++i;
+        } else if (c < 0x20) {
+            const char escaped[] = {'_', 'x', '0', '0', Hex[c >> 4], Hex[c & 0xF], '_'};
+            out.put(escaped, sizeof escaped);
+            ++i;
+        } else if (c == u'_') {
+            if (IsEscapeRun(s, n, i))
+                out.put(EscapedUnderscore);
+            else
+                out.put('_');
+            ++i;
         } else {
-            const char bytes[] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                                  static_cast<char>(0x80 | (c & 0x3F))};
-            out.put(bytes, 3);
+            i = PutXmlUnit(out, s, i, n);
         }
     }
 }

@@ -32,7 +32,6 @@ constexpr qreal MarginMillimeters = 15;
 constexpr qreal ContentsPoints = 9;
 constexpr qreal HeadingPoints = 10.5;
 constexpr qreal RunningPoints = 7.5;
-constexpr int PrinterError = 482;
 
 QColor MarkColor() {
     return QColor(0x6E, 0x6E, 0x6E);
@@ -95,9 +94,9 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
 
     AppError targetFailure(const QString& detail) const {
         if (printer)
-            return AppError(QStringLiteral("Printer error"), PrinterError);
+            return AppError(QStringLiteral("Printer error"), AppError::PrinterError);
         if (file.error() == QFileDevice::ResourceError)
-            return FileError(ENOSPC, FileAccess::Write, path);
+            return AppError::fromErrno(ENOSPC, FileAccess::Write, path);
         return AppError(QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") + detail + u')',
                         AppError::PathFileAccess);
     }

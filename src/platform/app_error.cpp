@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-AppError FileError(int errnoValue, FileAccess access, const QString& path) {
+AppError AppError::fromErrno(int errnoValue, FileAccess access, const QString& path) {
     switch (errnoValue) {
     case ENOENT:
     case ENOTDIR:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/utf8.h"
+
 #include <climits>
 #include <unistd.h>
 
@@ -12,48 +14,12 @@
 // and goes back to that same byte. So every name the file system lists opens again, and no
 // name is mangled into another file's name.
 
-namespace FileNames {
-
-// The length of the valid UTF-8 sequence at p[i], or 0 when the byte there starts none.
-inline int validSequenceLength(const unsigned char* p, qsizetype i, qsizetype n) {
-    const unsigned char c = p[i];
-    if (c < 0x80)
-        return 1;
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        if (c == 0xE0)
-            low = 0xA0; // no overlong forms
-        else if (c == 0xED)
-            high = 0x9F; // no encoded surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        if (c == 0xF0)
-            low = 0x90;
-        else if (c == 0xF4)
-            high = 0x8F; // nothing beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + length > n || p[i + 1] < low || p[i + 1] > high)
-        return 0;
-    for (int k = 2; k < length; ++k)
-        if (p[i + k] < 0x80 || p[i + k] > 0xBF)
-            return 0;
-    return length;
-}
-
-} // namespace FileNames
-
 inline QString DecodeFileName(const QByteArray& bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
-        const int length = FileNames::validSequenceLength(p, i, n);
+        const int length = Utf8SequenceLength(p, i, n);
         if (length == 0)
             break;
         i += length;
@@ -64,7 +30,7 @@ inline QString DecodeFileName(const QByteArray& bytes) {
     name.reserve(n);
     qsizetype start = 0;
     for (i = 0; i < n;) {
-        const int length = FileNames::validSequenceLength(p, i, n);
+        const int length = Utf8SequenceLength(p, i, n);
         if (length > 0) {
             i += length;
             continue;

@@ -16,7 +16,7 @@ constexpr qsizetype BufferSize = 1 << 20;
 }
 
 AppError WriteFailure(const QString& path, int errnoValue) {
-    return FileError(errnoValue, FileAccess::Write, path);
+    return AppError::fromErrno(errnoValue, FileAccess::Write, path);
 }
 
 AppError SaveFailure(const QString& path, const QString& detail) {

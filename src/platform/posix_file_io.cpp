@@ -22,7 +22,7 @@ QByteArray native(const QString& path) {
 }
 
 AppError failure(int error, bool writing) {
-    return FileError(error, writing ? FileAccess::Write : FileAccess::Read);
+    return AppError::fromErrno(error, writing ? FileAccess::Write : FileAccess::Read);
 }
 
 class FileDescriptor {

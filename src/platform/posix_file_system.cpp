@@ -22,7 +22,7 @@ QByteArray native(const QString& path) {
 }
 
 AppError failure(int error) {
-    return FileError(error, FileAccess::Look);
+    return AppError::fromErrno(error, FileAccess::Look);
 }
 
 bool isDotOrDotDot(const char* name) {

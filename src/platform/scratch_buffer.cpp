@@ -26,7 +26,7 @@ int OpenUnnamedFile(const QString& folder) {
     QByteArray name = native + "/quillory-scratch-XXXXXX";
     const int named = ::mkostemp(name.data(), O_CLOEXEC);
     if (named < 0)
-        throw FileError(errno, FileAccess::Write, folder);
+        throw AppError::fromErrno(errno, FileAccess::Write, folder);
     ::unlink(name.constData());
     return named;
 }
@@ -58,7 +58,7 @@ public:
     void rewind() override {
         m_read = 0;
         if (m_fd >= 0 && ::lseek(m_fd, 0, SEEK_SET) < 0)
-            throw FileError(errno, FileAccess::Read, m_folder);
+            throw AppError::fromErrno(errno, FileAccess::Read, m_folder);
     }
 
     QByteArray read(qint64 maxBytes) override {
@@ -74,7 +74,7 @@ public:
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                throw FileError(errno, FileAccess::Read, m_folder);
+                throw AppError::fromErrno(errno, FileAccess::Read, m_folder);
             }
             if (n == 0)
                 break;
@@ -93,7 +93,7 @@ private:
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                throw FileError(errno, FileAccess::Write, m_folder);
+                throw AppError::fromErrno(errno, FileAccess::Write, m_folder);
             }
             p += n;
             left -= n;

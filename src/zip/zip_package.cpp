@@ -1,5 +1,6 @@
 #include "zip/zip_package.h"
 
+#include "platform/app_error.h"
 #include "platform/file_names.h"
 #include "platform/output_file.h"
 #include "platform/replacing_file.h"
@@ -81,6 +82,10 @@ struct ZipPackage::Stream {
             }
         } catch (const std::bad_alloc&) {
             zip_error_set(&error, ZIP_ER_MEMORY, 0);
+        } catch (const AppError& e) {
+            // Kept for close() to report, as libzip knows only its own codes.
+            failure = std::make_unique<AppError>(e);
+            zip_error_set(&error, ZIP_ER_INTERNAL, 0);
         } catch (...) {
             zip_error_set(&error, ZIP_ER_INTERNAL, 0);
         }
@@ -108,6 +113,7 @@ struct ZipPackage::Stream {
     QByteArrayView block;
     bool ended = false;
     zip_error_t error;
+    std::unique_ptr<AppError> failure;
 };
 
 namespace {
@@ -116,7 +122,7 @@ namespace {
 // time while the next blocks are read.
 class SourceStream : public ZipPackage::Stream {
 public:
-    explicit SourceStream(ZipPartSource& source) : m_source(source) {}
+    SourceStream(ZipPartSource& source, const QString& path) : m_source(source), m_path(path) {}
 
     void open() override {
         m_source.rewind();
@@ -137,7 +143,10 @@ public:
             if (m_finished)
                 return {};
             // The size given before the data decides the zip's headers, so it must be the real one.
-            Q_ASSERT(m_size == m_source.size());
+            if (m_size != m_source.size())
+                throw SaveFailure(
+                    m_path,
+                    QStringLiteral("a part held %1 bytes, not the %2 it announced").arg(m_size).arg(m_source.size()));
             m_finished = true;
             m_current = DeflateLastBlock({});
             return account(m_current);
@@ -170,6 +179,7 @@ private:
     }
 
     ZipPartSource& m_source;
+    QString m_path;
     std::unique_ptr<ParallelDeflate> m_deflater;
     QByteArray m_input;
     DeflatedBlock m_current;
@@ -234,7 +244,7 @@ void ZipPackage::addPart(const char* name, const std::vector<QByteArrayView>& pi
 }
 
 void ZipPackage::addPart(const char* name, ZipPartSource& source) {
-    addStream(name, std::make_unique<SourceStream>(source));
+    addStream(name, std::make_unique<SourceStream>(source, m_path));
 }
 
 void ZipPackage::addDeflatedPart(const char* name, std::vector<QByteArrayView> blocks, qint64 size, quint32 crc) {
@@ -261,9 +271,13 @@ void ZipPackage::add(const char* name, zip_source_t* source) {
 void ZipPackage::close() {
     if (zip_close(m_zip) != 0) {
         zip_error_t* error = zip_get_error(m_zip);
-        const AppError failure = zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0
-                                     ? WriteFailure(m_path, zip_error_code_system(error))
-                                     : SaveFailure(m_path, QString::fromLocal8Bit(zip_error_strerror(error)));
+        AppError failure = zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0
+                               ? WriteFailure(m_path, zip_error_code_system(error))
+                               : SaveFailure(m_path, QString::fromLocal8Bit(zip_error_strerror(error)));
+        const auto failed =
+            std::find_if(m_streams.begin(), m_streams.end(), [](const auto& s) { return s->failure != nullptr; });
+        if (failed != m_streams.end())
+            failure = *(*failed)->failure;
         zip_discard(m_zip);
         m_zip = nullptr;
         throw failure;

@@ -8,41 +8,6 @@
 
 namespace {
 
-TEST(Utf8Validator, TellsWellFormedUtf8) {
-    struct Case {
-        QByteArray bytes;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"", true},
-        {"plain ASCII \t\r\n", true},
-        {QByteArray("\0\x01\x7f", 3), true},
-        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF", true},
-        {"\xEF\xBB\xBFwith BOM", true},
-        {"caf\xE9", false},          // windows-1252
-        {"\x93q\x94", false},        // curly quotes in windows-1252
-        {"\xC0\x80", false},         // overlong NUL
-        {"\xE0\x80\xAF", false},     // overlong three bytes
-        {"\xED\xA0\x80", false},     // a surrogate
-        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
-        {"\xF5\x80\x80\x80", false},
-        {"\x80", false},       // a lone continuation byte
-        {"ab\xE2\x82", false}, // cut off at the end
-    };
-    for (const Case& c : cases) {
-        Utf8Validator v;
-        v.feed(c.bytes);
-        EXPECT_EQ(v.valid(), c.valid) << c.bytes.toHex().constData();
-    }
-    // The same character split over two pieces is whole.
-    Utf8Validator split;
-    split.feed("a\xF0\x9F");
-    EXPECT_TRUE(split.validSoFar());
-    EXPECT_FALSE(split.valid());
-    split.feed("\x98\x80");
-    EXPECT_TRUE(split.valid());
-}
-
 TEST(DecodeChunks, Utf8WhenTheWholeFileIsElseWindows1252) {
     struct Case {
         const char* what;

@@ -1,11 +1,12 @@
 #include "interop_support.h"
+#include "platform/app_error.h"
 #include "zip/zip_package.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
 #include <vector>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -38,6 +39,16 @@ private:
     qint64 m_size = 0;
 };
 
+// A part whose announced size is off by `shift` bytes from what it hands over.
+class MisSizedSource : public BlockSource {
+public:
+    MisSizedSource(const std::vector<qsizetype>& sizes, qint64 shift) : BlockSource(sizes), m_shift(shift) {}
+    qint64 size() const override { return BlockSource::size() + m_shift; }
+
+private:
+    qint64 m_shift;
+};
+
 } // namespace
 
 TEST(ZipPackage, StreamedPartsComeBackWholeWhateverTheirBlocks) {
@@ -60,9 +71,38 @@ TEST(ZipPackage, StreamedPartsComeBackWholeWhateverTheirBlocks) {
         package.addPart("first.txt", {QByteArrayView("a part read where it lies")});
         package.addPart("streamed.txt", source);
         package.close();
-        EXPECT_EQ(interop::ZipPart(path, QStringLiteral("first.txt")), QByteArray("a part read where it lies")) << c.what;
+        EXPECT_EQ(interop::ZipPart(path, QStringLiteral("first.txt")), QByteArray("a part read where it lies"))
+            << c.what;
         const QByteArray got = interop::ZipPart(path, QStringLiteral("streamed.txt"));
         EXPECT_EQ(got.size(), source.size()) << c.what;
         EXPECT_TRUE(got == source.all()) << c.what;
+    }
+}
+
+TEST(ZipPackage, APartThatBreaksItsAnnouncedSizeFailsTheSaveAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("part.zip"));
+    for (const qint64 shift : {qint64(-1), qint64(1), qint64(5000)}) {
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the old file");
+        }
+        MisSizedSource source({3000, 200}, shift);
+        ZipPackage package(path);
+        package.addPart("streamed.txt", source);
+        try {
+            package.close();
+            ADD_FAILURE() << "no failure for a size off by " << shift;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number(), AppError::PathFileAccess) << shift;
+            EXPECT_EQ(e.description(), QStringLiteral("Path/File access error: %1 (a part held 3200 bytes, not the %2 "
+                                                      "it announced)")
+                                           .arg(path)
+                                           .arg(3200 + shift));
+        }
+        QFile kept(path);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("the old file")) << shift;
     }
 }

@@ -1,0 +1,31 @@
+#include "platform/utf8.h"
+
+void Utf8Validator::feed(QByteArrayView bytes) {
+    if (!m_valid)
+        return;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        const unsigned char b = *p++;
+        if (m_pending > 0) {
+            if (b < m_low || b > m_high) {
+                m_valid = false;
+                return;
+            }
+            --m_pending;
+            m_low = 0x80;
+            m_high = 0xBF;
+            continue;
+        }
+        if (b < 0x80)
+            continue;
+        const Utf8Lead lead = Utf8LeadOf(b);
+        if (lead.length == 0) {
+            m_valid = false;
+            return;
+        }
+        m_pending = lead.length - 1;
+        m_low = lead.low;
+        m_high = lead.high;
+    }
+}
