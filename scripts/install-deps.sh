@@ -8,7 +8,7 @@ build_pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools lib
     libzip-dev zlib1g-dev fonts-liberation2 fonts-dejavu-core fonts-droid-fallback libgl-dev dpkg-dev file)
 test_pkgs=(googletest libgtest-dev libgmock-dev xvfb xauth x11-apps x11-utils imagemagick
     libreoffice-writer-nogui libreoffice-calc-nogui python3 python3-openpyxl python3-docx hyperfine time
-    desktop-file-utils appstream groff-base poppler-utils cmark)
+    desktop-file-utils appstream groff-base poppler-utils cmark clang-tidy)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-build}" = "test" ]; then

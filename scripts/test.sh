@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quillory with its tests and runs the whole suite through ctest:
-# once in a plain debug build, once more with AddressSanitizer and UndefinedBehaviorSanitizer,
-# where any report fails the run.
+# once in a plain debug build (then clang-tidy on src/), once more with AddressSanitizer and
+# UndefinedBehaviorSanitizer, where any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WERROR=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+
+# The program's code against .clang-tidy; any finding fails the run.
+find src -name '*.cpp' | sort | xargs -P "$jobs" -n 8 clang-tidy -p build --quiet
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WERROR=ON -DQUILLORY_SANITIZE=ON -DQUILLORY_BENCH=OFF
 cmake --build build-asan -j"$jobs"

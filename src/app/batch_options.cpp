@@ -299,7 +299,7 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
             o.*(option->text) = value;
         else if (option->flag)
             o.*(option->flag) = option->flagValue;
-        else if (const QString error = option->parse(o, value); !error.isEmpty())
+        else if (QString error = option->parse(o, value); !error.isEmpty())
             return error;
     }
     if (o.help || o.version)

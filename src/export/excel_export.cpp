@@ -56,9 +56,10 @@ QString CutsMessage(const std::vector<Cut>& named, qint64 count) {
 }
 
 struct ExcelState {
-    ExcelState(Workspace& ws, CutReport how)
-        : ws(ws), how(how), decoder([&ws](int i) { return IsWholeFileUtf8(ws.fs, ws.combinedList.text(i)); },
-                                    [this](const QString& text) { appendToContents(text); }) {}
+    ExcelState(Workspace& workspace, CutReport cutReport)
+        : ws(workspace), how(cutReport),
+          decoder([&workspace](int i) { return IsWholeFileUtf8(workspace.fs, workspace.combinedList.text(i)); },
+                  [this](const QString& text) { appendToContents(text); }) {}
 
     ExcelWorkbook& workbook() const {
         if (!book)

@@ -77,7 +77,8 @@ private:
 
 // The sink of one listing: a file through WriteTextToFile, or a text in memory.
 struct MarkdownState {
-    MarkdownState(Workspace& ws, std::function<void(const QByteArray&, int)> write) : ws(ws), write(std::move(write)) {}
+    MarkdownState(Workspace& workspace, std::function<void(const QByteArray&, int)> sink)
+        : ws(workspace), write(std::move(sink)) {}
 
     Workspace& ws;
     std::function<void(const QByteArray&, int)> write; // bytes, sequence
@@ -132,7 +133,7 @@ struct MarkdownState {
     }
 };
 
-ExportFormat formatWith(Workspace& ws, const QString& procedure, std::shared_ptr<MarkdownState> state) {
+ExportFormat formatWith(Workspace& ws, const QString& procedure, const std::shared_ptr<MarkdownState>& state) {
     ExportFormat format;
     format.filter = QStringLiteral("Markdown Files (*.md)|*.md|");
     format.procedure = procedure;

@@ -18,7 +18,7 @@ void ExportMarkdown(Workspace& ws);
 qint64 EstimatedListingBytes(Workspace& ws);
 
 /// Above this estimate, Copy Listing asks before it builds the listing.
-constexpr qint64 CopyListingQuestionBytes = 20 * 1024 * 1024;
+constexpr qint64 CopyListingQuestionBytes = qint64{20} * 1024 * 1024;
 
 /// Where Copy Listing puts the listing.
 struct ListingClipboard {

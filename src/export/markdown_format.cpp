@@ -252,7 +252,7 @@ QString LanguageFor(const QString& path) {
         {u"containerfile", u"dockerfile"},
         {u"cmakelists.txt", u"cmake"},
     }};
-    if (const QString language = LookUp(Names, name); !language.isEmpty())
+    if (QString language = LookUp(Names, name); !language.isEmpty())
         return language;
 
     const qsizetype dot = name.lastIndexOf(u'.');

@@ -14,9 +14,10 @@ namespace {
 const QString Procedure = QStringLiteral("PushButton10_Click");
 
 struct WordState {
-    explicit WordState(Workspace& ws)
-        : ws(ws), decoder([&ws](int i) { return IsWholeFileUtf8(ws.fs, ws.combinedList.text(i)); },
-                          [this](const QString& text) { document().typeText(text); }) {}
+    explicit WordState(Workspace& workspace)
+        : ws(workspace),
+          decoder([&workspace](int i) { return IsWholeFileUtf8(workspace.fs, workspace.combinedList.text(i)); },
+                  [this](const QString& text) { document().typeText(text); }) {}
 
     WordDocument& document() const {
         if (!doc)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -73,9 +74,9 @@ struct Writer {
         p += n;
     }
     void put(char c) { *p++ = c; }
-    qsizetype putPlain(const char16_t* s, qsizetype i, qsizetype end) {
-        while (i < end) {
-            if (end - i >= 8 && CopyEightPlain(s + i, p, u'&', u'<', u'>', u'_')) {
+    qsizetype putPlain(const char16_t* s, qsizetype i, qsizetype stop) {
+        while (i < stop) {
+            if (stop - i >= 8 && CopyEightPlain(s + i, p, u'&', u'<', u'>', u'_')) {
                 p += 8;
                 i += 8;
             } else if (IsPlain(s[i])) {
@@ -160,7 +161,7 @@ QByteArray CellName(int row, int column) {
 // A width in characters as the file stores it: Calibri 11 digits are 7 pixels wide and a column
 // adds 5 pixels of padding, counted in 1/256 of a character.
 double StoredWidth(double width) {
-    const double pixels = static_cast<quint16>(width * 7 + 0.5) + 5.0;
+    const double pixels = static_cast<quint16>(std::lround(width * 7)) + 5.0;
     return static_cast<quint16>(pixels / 7 * 256) / 256.0;
 }
 

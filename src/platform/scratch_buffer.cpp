@@ -63,7 +63,7 @@ public:
 
     QByteArray read(qint64 maxBytes) override {
         if (m_fd < 0) {
-            const QByteArray out = m_memory.mid(m_read, maxBytes);
+            QByteArray out = m_memory.mid(m_read, maxBytes);
             m_read += out.size();
             return out;
         }

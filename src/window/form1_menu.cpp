@@ -41,7 +41,7 @@ const QString ReadMore = QStringLiteral(
 // The PDF file printing to a file offers: the one chosen last while its folder exists, else
 // "listing.pdf" in the documents folder, or in the home folder when there is none.
 QString DefaultPdfFile(SettingsStore& settings) {
-    const QString last = ReadSetting(settings, Keys::LastPdfFile);
+    QString last = ReadSetting(settings, Keys::LastPdfFile);
     if (!last.isEmpty() && QFileInfo(QFileInfo(last).absolutePath()).isDir())
         return last;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -180,7 +180,7 @@ void Form1::mnuCopyListing_Click() {
         if (CopiedListing)
             QGuiApplication::clipboard()->clear();
     };
-    clipboard.put = [](QByteArray utf8) {
+    clipboard.put = [](const QByteArray& utf8) {
         // Both names share the one text; Qt offers "text/plain" to other programs as UTF8_STRING
         // too, as it stands.
         auto* listing = new QMimeData;

@@ -172,10 +172,10 @@ private:
         if (!m_input.isEmpty())
             m_deflater->add(m_input);
     }
-    QByteArrayView account(const DeflatedBlock& block) {
-        m_crc = CombineCrc(m_crc, block.crc, block.length);
-        m_size += block.length;
-        return block.data;
+    QByteArrayView account(const DeflatedBlock& deflated) {
+        m_crc = CombineCrc(m_crc, deflated.crc, deflated.length);
+        m_size += deflated.length;
+        return deflated.data;
     }
 
     ZipPartSource& m_source;
