@@ -5,7 +5,7 @@
 // Peak memory also shows under `/usr/bin/time -v`. With SECONDS the program then keeps the clipboard
 // that long, for other programs to paste from (QT_QPA_PLATFORM=xcb under an X server):
 //   copy_listing_bench 20000 11000 60 & sleep 30; xclip -o -selection clipboard -t UTF8_STRING | wc -c
-#include "bench_ui.h"
+#include "bench_window.h"
 #include "export/markdown_export.h"
 #include "formats/office_stand_in.h"
 #include "formats/rtf_document.h"
@@ -80,14 +80,8 @@ int main(int argc, char** argv) {
     }
     const double setUpMiB = PeakResidentMiB();
 
-    MemorySettingsStore settings;
-    PosixFileSystem fs;
-    DesktopShell shell;
-    OfficeStandIn office;
-    RtfDocument richText;
-    BenchUi ui;
-    Form1 form(Form1::Services{settings, fs, shell, office, richText, &ui, scratch.path(), [] { return 0.5; }, {}, {}});
-    form.Form_Load();
+    BenchWindow bench(scratch.path());
+    Form1& form = bench.form;
     form.fileEntries.appendMany(paths);
     form.combinedEntries.appendMany(paths);
 

@@ -3,7 +3,7 @@
 // what a person would feel as a freeze. Goal: under 100 ms.
 //
 // usage: responsiveness_bench TREE [OUTPUT]   (make a tree with bench/make_tree.py TREE 100000 10000)
-#include "bench_ui.h"
+#include "bench_window.h"
 #include "folders/combined_list.h"
 #include "formats/office_stand_in.h"
 #include "formats/rtf_document.h"
@@ -64,15 +64,9 @@ int main(int argc, char** argv) {
     const QString tree = QString::fromLocal8Bit(argv[1]);
     const QString output = argc > 2 ? QString::fromLocal8Bit(argv[2]) : scratch.filePath(QStringLiteral("out.txt"));
 
-    MemorySettingsStore settings;
-    PosixFileSystem fs;
-    DesktopShell shell;
-    OfficeStandIn office;
-    RtfDocument richText;
-    BenchUi ui;
-    ui.target = output;
-    Form1 form(Form1::Services{settings, fs, shell, office, richText, &ui, scratch.path(), [] { return 0.5; }, {}, {}});
-    form.Form_Load();
+    BenchWindow bench(scratch.path());
+    Form1& form = bench.form;
+    bench.ui.target = output;
     form.show();
     QCoreApplication::processEvents();
 

@@ -3,7 +3,7 @@
 // total size after the rebuild, and the longest gap between event-loop turns meanwhile.
 //
 // usage: status_line_bench TREE [--no-status]   (make a tree with bench/make_tree.py TREE 100000 10000)
-#include "bench_ui.h"
+#include "bench_window.h"
 #include "folders/combined_list.h"
 #include "formats/office_stand_in.h"
 #include "formats/rtf_document.h"
@@ -37,14 +37,8 @@ int main(int argc, char** argv) {
     const bool withStatus = !(argc > 2 && std::strcmp(argv[2], "--no-status") == 0);
 
     QTemporaryDir scratch;
-    MemorySettingsStore settings;
-    PosixFileSystem fs;
-    DesktopShell shell;
-    OfficeStandIn office;
-    RtfDocument richText;
-    BenchUi ui;
-    Form1 form(Form1::Services{settings, fs, shell, office, richText, &ui, scratch.path(), [] { return 0.5; }, {}, {}});
-    form.Form_Load();
+    BenchWindow bench(scratch.path());
+    Form1& form = bench.form;
     std::unique_ptr<MainWindow> window;
     QLabel* line = nullptr;
     if (withStatus) {

@@ -8,6 +8,19 @@
 
 namespace {
 
+// A document or book used after its close, as the automation server reports it.
+void ThrowIfDisconnected(bool closed) {
+    if (closed)
+        throw AppError(QStringLiteral("The object invoked has disconnected from its clients."), AppError::InvalidCall);
+}
+
+// An application used after its quit.
+void ThrowIfUnavailable(bool quit) {
+    if (quit)
+        throw AppError(QStringLiteral("The remote server machine does not exist or is unavailable"),
+                       AppError::ServerUnavailable);
+}
+
 class StandInDocument : public WordDocument {
 public:
     void setBold(bool bold) override {
@@ -29,11 +42,7 @@ public:
     void close() override { m_closed = true; }
 
 private:
-    void check() const {
-        if (m_closed)
-            throw AppError(QStringLiteral("The object invoked has disconnected from its clients."),
-                           AppError::InvalidCall);
-    }
+    void check() const { ThrowIfDisconnected(m_closed); }
     DocxDocument m_doc;
     bool m_closed = false;
 };
@@ -48,11 +57,7 @@ public:
     void quit() override { m_quit = true; }
 
 private:
-    void check() const {
-        if (m_quit)
-            throw AppError(QStringLiteral("The remote server machine does not exist or is unavailable"),
-                           AppError::ServerUnavailable);
-    }
+    void check() const { ThrowIfUnavailable(m_quit); }
     std::vector<std::unique_ptr<StandInDocument>> m_documents;
     bool m_quit = false;
 };
@@ -82,11 +87,7 @@ public:
     void close() override { m_closed = true; }
 
 private:
-    void check() const {
-        if (m_closed)
-            throw AppError(QStringLiteral("The object invoked has disconnected from its clients."),
-                           AppError::InvalidCall);
-    }
+    void check() const { ThrowIfDisconnected(m_closed); }
     StandInSheet m_sheet;
     bool m_closed = false;
 };
@@ -101,11 +102,7 @@ public:
     void quit() override { m_quit = true; }
 
 private:
-    void check() const {
-        if (m_quit)
-            throw AppError(QStringLiteral("The remote server machine does not exist or is unavailable"),
-                           AppError::ServerUnavailable);
-    }
+    void check() const { ThrowIfUnavailable(m_quit); }
     std::vector<std::unique_ptr<StandInWorkbook>> m_workbooks;
     bool m_quit = false;
 };

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "bench_ui.h"
+#include "formats/office_stand_in.h"
+#include "formats/rtf_document.h"
+#include "platform/desktop_shell.h"
+#include "platform/memory_settings_store.h"
+#include "platform/posix_file_system.h"
+#include "window/form1.h"
+
+/// The real window on the real file system and writers, driven by a BenchUi, its settings held in
+/// memory; loaded as at start-up.
+struct BenchWindow {
+    explicit BenchWindow(const QString& programFolder)
+        : form(Form1::Services{settings, fs, shell, office, richText, &ui, programFolder, [] { return 0.5; }, {}, {}}) {
+        form.Form_Load();
+    }
+
+    MemorySettingsStore settings;
+    PosixFileSystem fs;
+    DesktopShell shell;
+    OfficeStandIn office;
+    RtfDocument richText;
+    BenchUi ui;
+    Form1 form;
+};
