@@ -4,7 +4,6 @@
 #include "app/close_signals.h"
 #include "app/output_check.h"
 #include "core/entry_list.h"
-#include "core/settings_keys.h"
 #include "core/workspace.h"
 #include "export/export_frame.h"
 #include "filelist/removing_entries.h"
@@ -247,10 +246,6 @@ int RunBatch(int argc, char* argv[]) {
     ws.pathSelected = options.pathNames;
     ws.nameOnlySelected = !options.pathNames;
     ws.contentsSelected = options.contents;
-    if (options.format->pages) {
-        settings.write(Keys::PrintPagePerFile, options.pagePerFile ? QStringLiteral("1") : QStringLiteral("0"));
-        settings.write(Keys::PrintLineNumbers, options.lineNumbers ? QStringLiteral("1") : QStringLiteral("0"));
-    }
 
     // Refused before anything is written: the export would replace the file it is to list.
     const std::optional<FolderIdentity> outputIdentity = fs.fileIdentity(output);
@@ -302,7 +297,7 @@ int RunBatch(int argc, char* argv[]) {
     caller.replaceTarget = [&](const QString&) { return options.overwrite || toStandardOutput; };
     caller.stopAsked = &Interrupted;
     caller.finished = [&result](const ExportResult& end) { result = end; };
-    RunExport(ws, options.format->build(ws), caller);
+    RunExport(ws, options.format->build(ws, options), caller);
     // A Ctrl+C after the last entry was begun finds the export whole, and still ends as one.
     if (result.outcome == ExportOutcome::Stopped || Interrupted()) {
         printError(QStringLiteral("interrupted after %1 of %2 entries").arg(result.begun).arg(combinedList.count()));

@@ -13,23 +13,39 @@
 
 namespace {
 
-ExportFormat markdownFormat(Workspace& ws) {
-    return MarkdownExportFormat(ws);
+ExportFormat textFormat(Workspace& ws, const BatchOptions&) {
+    return TextExportFormat(ws);
 }
 
-ExportFormat pdfFormat(Workspace& ws) {
-    return PdfExportFormat(ws, [](const QString& target) { return std::make_unique<PdfListingWriter>(target); });
+ExportFormat rtfFormat(Workspace& ws, const BatchOptions&) {
+    return RtfExportFormat(ws);
+}
+
+ExportFormat wordFormat(Workspace& ws, const BatchOptions&) {
+    return WordExportFormat(ws);
 }
 
 // One line per cut cell on standard error, naming its file.
-ExportFormat excelFormat(Workspace& ws) {
+ExportFormat excelFormat(Workspace& ws, const BatchOptions&) {
     return ExcelExportFormat(ws, CutReport::PerFile);
+}
+
+ExportFormat pdfFormat(Workspace& ws, const BatchOptions& options) {
+    ListingPages::Options pages;
+    pages.pagePerFile = options.pagePerFile;
+    pages.lineNumbers = options.lineNumbers;
+    return PdfExportFormat(
+        ws, [](const QString& target) { return std::make_unique<PdfListingWriter>(target); }, pages);
+}
+
+ExportFormat markdownFormat(Workspace& ws, const BatchOptions&) {
+    return MarkdownExportFormat(ws);
 }
 
 // In the order --help names them.
 const BatchFormat Formats[] = {
-    {"text", &TextExportFormat, false}, {"rtf", &RtfExportFormat, false}, {"word", &WordExportFormat, false},
-    {"excel", &excelFormat, false},     {"pdf", &pdfFormat, true},        {"markdown", &markdownFormat, false},
+    {"text", &textFormat, false},   {"rtf", &rtfFormat, false}, {"word", &wordFormat, false},
+    {"excel", &excelFormat, false}, {"pdf", &pdfFormat, true},  {"markdown", &markdownFormat, false},
 };
 
 const BatchFormat* findFormat(const QString& name) {

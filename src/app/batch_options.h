@@ -7,10 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+struct BatchOptions;
+
 /// One format of --export.
 struct BatchFormat {
     const char* name;
-    ExportFormat (*build)(Workspace&);
+    ExportFormat (*build)(Workspace&, const BatchOptions&);
     /// Laid out on pages (PDF): needs a QGuiApplication, takes --page-per-file and --line-numbers,
     /// and its document start already opens the output.
     bool pages;

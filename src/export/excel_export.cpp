@@ -1,6 +1,5 @@
 #include "export/excel_export.h"
 
-#include "core/entry_list.h"
 #include "core/error_trap.h"
 #include "export/text_decoding.h"
 #include "platform/app_error.h"
@@ -58,8 +57,7 @@ QString CutsMessage(const std::vector<Cut>& named, qint64 count) {
 struct ExcelState {
     ExcelState(Workspace& workspace, CutReport cutReport)
         : ws(workspace), how(cutReport),
-          decoder([&workspace](int i) { return IsWholeFileUtf8(workspace.fs, workspace.combinedList.text(i)); },
-                  [this](const QString& text) { appendToContents(text); }) {}
+          decoder(workspace.fs, [this](const QString& text) { appendToContents(text); }) {}
 
     ExcelWorkbook& workbook() const {
         if (!book)
@@ -101,7 +99,6 @@ struct ExcelState {
     std::unique_ptr<ExcelApplication> app;
     ExcelWorkbook* book = nullptr;
     EntryDecoder decoder;
-    int entry = 0;
     // The entry's row: one after the last written, as an entry left out (the target) takes none.
     int row = 1;
     bool cut = false;
@@ -113,15 +110,15 @@ struct ExcelState {
 };
 
 // Once per entry, after the cell has taken what it can: at once, or kept for the end.
-void ReportCut(ExcelState& state, int i) {
+void ReportCut(ExcelState& state, const ExportEntry& entry) {
     if (!state.cut || state.cutReported)
         return;
     state.cutReported = true;
     if (state.how == CutReport::PerFile)
-        throw AppError(CutMessage(state.ws.combinedList.text(i), state.kept));
+        throw AppError(CutMessage(entry.path, state.kept));
     ++state.cutCount;
     if (static_cast<qsizetype>(state.namedCuts.size()) < NamedCuts)
-        state.namedCuts.push_back({state.ws.combinedList.text(i), state.kept});
+        state.namedCuts.push_back({entry.path, state.kept});
 }
 
 } // namespace
@@ -188,20 +185,17 @@ ExportFormat ExcelExportFormat(Workspace& ws, CutReport how) {
         if (state->ws.contentsSelected)
             trap.more([&] { state->sheet().setCell(1, 2, QStringLiteral("File Content")); });
     };
-    format.entryHeader = [state](const QString&, int i, const QString& name) {
-        state->entry = i;
+    format.entryHeader = [state](const QString&, const ExportEntry& entry) {
         state->cut = state->cutReported = false;
-        state->sheet().setCell(++state->row, 1, name);
+        state->sheet().setCell(++state->row, 1, entry.displayName);
     };
-    format.contentsChunk = [state](const QString&, int i, const QByteArray& chunk) {
-        state->entry = i;
-        state->decoder.feed(i, chunk);
-        ReportCut(*state, i);
+    format.contentsChunk = [state](const QString&, const ExportEntry& entry, const QByteArray& chunk) {
+        state->decoder.feed(entry, chunk);
+        ReportCut(*state, entry);
     };
-    format.endOfContents = [state](const QString&, int i) {
-        state->entry = i;
-        state->decoder.finish(i);
-        ReportCut(*state, i);
+    format.endOfContents = [state](const QString&, const ExportEntry& entry) {
+        state->decoder.finish(entry);
+        ReportCut(*state, entry);
     };
     format.save = [state](const QString& target) {
         Trap trap = state->trap();

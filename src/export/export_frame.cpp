@@ -88,15 +88,15 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, const ExportCaller& c
     });
     trap(L::ProgressText,
          [&] { ui.setProgressText(QStringLiteral("Processing: ") + ExtractFileName(path, ws.pathStyle)); });
-    QString displayName;
+    ExportEntry entry{i, path, QString()};
     trap(L::DisplayName, [&] {
         if (ws.pathSelected)
-            displayName = path;
+            entry.displayName = path;
         else if (ws.nameOnlySelected)
-            displayName = ExtractFileName(path, ws.pathStyle);
+            entry.displayName = ExtractFileName(path, ws.pathStyle);
     });
     if (format.entryHeader)
-        trap(L::EntryHeader, [&] { format.entryHeader(target, i, displayName); });
+        trap(L::EntryHeader, [&] { format.entryHeader(target, entry); });
     trap(L::SecondYield, [&] { ws.ui.yield(); });
     if (trap.when(L::ContentsWanted, [&] { return ws.contentsSelected; })) {
         if (!reader)
@@ -109,7 +109,7 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, const ExportCaller& c
         };
         for (bool more = read(); more;) {
             if (format.contentsChunk)
-                trap(L::ContentsChunk, [&] { format.contentsChunk(target, i, chunk); });
+                trap(L::ContentsChunk, [&] { format.contentsChunk(target, entry, chunk); });
             // A long file lets the window answer between its pieces, and a stop ends it there.
             if ((more = read())) {
                 trap(L::ReadContents, [&] { ws.ui.yield(); });
@@ -118,11 +118,11 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, const ExportCaller& c
             }
         }
         if (format.endOfContents)
-            trap(L::EndOfContents, [&] { format.endOfContents(target, i); });
+            trap(L::EndOfContents, [&] { format.endOfContents(target, entry); });
     }
     trap(L::ThirdYield, [&] { ws.ui.yield(); });
     if (format.endOfEntry)
-        trap(L::EndOfEntry, [&] { format.endOfEntry(target, i); });
+        trap(L::EndOfEntry, [&] { format.endOfEntry(target, entry); });
 }
 
 // The closing box, or the caller's word in its place.

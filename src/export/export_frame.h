@@ -2,6 +2,7 @@
 
 #include "core/path_rules.h"
 #include "core/workspace.h"
+#include "export/export_entry.h"
 
 #include <functional>
 
@@ -33,14 +34,14 @@ struct ExportFormat {
     std::function<bool()> checksBeforeDialog;
     /// Once the combined list holds entries, before the first entry.
     std::function<void(const QString& target)> documentStart;
-    /// The display name of entry `index` (1..count).
-    std::function<void(const QString& target, int index, const QString& displayName)> entryHeader;
+    /// The entry begins: its display name is written.
+    std::function<void(const QString& target, const ExportEntry& entry)> entryHeader;
     /// One piece of the entry's file contents (bytes, at most 65536; an empty file gives one empty piece).
-    std::function<void(const QString& target, int index, const QByteArray& chunk)> contentsChunk;
+    std::function<void(const QString& target, const ExportEntry& entry, const QByteArray& chunk)> contentsChunk;
     /// After the contents, only when contents are printed.
-    std::function<void(const QString& target, int index)> endOfContents;
+    std::function<void(const QString& target, const ExportEntry& entry)> endOfContents;
     /// After every entry.
-    std::function<void(const QString& target, int index)> endOfEntry;
+    std::function<void(const QString& target, const ExportEntry& entry)> endOfEntry;
     /// After the last entry.
     std::function<void(const QString& target)> save;
 };

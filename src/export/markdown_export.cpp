@@ -137,25 +137,25 @@ ExportFormat formatWith(Workspace& ws, const QString& procedure, const std::shar
     ExportFormat format;
     format.filter = QStringLiteral("Markdown Files (*.md)|*.md|");
     format.procedure = procedure;
-    format.entryHeader = [&ws, state](const QString&, int i, const QString& name) {
+    format.entryHeader = [&ws, state](const QString&, const ExportEntry& entry) {
         state->settleOwedHeading();
-        state->entry = i;
-        state->name = name;
+        state->entry = entry.index;
+        state->name = entry.displayName;
         state->path.clear();
         state->contents = EntryContents();
         if (!ws.contentsSelected) {
-            state->write(MarkdownNameLine(name).toUtf8(), i);
+            state->write(MarkdownNameLine(entry.displayName).toUtf8(), entry.index);
             return;
         }
         state->headingOwed = true;
-        state->path = ws.combinedList.text(i);
+        state->path = entry.path;
     };
-    format.contentsChunk = [&ws, state](const QString&, int i, const QByteArray& chunk) {
-        if (i == state->entry)
+    format.contentsChunk = [&ws, state](const QString&, const ExportEntry& entry, const QByteArray& chunk) {
+        if (entry.index == state->entry)
             state->contents.take(ws.fs, chunk);
     };
-    format.endOfContents = [state](const QString&, int i) {
-        if (i == state->entry)
+    format.endOfContents = [state](const QString&, const ExportEntry& entry) {
+        if (entry.index == state->entry)
             state->writeEntry();
     };
     return format;
@@ -223,21 +223,22 @@ QByteArray BuildListing(Workspace& ws) {
         const QString fileName = ExtractFileName(path, ws.pathStyle);
         ws.ui.setProgress(static_cast<double>(i) / ws.combinedList.count() * 100);
         ws.ui.setProgressText(QStringLiteral("Processing: ") + fileName);
-        format.entryHeader(QString(), i, ws.pathSelected ? path : fileName);
+        const ExportEntry entry{i, path, ws.pathSelected ? path : fileName};
+        format.entryHeader(QString(), entry);
         if (!ws.contentsSelected)
             continue;
         try {
             ChunkReader reader(ws.fs, path);
             QByteArray chunk;
             for (bool more = reader.next(chunk); more;) {
-                format.contentsChunk(QString(), i, chunk);
+                format.contentsChunk(QString(), entry, chunk);
                 if ((more = reader.next(chunk)))
                     ws.ui.yield();
             }
         } catch (const std::exception&) {
         }
         try {
-            format.endOfContents(QString(), i);
+            format.endOfContents(QString(), entry);
         } catch (const std::exception&) {
             // Contents that could not be read back are listed as far as they came.
         }

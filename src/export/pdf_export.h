@@ -6,22 +6,24 @@
 #include <functional>
 #include <memory>
 
-/// The page options of a printed listing as the settings keep them ("PrintPagePerFile",
-/// "PrintLineNumbers").
-ListingPages::Options PrintOptions(Workspace& ws);
-
 /// Makes the pages of a listing for a target (a PDF file, or the printer a dialog chose).
 using PagesMaker = std::function<std::unique_ptr<ListingPages>(const QString& target)>;
 
 /// The printed listing through the export frame: each entry's display name, then its contents
 /// decoded as the rich exports decode them, or the note of a binary file. `procedure` names the
-/// command in the error box; `makePages` makes the pages for the chosen target.
-ExportFormat ListingPagesFormat(Workspace& ws, const QString& procedure, PagesMaker makePages);
+/// command in the error box; `makePages` makes the pages for the chosen target, laid out with
+/// `options` (their title is the program's).
+ExportFormat ListingPagesFormat(Workspace& ws, const QString& procedure, PagesMaker makePages,
+                                ListingPages::Options options);
 
 /// "Export To PDF File...": a PDF file chosen in the save dialog, its pages made by `makePdf`.
-ExportFormat PdfExportFormat(Workspace& ws, PagesMaker makePdf);
-void ExportPdf(Workspace& ws, PagesMaker makePdf);
+ExportFormat PdfExportFormat(Workspace& ws, PagesMaker makePdf, ListingPages::Options options);
+void ExportPdf(Workspace& ws, PagesMaker makePdf, ListingPages::Options options);
 
-/// "Print...": `choosePrinter` shows the print dialog and names the printer (empty on cancel);
-/// `makePages` then lays the pages out on it.
-void PrintListing(Workspace& ws, std::function<QString()> choosePrinter, PagesMaker makePages);
+/// Shows the print dialog with the listing's options, which a person may change there; names the
+/// printer, or returns empty text when the dialog is cancelled.
+using PrinterChooser = std::function<QString(ListingPages::Options& options)>;
+
+/// "Print...": `choosePrinter` shows the print dialog, starting from `options`; `makePages` then
+/// lays the pages out on the printer with the options chosen.
+void PrintListing(Workspace& ws, ListingPages::Options options, PrinterChooser choosePrinter, PagesMaker makePages);

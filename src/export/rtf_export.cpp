@@ -1,6 +1,5 @@
 #include "export/rtf_export.h"
 
-#include "core/entry_list.h"
 #include "export/text_decoding.h"
 #include "platform/rich_text.h"
 
@@ -13,9 +12,7 @@ const QString CrLf = QStringLiteral("\r\n");
 // The control's content and the running position, the count of characters appended so far.
 struct RtfState {
     explicit RtfState(Workspace& ws)
-        : richText(ws.platform.richText),
-          decoder([&ws](int i) { return IsWholeFileUtf8(ws.fs, ws.combinedList.text(i)); },
-                  [this](const QString& text) { append(text, false); }) {}
+        : richText(ws.platform.richText), decoder(ws.fs, [this](const QString& text) { append(text, false); }) {}
 
     void append(const QString& piece, bool bold) {
         richText.appendText(piece);
@@ -45,13 +42,17 @@ ExportFormat RtfExportFormat(Workspace& ws) {
         state->richText.setText(QString());
         state->position = 0;
     };
-    format.entryHeader = [state](const QString&, int, const QString& name) { state->append(name + CrLf, true); };
-    format.contentsChunk = [state](const QString&, int i, const QByteArray& chunk) { state->decoder.feed(i, chunk); };
-    format.endOfContents = [state](const QString&, int i) {
-        state->decoder.finish(i);
+    format.entryHeader = [state](const QString&, const ExportEntry& entry) {
+        state->append(entry.displayName + CrLf, true);
+    };
+    format.contentsChunk = [state](const QString&, const ExportEntry& entry, const QByteArray& chunk) {
+        state->decoder.feed(entry, chunk);
+    };
+    format.endOfContents = [state](const QString&, const ExportEntry& entry) {
+        state->decoder.finish(entry);
         state->appendLineBreak();
     };
-    format.endOfEntry = [state](const QString&, int) { state->appendLineBreak(); };
+    format.endOfEntry = [state](const QString&, const ExportEntry&) { state->appendLineBreak(); };
     format.save = [state](const QString& target) { state->richText.saveRtf(target); };
     return format;
 }

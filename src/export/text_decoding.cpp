@@ -69,25 +69,25 @@ QStringList DecodeChunks(const QList<QByteArray>& chunks) {
     return texts;
 }
 
-EntryDecoder::EntryDecoder(std::function<bool(int)> wholeFileIsUtf8, ContentsDecoder::Emit output)
-    : m_wholeFileIsUtf8(std::move(wholeFileIsUtf8)), m_emit(std::move(output)) {}
+EntryDecoder::EntryDecoder(FileSystem& fs, ContentsDecoder::Emit output) : m_fs(fs), m_emit(std::move(output)) {}
 
-ContentsDecoder& EntryDecoder::decoderFor(int index) {
-    if (!m_decoder || m_index != index) {
-        m_index = index;
-        m_decoder = std::make_unique<ContentsDecoder>([this, index] { return m_wholeFileIsUtf8(index); },
-                                                      [this](const QString& text) { m_emit(text); });
+ContentsDecoder& EntryDecoder::decoderFor(const ExportEntry& entry) {
+    if (!m_decoder || m_index != entry.index) {
+        m_index = entry.index;
+        m_decoder =
+            std::make_unique<ContentsDecoder>([&fs = m_fs, path = entry.path] { return IsWholeFileUtf8(fs, path); },
+                                              [this](const QString& text) { m_emit(text); });
     }
     return *m_decoder;
 }
 
-void EntryDecoder::feed(int index, const QByteArray& chunk) {
-    decoderFor(index).feed(chunk);
+void EntryDecoder::feed(const ExportEntry& entry, const QByteArray& chunk) {
+    decoderFor(entry).feed(chunk);
 }
 
-void EntryDecoder::finish(int index) {
+void EntryDecoder::finish(const ExportEntry& entry) {
     // An entry whose file could not be read has no decoder of its own and contributes nothing.
-    if (!m_decoder || m_index != index)
+    if (!m_decoder || m_index != entry.index)
         return;
     auto decoder = std::move(m_decoder);
     decoder->finish();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/export_entry.h"
 #include "platform/utf8.h"
 
 #include <functional>
@@ -42,20 +43,20 @@ private:
     std::unique_ptr<QStringDecoder> m_decoder; // set once decided
 };
 
-/// The decoders of one export's entries, one after the other: the chunks of entry `index` are fed
-/// under that index, and a new index starts a new file.
+/// The decoders of one export's entries, one after the other: the chunks of an entry are fed under
+/// it, and a new entry starts a new file. A file whose chunks are too many to hold is read through
+/// `fs` once to tell whether all of it is UTF-8.
 class EntryDecoder {
 public:
-    /// `wholeFileIsUtf8` answers for the file of an entry when its chunks are too many to hold.
-    EntryDecoder(std::function<bool(int index)> wholeFileIsUtf8, ContentsDecoder::Emit output);
-    void feed(int index, const QByteArray& chunk);
-    /// The end of entry `index`'s contents.
-    void finish(int index);
+    EntryDecoder(FileSystem& fs, ContentsDecoder::Emit output);
+    void feed(const ExportEntry& entry, const QByteArray& chunk);
+    /// The end of the entry's contents.
+    void finish(const ExportEntry& entry);
 
 private:
-    ContentsDecoder& decoderFor(int index);
+    ContentsDecoder& decoderFor(const ExportEntry& entry);
 
-    std::function<bool(int)> m_wholeFileIsUtf8;
+    FileSystem& m_fs;
     ContentsDecoder::Emit m_emit;
     int m_index = 0;
     std::unique_ptr<ContentsDecoder> m_decoder;

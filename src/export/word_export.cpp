@@ -1,6 +1,5 @@
 #include "export/word_export.h"
 
-#include "core/entry_list.h"
 #include "core/error_trap.h"
 #include "export/text_decoding.h"
 #include "platform/app_error.h"
@@ -15,9 +14,7 @@ const QString Procedure = QStringLiteral("PushButton10_Click");
 
 struct WordState {
     explicit WordState(Workspace& workspace)
-        : ws(workspace),
-          decoder([&workspace](int i) { return IsWholeFileUtf8(workspace.fs, workspace.combinedList.text(i)); },
-                  [this](const QString& text) { document().typeText(text); }) {}
+        : ws(workspace), decoder(workspace.fs, [this](const QString& text) { document().typeText(text); }) {}
 
     WordDocument& document() const {
         if (!doc)
@@ -92,20 +89,22 @@ ExportFormat WordExportFormat(Workspace& ws) {
         trap(ExportLine::DocumentStart, [&] { state->app = state->ws.platform.office.createWord(); });
         trap.more([&] { state->doc = &state->application().addDocument(); });
     };
-    format.entryHeader = [state](const QString&, int, const QString& name) {
+    format.entryHeader = [state](const QString&, const ExportEntry& entry) {
         Trap trap = state->trap();
         trap(ExportLine::EntryHeader, [&] { state->document().setBold(true); });
-        trap.more([&] { state->document().typeText(name); });
+        trap.more([&] { state->document().typeText(entry.displayName); });
         trap.more([&] { state->document().typeParagraph(); });
         trap.more([&] { state->document().setBold(false); });
     };
-    format.contentsChunk = [state](const QString&, int i, const QByteArray& chunk) { state->decoder.feed(i, chunk); };
-    format.endOfContents = [state](const QString&, int i) {
+    format.contentsChunk = [state](const QString&, const ExportEntry& entry, const QByteArray& chunk) {
+        state->decoder.feed(entry, chunk);
+    };
+    format.endOfContents = [state](const QString&, const ExportEntry& entry) {
         Trap trap = state->trap();
-        trap(ExportLine::EndOfContents, [&] { state->decoder.finish(i); });
+        trap(ExportLine::EndOfContents, [&] { state->decoder.finish(entry); });
         trap.more([&] { state->document().typeParagraph(); });
     };
-    format.endOfEntry = [state](const QString&, int) { state->document().typeParagraph(); };
+    format.endOfEntry = [state](const QString&, const ExportEntry&) { state->document().typeParagraph(); };
     format.save = [state](const QString& target) {
         Trap trap = state->trap();
         trap(ExportLine::Save, [&] { state->document().saveAs(target); });

@@ -2,6 +2,7 @@
 
 #include "core/entry_list.h"
 #include "core/workspace.h"
+#include "platform/listing_pages.h"
 
 #include <exception>
 #include <functional>
@@ -43,7 +44,7 @@ public:
         std::function<void(int)> exitProcess;
         /// Shows the print dialog for `printer`, with the listing's page options on a tab of their
         /// own; false on cancel. Qt's print dialog when left empty.
-        std::function<bool(QPrinter& printer, bool& pagePerFile, bool& lineNumbers)> printDialog;
+        std::function<bool(QPrinter& printer, ListingPages::Options& options)> printDialog;
     };
 
     /// One control of the window as it is built: kind, name, caption, parent and place.
@@ -185,7 +186,7 @@ private:
     void rethrowLoadFailure();
     bool handleDrag(QObject* watched, QEvent* event);
     void exportingChanged();
-    bool showPrintDialog(QPrinter& printer, bool& pagePerFile, bool& lineNumbers);
+    bool showPrintDialog(QPrinter& printer, ListingPages::Options& options);
     /// True when the dragged data is a list of local files, the only thing the lists take.
     static bool offersFiles(const QMimeData* data);
 

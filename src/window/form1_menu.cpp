@@ -7,6 +7,7 @@
 #include "platform/ui.h"
 #include "window/form1.h"
 #include "window/help.h"
+#include "window/listing_settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,13 +99,11 @@ void Form1::mnuPrint_Click() {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     Workspace& ws = *m_ws;
     PrintListing(
-        ws,
-        [this, printer, &ws]() -> QString {
-            ListingPages::Options options = PrintOptions(ws);
-            if (!showPrintDialog(*printer, options.pagePerFile, options.lineNumbers))
+        ws, StoredListingOptions(ws.settings),
+        [this, printer, &ws](ListingPages::Options& options) -> QString {
+            if (!showPrintDialog(*printer, options))
                 return {};
-            ws.settings.write(Keys::PrintPagePerFile, options.pagePerFile ? QStringLiteral("1") : QStringLiteral("0"));
-            ws.settings.write(Keys::PrintLineNumbers, options.lineNumbers ? QStringLiteral("1") : QStringLiteral("0"));
+            StoreListingOptions(ws.settings, options);
             if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
                 ws.settings.write(Keys::LastPdfFile, printer->outputFileName());
             return printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
@@ -118,7 +117,7 @@ void Form1::mnuPrint_Click() {
         });
 }
 
-bool Form1::showPrintDialog(QPrinter& printer, bool& pagePerFile, bool& lineNumbers) {
+bool Form1::showPrintDialog(QPrinter& printer, ListingPages::Options& options) {
     // The file offered for printing to a file; where no printer exists the pages go there. Naming
     // a PDF file turns the printer into a PDF writer, so a printer that exists is chosen again.
     const QPrinter::OutputFormat format = printer.outputFormat();
@@ -128,13 +127,13 @@ bool Form1::showPrintDialog(QPrinter& printer, bool& pagePerFile, bool& lineNumb
     else
         printer.setOutputFormat(format);
     if (m_services.printDialog)
-        return m_services.printDialog(printer, pagePerFile, lineNumbers);
+        return m_services.printDialog(printer, options);
     auto* tab = new QWidget;
     tab->setWindowTitle(QStringLiteral("Listing"));
     auto* perFile = new QCheckBox(QStringLiteral("Start each file on a new page"), tab);
     auto* numbers = new QCheckBox(QStringLiteral("Number the lines"), tab);
-    perFile->setChecked(pagePerFile);
-    numbers->setChecked(lineNumbers);
+    perFile->setChecked(options.pagePerFile);
+    numbers->setChecked(options.lineNumbers);
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(perFile);
     layout->addWidget(numbers);
@@ -143,13 +142,16 @@ bool Form1::showPrintDialog(QPrinter& printer, bool& pagePerFile, bool& lineNumb
     dialog.setOptionTabs({tab});
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    pagePerFile = perFile->isChecked();
-    lineNumbers = numbers->isChecked();
+    options.pagePerFile = perFile->isChecked();
+    options.lineNumbers = numbers->isChecked();
     return true;
 }
 
 void Form1::mnuExportPdf_Click() {
-    ExportPdf(*m_ws, [](const QString& target) { return std::make_unique<PdfListingWriter>(target); });
+    // The listing options chosen at the last print.
+    ExportPdf(
+        *m_ws, [](const QString& target) { return std::make_unique<PdfListingWriter>(target); },
+        StoredListingOptions(m_ws->settings));
 }
 
 void Form1::mnuExportMarkdown_Click() {

@@ -30,14 +30,18 @@ struct ExportFrame : ::testing::Test {
         format.filter = QStringLiteral("RTF Files (*.rtf)|*.rtf|");
         format.procedure = QStringLiteral("PushButton5_Click");
         format.documentStart = [this](const QString& target) { steps << "start " + target; };
-        format.entryHeader = [this](const QString&, int i, const QString& name) {
-            steps << QStringLiteral("header %1 %2").arg(i).arg(name);
+        format.entryHeader = [this](const QString&, const ExportEntry& e) {
+            steps << QStringLiteral("header %1 %2").arg(e.index).arg(e.displayName);
         };
-        format.contentsChunk = [this](const QString&, int i, const QByteArray& chunk) {
-            steps << QStringLiteral("chunk %1 %2").arg(i).arg(QString::fromLatin1(chunk));
+        format.contentsChunk = [this](const QString&, const ExportEntry& e, const QByteArray& chunk) {
+            steps << QStringLiteral("chunk %1 %2").arg(e.index).arg(QString::fromLatin1(chunk));
         };
-        format.endOfContents = [this](const QString&, int i) { steps << QStringLiteral("end contents %1").arg(i); };
-        format.endOfEntry = [this](const QString&, int i) { steps << QStringLiteral("end entry %1").arg(i); };
+        format.endOfContents = [this](const QString&, const ExportEntry& e) {
+            steps << QStringLiteral("end contents %1").arg(e.index);
+        };
+        format.endOfEntry = [this](const QString&, const ExportEntry& e) {
+            steps << QStringLiteral("end entry %1").arg(e.index);
+        };
         format.save = [this](const QString& target) { steps << "save " + target; };
         return format;
     }

@@ -64,10 +64,11 @@ TEST(RtfExport, EveryNameIsMadeBoldWhereItStandsPastTwoBillionCharacters) {
     std::vector<CountingRichText::Format> expected;
     qint64 at = 0;
     for (int i = 1; i <= entries; ++i) {
-        format.entryHeader(target, i, name);
-        format.contentsChunk(target, i, "abc");
-        format.endOfContents(target, i);
-        format.endOfEntry(target, i);
+        const ExportEntry entry{i, QString(), name};
+        format.entryHeader(target, entry);
+        format.contentsChunk(target, entry, "abc");
+        format.endOfContents(target, entry);
+        format.endOfEntry(target, entry);
         expected.push_back({at, name.size() + 2, true});
         expected.push_back({at + name.size() + 2, 3, false});
         at += name.size() + 2 + 3 + 2 + 2;

@@ -26,7 +26,7 @@ struct WindowFixture {
     double random = 0.5; // never the visit (which needs a draw of 7)
     QList<int> exits;    // the process ends recorded instead of ending the tests
     /// Answers the print dialog; the window's own dialog when left empty.
-    std::function<bool(QPrinter&, bool&, bool&)> printDialog;
+    std::function<bool(QPrinter&, ListingPages::Options&)> printDialog;
     std::unique_ptr<Form1> form;
 
     QString programFolder() const { return dir.path(); }

@@ -123,15 +123,15 @@ TEST_F(MenuBar, PrintLaysThePagesOutWithTheOptionsOfItsDialog) {
     put(QStringLiteral("b.txt"), "beta\n");
     const QString out = fx.dir.filePath(QStringLiteral("printed.pdf"));
     int dialogs = 0;
-    fx.printDialog = [&](QPrinter& printer, bool& perFile, bool& numbers) {
+    fx.printDialog = [&](QPrinter& printer, ListingPages::Options& options) {
         ++dialogs;
-        EXPECT_FALSE(perFile); // the stored defaults
-        EXPECT_FALSE(numbers);
+        EXPECT_FALSE(options.pagePerFile); // the stored defaults
+        EXPECT_FALSE(options.lineNumbers);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(out);
         printer.setPageSize(QPageSize(QPageSize::Letter));
         printer.setPageOrientation(QPageLayout::Landscape);
-        perFile = true;
+        options.pagePerFile = true;
         return true;
     };
     WriteTestFile(out, "OLD"); // an earlier print to the same file, replaced as an export replaces it

@@ -65,7 +65,7 @@ struct PrintToFile : ::testing::Test {
     };
     Offer offered(WindowFixture& fx) {
         offer = {};
-        fx.printDialog = [this](QPrinter& printer, bool&, bool&) {
+        fx.printDialog = [this](QPrinter& printer, ListingPages::Options&) {
             offer = {printer.outputFileName(), printer.outputFormat()};
             return false;
         };
@@ -146,7 +146,7 @@ TEST_F(PrintToFile, TheFileChosenIsOfferedNextTime) {
     QDir().mkpath(at(QStringLiteral("reports")));
     const QString chosen = at(QStringLiteral("reports/june.pdf"));
     WindowFixture fx;
-    fx.printDialog = [&](QPrinter& printer, bool&, bool&) {
+    fx.printDialog = [&](QPrinter& printer, ListingPages::Options&) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(chosen);
         return true;
