@@ -3,8 +3,8 @@
 #include "platform/ui.h"
 
 Workspace::Workspace(Platform p, EntryList& files, EntryList& folders, EntryList& combined)
-    : platform(p), ui(p.ui), settings(p.settings), fs(p.fs), fileList(files), folderList(folders),
-      combinedList(combined), supportAddress(Defaults::SupportAddress) {}
+    : ui(p.ui), settings(p.settings), fs(p.fs), shell(p.shell), office(p.office), richText(p.richText), fileList(files),
+      folderList(folders), combinedList(combined), supportAddress(Defaults::SupportAddress) {}
 
 bool Workspace::busy() const {
     return ui.pointer() == Ui::Hourglass;

@@ -39,10 +39,13 @@ public:
     Workspace(Workspace&&) = delete;
     Workspace& operator=(Workspace&&) = delete;
 
-    Platform platform;
+    // The platform objects, each reached by this one name.
     Ui& ui;
     SettingsStore& settings;
     FileSystem& fs;
+    Shell& shell;
+    Office& office;
+    RichText& richText;
 
     EntryList& fileList;     // ListView1
     EntryList& folderList;   // ListView3

@@ -126,7 +126,7 @@ void ReportCut(ExcelState& state, const ExportEntry& entry) {
 bool IsExcelInstalled(Workspace& ws) {
     bool failed = false;
     try {
-        failed = ws.platform.office.createExcel() == nullptr; // released at once, never quit
+        failed = ws.office.createExcel() == nullptr; // released at once, never quit
     } catch (const std::exception&) {
         failed = true;
     }
@@ -147,7 +147,7 @@ bool IsExcelInstalled(Workspace& ws) {
 
 bool IsExcelRunning(Workspace& ws) {
     try {
-        return ws.platform.office.isExcelRunning();
+        return ws.office.isExcelRunning();
     } catch (const std::exception&) {
         return false;
     }
@@ -179,7 +179,7 @@ ExportFormat ExcelExportFormat(Workspace& ws, CutReport how) {
         state->namedCuts.clear();
         state->row = 1;
         Trap trap = state->trap();
-        trap(ExportLine::DocumentStart, [&] { state->app = state->ws.platform.office.createExcel(); });
+        trap(ExportLine::DocumentStart, [&] { state->app = state->ws.office.createExcel(); });
         trap.more([&] { state->book = &state->application().addWorkbook(); });
         trap.more([&] { state->sheet().setCell(1, 1, QStringLiteral("File Name")); });
         if (state->ws.contentsSelected)

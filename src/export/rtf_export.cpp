@@ -12,7 +12,7 @@ const QString CrLf = QStringLiteral("\r\n");
 // The control's content and the running position, the count of characters appended so far.
 struct RtfState {
     explicit RtfState(Workspace& ws)
-        : richText(ws.platform.richText), decoder(ws.fs, [this](const QString& text) { append(text, false); }) {}
+        : richText(ws.richText), decoder(ws.fs, [this](const QString& text) { append(text, false); }) {}
 
     void append(const QString& piece, bool bold) {
         richText.appendText(piece);

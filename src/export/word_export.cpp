@@ -40,7 +40,7 @@ struct WordState {
 bool IsWordInstalled(Workspace& ws) {
     bool failed = false;
     try {
-        failed = ws.platform.office.createWord() == nullptr; // released at once, never quit
+        failed = ws.office.createWord() == nullptr; // released at once, never quit
     } catch (const std::exception&) {
         failed = true;
     }
@@ -61,7 +61,7 @@ bool IsWordInstalled(Workspace& ws) {
 
 bool IsWordRunning(Workspace& ws) {
     try {
-        return ws.platform.office.isWordRunning();
+        return ws.office.isWordRunning();
     } catch (const std::exception&) {
         return false;
     }
@@ -86,7 +86,7 @@ ExportFormat WordExportFormat(Workspace& ws) {
     format.checksBeforeDialog = [&ws] { return IsWordInstalled(ws) && !WarnWordRunning(ws); };
     format.documentStart = [state](const QString&) {
         Trap trap = state->trap();
-        trap(ExportLine::DocumentStart, [&] { state->app = state->ws.platform.office.createWord(); });
+        trap(ExportLine::DocumentStart, [&] { state->app = state->ws.office.createWord(); });
         trap.more([&] { state->doc = &state->application().addDocument(); });
     };
     format.entryHeader = [state](const QString&, const ExportEntry& entry) {

@@ -123,7 +123,7 @@ void LoadSampleFiles(Workspace& ws, EntryList& list) {
     if (answer != Ui::Answer::Yes)
         return;
     try {
-        ws.platform.shell.openFolder(samplesFolder(ws) + ws.separator());
+        ws.shell.openFolder(samplesFolder(ws) + ws.separator());
     } catch (const NoFileManager&) {
         ws.ui.messageBox(NoFileManagerText.arg(samplesFolder(ws)), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
     }

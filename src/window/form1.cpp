@@ -113,7 +113,7 @@ Form1::Form1(Services services, QWidget* parent)
         RebuildCombinedList(*m_ws);
     };
     m_ws->exportingChanged = [this] { exportingChanged(); };
-    m_ws->supportAddress = ReadSetting(m_services.settings, Keys::SupportAddress);
+    m_ws->supportAddress = ReadSetting(m_ws->settings, Keys::SupportAddress);
     connectHandlers();
 }
 

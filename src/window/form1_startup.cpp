@@ -161,7 +161,7 @@ void Form1::LoadHandPointer() {
 void Form1::OpenWebSiteAtRandom() {
     const int drawn = static_cast<int>(std::floor(m_services.random() * 100)) + 1;
     if (drawn == 7)
-        m_ws->platform.shell.openUrl(ReadSetting(m_ws->settings, Keys::WebSite));
+        m_ws->shell.openUrl(ReadSetting(m_ws->settings, Keys::WebSite));
 }
 
 void Form1::SetUpColumns() {
