@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+using namespace quillory;
+
 /// The Ui of the benchmark programs: no person, every question answered Yes, the save dialog
 /// answered with `target`, unexpected boxes printed. Yields turn the real event loop at most every
 /// 5 ms, as the window's Ui does, unless `processEvents` is off.

@@ -8,6 +8,8 @@
 #include "platform/posix_file_system.h"
 #include "window/form1.h"
 
+using namespace quillory;
+
 /// The real window on the real file system and writers, driven by a BenchUi, its settings held in
 /// memory; loaded as at start-up.
 struct BenchWindow {

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+using namespace quillory;
+
 namespace {
 
 // The peak resident size of this process so far, in MiB, from /proc.

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QTreeView>
 
+using namespace quillory;
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

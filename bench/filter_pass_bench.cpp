@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QTreeView>
 
+using namespace quillory;
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

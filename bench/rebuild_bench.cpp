@@ -20,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+using namespace quillory;
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) {

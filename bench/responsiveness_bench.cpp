@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+using namespace quillory;
+
 namespace {
 
 struct GapMeter {

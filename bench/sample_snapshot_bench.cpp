@@ -20,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+using namespace quillory;
+
 namespace {
 
 double median(std::vector<double> v) {

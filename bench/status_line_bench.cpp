@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+using namespace quillory;
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -33,6 +33,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+namespace quillory {
+
 namespace {
 
 const char* const Version = QUILLORY_VERSION;
@@ -309,3 +311,5 @@ int RunBatch(int argc, char* argv[]) {
         ui.reportFailure(output + QStringLiteral(" exists; add --overwrite to replace it"));
     return ui.failed() ? 1 : 0;
 }
+
+} // namespace quillory

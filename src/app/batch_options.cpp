@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace quillory {
+
 namespace {
 
 ExportFormat textFormat(Workspace& ws, const BatchOptions&) {
@@ -339,3 +341,5 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
                        QStringLiteral(" only");
     return {};
 }
+
+} // namespace quillory

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quillory {
+
 struct BatchOptions;
 
 /// One format of --export.
@@ -51,3 +53,5 @@ bool IsBatchOption(const char* arg);
 QString BatchSynopsis();
 /// The --help text: the usage, what the batch mode does, a line per option and the exit status.
 QString BatchHelp();
+
+} // namespace quillory

@@ -9,6 +9,8 @@
 
 #include <QSocketNotifier>
 
+namespace quillory {
+
 namespace {
 
 // A signal handler can reach only globals; these are its whole state.
@@ -96,3 +98,5 @@ void WatchInterrupt() {
 bool Interrupted() {
     return InterruptSeen != 0;
 }
+
+} // namespace quillory

@@ -5,6 +5,8 @@
 
 class QSocketNotifier;
 
+namespace quillory {
+
 /// Turns SIGTERM, SIGINT and SIGHUP into a close request, as the window's close button makes one,
 /// so a logout or a Ctrl+C stores what a normal close stores. The handler only writes a byte to a
 /// pipe; the event loop reads it. A second signal ends the program at once, removing the new file
@@ -29,3 +31,5 @@ private:
 /// between entries and between the pieces of a long one; a second one ends the program at once.
 void WatchInterrupt();
 bool Interrupted();
+
+} // namespace quillory

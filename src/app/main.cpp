@@ -19,6 +19,8 @@
 
 #include <QApplication>
 
+using namespace quillory;
+
 namespace {
 
 // Qt's PDF engine compresses every finished page through two freshly allocated 16 MiB buffers.

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quillory {
+
 namespace {
 
 QByteArray folderOf(const QByteArray& path) {
@@ -55,3 +57,5 @@ int OutputProblem(const QByteArray& path) {
     }
     return ELOOP;
 }
+
+} // namespace quillory

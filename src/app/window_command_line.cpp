@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+namespace quillory {
+
 namespace {
 
 struct QtOption {
@@ -113,3 +115,5 @@ bool WindowCommandLine::displayMissing() const {
             return false;
     return true;
 }
+
+} // namespace quillory

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quillory {
+
 /// The window program's command line: `quillory [QT-OPTION]... [ITEM]... [-- ITEM...]`, read
 /// before any window code runs. Qt reads its own options (-platform, -style, ...) before "--" only,
 /// so any name after it is an ITEM.
@@ -34,3 +36,5 @@ private:
     QString m_platform;          // named by -platform
     bool m_displayNamed = false; // by -display, for the X11 platform
 };
+
+} // namespace quillory

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace quillory {
+
 EntryList::EntryList(QStringList headers, QObject* parent)
     : QAbstractTableModel(parent), m_headers(std::move(headers)), m_selection(this) {}
 
@@ -143,3 +145,5 @@ QVariant EntryList::headerData(int section, Qt::Orientation orientation, int rol
         return m_headers.at(section);
     return {};
 }
+
+} // namespace quillory

@@ -6,6 +6,8 @@
 #include <QItemSelectionModel>
 #include <QStringList>
 
+namespace quillory {
+
 /// One of the window's lists: entries of one text each (a full path), duplicates kept, in the
 /// order of adding, positions counted from 1. It is the model the list views show, and it owns
 /// the selection so that commands can read the selected entry without a view.
@@ -47,3 +49,5 @@ private:
     QStringList m_headers;
     QItemSelectionModel m_selection;
 };
+
+} // namespace quillory

@@ -2,6 +2,8 @@
 
 #include "platform/ui.h"
 
+namespace quillory {
+
 namespace {
 const QString BuildDate = QStringLiteral("2021/08/31");
 }
@@ -22,3 +24,5 @@ void ErrorBox::show(const QString& location, int line, const QString& descriptio
 void ShowApplicationError(const ErrorBox& box, const QString& location, int line, const QString& description) {
     box.show(location, line, description);
 }
+
+} // namespace quillory

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 class Ui;
 
 /// Location texts of the error box: "in " + project + build date + "." + object + "." + procedure + " ".
@@ -23,3 +25,5 @@ struct ErrorBox {
 };
 
 void ShowApplicationError(const ErrorBox& box, const QString& location, int line, const QString& description);
+
+} // namespace quillory

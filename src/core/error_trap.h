@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 /// The statement-numbered trap of a procedure. Each statement runs on its own: a failure shows the
 /// error box with the procedure's location and the last number reached, and the procedure goes on
 /// with its next statement. A numbered condition that fails counts as met.
@@ -63,3 +65,5 @@ private:
     QString m_location;
     int m_line = 0;
 };
+
+} // namespace quillory

@@ -1,5 +1,7 @@
 #include "core/path_rules.h"
 
+namespace quillory {
+
 QString CleanPath(const QString& path, PathStyle style) {
     const QChar sep = Separator(style);
     const QString doubled = QString(2, sep);
@@ -26,3 +28,5 @@ QString GetExtension(const QString& path) {
 QString ExtractFileName(const QString& path, PathStyle style) {
     return path.mid(path.lastIndexOf(Separator(style)) + 1);
 }
+
+} // namespace quillory

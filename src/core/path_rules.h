@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QString>
 
+namespace quillory {
+
 /// How paths are written: the native POSIX form, or the Windows form with drive letters and
 /// backslashes, whose rules (network paths, MAX_PATH, windows-1252 names) the tests exercise too.
 enum class PathStyle { Posix, Windows };
@@ -22,3 +24,5 @@ QString GetExtension(const QString& path);
 
 /// The text after the last separator: the file name of a full path.
 QString ExtractFileName(const QString& path, PathStyle style);
+
+} // namespace quillory

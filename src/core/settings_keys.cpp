@@ -2,6 +2,8 @@
 
 #include "platform/settings_store.h"
 
+namespace quillory {
+
 const std::vector<SettingDefault>& SettingDefaults() {
     static const std::vector<SettingDefault> table = {
         {Keys::Option, QStringLiteral("2")},
@@ -32,3 +34,5 @@ QString DefaultFor(const QString& key) {
 QString ReadSetting(SettingsStore& settings, const QString& key) {
     return settings.read(key, DefaultFor(key));
 }
+
+} // namespace quillory

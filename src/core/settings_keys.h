@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 class SettingsStore;
 
 /// The keys of the settings store, section "Quillory".
@@ -45,3 +47,5 @@ QString DefaultFor(const QString& key);
 
 /// The stored value of `key`, or its default.
 QString ReadSetting(SettingsStore& settings, const QString& key);
+
+} // namespace quillory

@@ -1,5 +1,7 @@
 #include "core/walk_queue.h"
 
+namespace quillory {
+
 namespace {
 // Clears the walking flag however the walk ends, so a failure can never block later rebuilds.
 struct WalkFlag {
@@ -43,3 +45,5 @@ void WalkQueue::drain() {
         next();
     }
 }
+
+} // namespace quillory

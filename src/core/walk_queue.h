@@ -3,6 +3,8 @@
 #include <deque>
 #include <functional>
 
+namespace quillory {
+
 /// The guard of the combined list. A rebuild, a filter pass or an export walks the list while
 /// yielding, so another command can be clicked in the middle of it; the queue makes that command
 /// wait until the walk ends, and runs waiting work in the order it was asked for.
@@ -27,3 +29,5 @@ private:
     // An empty function stands for a rebuild, which reads the lists as they are when it runs.
     std::deque<std::function<void()>> m_waiting;
 };
+
+} // namespace quillory

@@ -2,6 +2,8 @@
 
 #include "platform/ui.h"
 
+namespace quillory {
+
 Workspace::Workspace(Platform p, EntryList& files, EntryList& folders, EntryList& combined)
     : ui(p.ui), settings(p.settings), fs(p.fs), shell(p.shell), office(p.office), richText(p.richText), fileList(files),
       folderList(folders), combinedList(combined), supportAddress(Defaults::SupportAddress) {}
@@ -21,3 +23,5 @@ ErrorBox Workspace::errorBox() const {
 ErrorBox Workspace::walkerErrorBox() const {
     return ErrorBox{ui, appTitle, supportAddress};
 }
+
+} // namespace quillory

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 class Ui;
 class SettingsStore;
 class FileSystem;
@@ -109,3 +111,5 @@ public:
 private:
     WalkQueue m_walks{rebuild};
 };
+
+} // namespace quillory

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace quillory {
+
 namespace {
 
 const QString Procedure = QStringLiteral("PushButton1_Click");
@@ -225,3 +227,5 @@ ExportFormat ExcelExportFormat(Workspace& ws, CutReport how) {
 void ExportExcel(Workspace& ws) {
     RunExport(ws, ExcelExportFormat(ws));
 }
+
+} // namespace quillory

@@ -2,6 +2,8 @@
 
 #include "export/export_frame.h"
 
+namespace quillory {
+
 /// True when a spreadsheet application can be started; otherwise shows the five-paragraph message.
 bool IsExcelInstalled(Workspace& ws);
 /// True when a spreadsheet application is already running; never fails.
@@ -27,3 +29,5 @@ ExportFormat ExcelExportFormat(Workspace& ws);
 
 /// "Export To Excel File".
 void ExportExcel(Workspace& ws);
+
+} // namespace quillory

@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+namespace quillory {
+
 namespace L = ExportLine;
 
 namespace {
@@ -239,3 +241,5 @@ bool FileExists(Workspace& ws, const QString& path) {
         return false; // any failure to read the time counts as a missing file
     }
 }
+
+} // namespace quillory

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quillory {
+
 // The export subsystem: the frame all four exporters share (this header), the file contents reader
 // and writer (file_contents.h) and the exporters themselves (text_export.h, ...).
 
@@ -117,3 +119,5 @@ void RunExport(Workspace& ws, ExportFormat format, ExportCaller caller = {});
 
 /// True when the last-modified time of the path can be read (files and folders); never fails.
 bool FileExists(Workspace& ws, const QString& path);
+
+} // namespace quillory

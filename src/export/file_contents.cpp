@@ -2,6 +2,8 @@
 
 #include "platform/file_system.h"
 
+namespace quillory {
+
 ChunkReader::ChunkReader(FileSystem& fs, const QString& path) : m_stream(fs.openRead(path)) {}
 
 ChunkReader::~ChunkReader() = default;
@@ -37,3 +39,5 @@ void WriteTextToFile(FileSystem& fs, const QByteArray& text, const QString& path
 void FinishTextFile(FileSystem& fs, const QString& path) {
     fs.finishWriting(path);
 }
+
+} // namespace quillory

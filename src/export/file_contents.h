@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+namespace quillory {
+
 /// The largest piece a file's contents are read in.
 constexpr qint64 ChunkSize = 65536;
 
@@ -40,3 +42,5 @@ void WriteTextToFile(FileSystem& fs, const QByteArray& text, const QString& path
 
 /// Ends the writes to `path`; throws when closing the file fails.
 void FinishTextFile(FileSystem& fs, const QString& path);
+
+} // namespace quillory

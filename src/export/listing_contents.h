@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+namespace quillory {
+
 // What the printed and Markdown listings share about a file's contents: when a file counts as
 // binary, and the note listed in place of its bytes.
 
@@ -15,3 +17,5 @@ bool LooksBinary(QByteArrayView firstBytes);
 
 /// The note listed in place of a binary file's bytes: "(binary file, N bytes)", N in plain digits.
 QString BinaryFileNote(qint64 size);
+
+} // namespace quillory

@@ -14,6 +14,8 @@
 #include <optional>
 #include <utility>
 
+namespace quillory {
+
 namespace {
 
 // One entry's contents as the frame reads them: put aside, and looked at on the way for what the
@@ -283,3 +285,5 @@ void CopyListing(Workspace& ws, ListingClipboard clipboard) {
         trap(120, [&] { ws.leaveBusyState(othersBusy); });
     });
 }
+
+} // namespace quillory

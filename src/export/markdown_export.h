@@ -2,6 +2,8 @@
 
 #include "export/export_frame.h"
 
+namespace quillory {
+
 /// The Markdown listing (UTF-8): each entry a level-2 heading with its display name and its
 /// contents in a code block that no line of the contents can close (fenced, with a language word
 /// from the file's extension, see CodeFence); a binary file's note instead of its bytes; names only
@@ -33,3 +35,5 @@ struct ListingClipboard {
 /// the progress an export shows, the Markdown listing under the window's options, built once as
 /// UTF-8 and handed to `clipboard`. Files that cannot be read are listed with empty contents.
 void CopyListing(Workspace& ws, ListingClipboard clipboard);
+
+} // namespace quillory

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+namespace quillory {
+
 namespace {
 
 bool IsAsciiLetterOrDigit(char16_t c) {
@@ -363,3 +365,5 @@ QString MarkdownNoteEntry(const QString& displayName, const QString& note) {
 QString MarkdownNameLine(const QString& displayName) {
     return MarkdownListItem(displayName) + u'\n';
 }
+
+} // namespace quillory

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace quillory {
+
 // The pieces of a Markdown listing (UTF-8). Entries with contents are a level-2 heading naming the
 // file followed by a fenced code block:
 //
@@ -123,3 +125,5 @@ QString MarkdownNoteEntry(const QString& displayName, const QString& note);
 
 /// One line of a names-only listing: the list item and its line break.
 QString MarkdownNameLine(const QString& displayName);
+
+} // namespace quillory

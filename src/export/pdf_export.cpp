@@ -3,6 +3,8 @@
 #include "export/listing_contents.h"
 #include "export/text_decoding.h"
 
+namespace quillory {
+
 namespace {
 
 // The pages and what one entry's contents have shown so far.
@@ -90,3 +92,5 @@ void PrintListing(Workspace& ws, ListingPages::Options options, PrinterChooser c
     format.chooseTarget = [chosen, choosePrinter = std::move(choosePrinter)] { return choosePrinter(*chosen); };
     RunExport(ws, std::move(format));
 }
+
+} // namespace quillory

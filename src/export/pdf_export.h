@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace quillory {
+
 /// Makes the pages of a listing for a target (a PDF file, or the printer a dialog chose).
 using PagesMaker = std::function<std::unique_ptr<ListingPages>(const QString& target)>;
 
@@ -27,3 +29,5 @@ using PrinterChooser = std::function<QString(ListingPages::Options& options)>;
 /// "Print...": `choosePrinter` shows the print dialog, starting from `options`; `makePages` then
 /// lays the pages out on the printer with the options chosen.
 void PrintListing(Workspace& ws, ListingPages::Options options, PrinterChooser choosePrinter, PagesMaker makePages);
+
+} // namespace quillory

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace quillory {
+
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -60,3 +62,5 @@ ExportFormat RtfExportFormat(Workspace& ws) {
 void ExportRtf(Workspace& ws) {
     RunExport(ws, RtfExportFormat(ws));
 }
+
+} // namespace quillory

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace quillory {
+
 bool IsWholeFileUtf8(FileSystem& fs, const QString& path) {
     ChunkReader reader(fs, path);
     Utf8Validator validator;
@@ -92,3 +94,5 @@ void EntryDecoder::finish(const ExportEntry& entry) {
     auto decoder = std::move(m_decoder);
     decoder->finish();
 }
+
+} // namespace quillory

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringDecoder>
 
+namespace quillory {
+
 class FileSystem;
 
 /// Whether a whole file is UTF-8, read in chunks; throws AppError when it cannot be read.
@@ -64,3 +66,5 @@ private:
 
 /// A whole chunk list decoded at once (see ContentsDecoder).
 QStringList DecodeChunks(const QList<QByteArray>& chunks);
+
+} // namespace quillory

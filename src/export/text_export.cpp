@@ -3,6 +3,8 @@
 #include "export/file_contents.h"
 #include "platform/file_names.h"
 
+namespace quillory {
+
 namespace {
 const QByteArray CrLf = QByteArrayLiteral("\r\n");
 }
@@ -34,3 +36,5 @@ ExportFormat TextExportFormat(Workspace& ws) {
 void ExportText(Workspace& ws) {
     RunExport(ws, TextExportFormat(ws));
 }
+
+} // namespace quillory

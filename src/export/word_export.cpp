@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace quillory {
+
 namespace {
 
 const QString Procedure = QStringLiteral("PushButton10_Click");
@@ -120,3 +122,5 @@ ExportFormat WordExportFormat(Workspace& ws) {
 void ExportWord(Workspace& ws) {
     RunExport(ws, WordExportFormat(ws));
 }
+
+} // namespace quillory

@@ -2,6 +2,8 @@
 
 #include "export/export_frame.h"
 
+namespace quillory {
+
 /// True when a word processor can be started; otherwise shows the five-paragraph message.
 bool IsWordInstalled(Workspace& ws);
 /// True when a word processor is already running; never fails.
@@ -15,3 +17,5 @@ ExportFormat WordExportFormat(Workspace& ws);
 
 /// "Export To MS Word File".
 void ExportWord(Workspace& ws);
+
+} // namespace quillory

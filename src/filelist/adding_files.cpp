@@ -11,6 +11,8 @@
 
 #include <exception>
 
+namespace quillory {
+
 namespace {
 
 const QString AddFilesTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
@@ -134,3 +136,5 @@ void DropOntoFileList(Workspace& ws, const QStringList& paths) {
     // One walk, as for "Add All File(s) In Folder": no rebuild inside the walk of a dropped tree.
     ws.walkCombinedList([&ws, paths] { dropPaths(ws, paths); });
 }
+
+} // namespace quillory

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quillory {
+
 class Workspace;
 
 /// "Add File(s)": the open-file dialog with multiple selection; the chosen files are appended to the
@@ -18,3 +20,5 @@ void AddAllFilesInFolder(Workspace& ws);
 /// skipping rules, any other path is appended as dropped; one rebuild after the last. A path that
 /// cannot be examined is left out and the others are still handled.
 void DropOntoFileList(Workspace& ws, const QStringList& paths);
+
+} // namespace quillory

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace quillory {
+
 namespace {
 
 constexpr int DeleteKey = 46;
@@ -83,3 +85,5 @@ void ClearFileList(Workspace& ws) {
         trap(102, [&] { ws.fileList.clear(); });
     trap(104, [&] { CorrelateListviewsWrapper(ws); });
 }
+
+} // namespace quillory

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 class EntryList;
 class Workspace;
 
@@ -28,3 +30,5 @@ void RemoveSelectedFileOnKey(Workspace& ws, int keyCode);
 
 /// "Clear List" under the file list: empties it unless the window is busy, then rebuilds in every case.
 void ClearFileList(Workspace& ws);
+
+} // namespace quillory

@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QStringDecoder>
 
+namespace quillory {
+
 namespace {
 
 const QString OpenSamplesQuestion =
@@ -128,3 +130,5 @@ void LoadSampleFiles(Workspace& ws, EntryList& list) {
         ws.ui.messageBox(NoFileManagerText.arg(samplesFolder(ws)), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
     }
 }
+
+} // namespace quillory

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 class Ui;
 class Workspace;
 class EntryList;
@@ -25,3 +27,5 @@ QString ScrambleText(Ui& ui, const QString& text, const QString& key);
 
 /// The inverse of ScrambleText with the same key.
 QString UnscrambleText(Ui& ui, const QString& text, const QString& key);
+
+} // namespace quillory

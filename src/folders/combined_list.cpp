@@ -10,6 +10,8 @@
 
 #include <QSet>
 
+namespace quillory {
+
 namespace {
 constexpr int HiddenArchiveOnly = 34;
 
@@ -90,3 +92,5 @@ void RebuildCombinedList(Workspace& ws) {
     trap(158, [&] { ws.leaveBusyState(othersBusy); });
     ws.tellCombinedListChanged();
 }
+
+} // namespace quillory

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace quillory {
+
 class Workspace;
 
 /// Rebuilds the combined list: the file list's entries, then the matching files under the folder
@@ -8,3 +10,5 @@ void CorrelateListviewsWrapper(Workspace& ws);
 
 /// The rebuild itself; the workspace runs it when no other walk holds the combined list.
 void RebuildCombinedList(Workspace& ws);
+
+} // namespace quillory

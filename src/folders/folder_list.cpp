@@ -9,6 +9,8 @@
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 
+namespace quillory {
+
 namespace {
 
 Trap commandTrap(Workspace& ws, const char* procedure) {
@@ -114,3 +116,5 @@ void RestoreFolderList(Workspace& ws) {
     // Only a text edited by hand holds an empty piece; it stands for no folder.
     ws.folderList.appendMany(ReadSetting(ws.settings, Keys::ListView3).split(u';', Qt::SkipEmptyParts));
 }
+
+} // namespace quillory

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace quillory {
+
 class Workspace;
 
 // The folder list commands (ListView3 and the buttons under it). Each ends with a rebuild of the
@@ -20,3 +22,5 @@ void DropOnFolderList(Workspace& ws, const QStringList& paths);
 /// Refills the folder list from the form stored at closing (each entry followed by ";"), entries
 /// as they were, repeats and folders gone since included. Rebuilds nothing.
 void RestoreFolderList(Workspace& ws);
+
+} // namespace quillory

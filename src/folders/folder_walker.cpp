@@ -9,6 +9,8 @@
 #include <optional>
 #include <unordered_set>
 
+namespace quillory {
+
 namespace {
 
 constexpr int SystemHiddenFolder = 22;       // directory, system, hidden
@@ -188,3 +190,5 @@ bool IsFolder(Workspace& ws, const QString& path) {
         return false;
     }
 }
+
+} // namespace quillory

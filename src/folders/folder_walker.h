@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quillory {
+
 class FileSystem;
 
 /// The start folder of the chooser being shown; kept until the next call.
@@ -34,3 +36,5 @@ bool HasBadNameChars(const QString& name, PathStyle style);
 
 /// True when the path names an existing folder; never fails.
 bool IsFolder(Workspace& ws, const QString& path);
+
+} // namespace quillory

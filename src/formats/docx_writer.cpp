@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace quillory {
+
 namespace {
 
 const char ContentTypes[] =
@@ -175,3 +177,5 @@ void DocxDocument::save(const QString& path) {
     package.addDeflatedPart("word/document.xml", std::move(blocks), size, crc);
     package.close();
 }
+
+} // namespace quillory

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quillory {
+
 /// A word-processor document typed from the start, kept as its WordprocessingML body, and saved
 /// as a .docx package. Paragraphs hold runs of text that are bold or not.
 class DocxDocument {
@@ -50,3 +52,5 @@ private:
 /// Appends `text` to `out` as UTF-8 escaped for an XML text node; characters XML 1.0 cannot hold,
 /// other control characters and lone surrogates become U+FFFD. Tabs, CR and LF are kept.
 void AppendXmlText(QByteArray& out, const char16_t* text, qsizetype length);
+
+} // namespace quillory

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace quillory {
+
 namespace {
 
 // A document or book used after its close, as the automation server reports it.
@@ -116,3 +118,5 @@ std::unique_ptr<WordApplication> OfficeStandIn::createWord() {
 std::unique_ptr<ExcelApplication> OfficeStandIn::createExcel() {
     return std::make_unique<StandInExcel>();
 }
+
+} // namespace quillory

@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace quillory {
+
 /// Writes eight UTF-16 units to `out` as one byte each when every one is printable ASCII (space to
 /// "~") other than the `special` characters, and returns true; writes nothing and returns false
 /// otherwise, and always where the processor lacks SSE2 (every x86-64 has it). The document
@@ -23,3 +25,5 @@ template <class... Special> bool CopyEightPlain(const char16_t* s, char* out, Sp
     return false;
 #endif
 }
+
+} // namespace quillory

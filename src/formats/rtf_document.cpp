@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstring>
 
+namespace quillory {
+
 namespace {
 
 // Arial 9 pt (half-points), the control's own font. Every character beyond ASCII goes out as
@@ -179,3 +181,5 @@ void RtfDocument::saveRtf(const QString& path) {
     writeRtf(sink);
     file.close();
 }
+
+} // namespace quillory

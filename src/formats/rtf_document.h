@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 
+namespace quillory {
+
 class OutputFile;
 
 /// The rich-text control's stand-in: text with bold runs, saved by our own RTF writer.
@@ -36,3 +38,5 @@ private:
     qsizetype m_selStart = 0;
     qsizetype m_selLength = 0;
 };
+
+} // namespace quillory

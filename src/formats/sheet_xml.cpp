@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace quillory {
+
 namespace {
 
 // The width of a column nobody sized.
@@ -314,3 +316,5 @@ template <class Out> void SheetXml::putRows(Out& out) {
         ++m_column;
     }
 }
+
+} // namespace quillory

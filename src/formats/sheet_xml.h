@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quillory {
+
 /// The sheetN.xml of a sheet, made block by block while the zip reads it: the rows are walked
 /// once to count the bytes, and once more to write them.
 class SheetXml : public ZipPartSource {
@@ -43,3 +45,5 @@ private:
     int m_column = -1;
     bool m_done = false;
 };
+
+} // namespace quillory

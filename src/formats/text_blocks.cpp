@@ -6,6 +6,8 @@
 #include <sys/mman.h>
 #include <utility>
 
+namespace quillory {
+
 namespace {
 
 // Blocks grow from 128 KiB to 8 MiB, so a short text stays small and a long one takes few calls.
@@ -104,3 +106,5 @@ QString TextBlocks::toString() const {
         text.append(QStringView(block.data, block.size));
     return text;
 }
+
+} // namespace quillory

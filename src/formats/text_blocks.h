@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+namespace quillory {
+
 /// UTF-16 text that only grows at its end, held in blocks that are never moved or copied as it
 /// grows. Each block is mapped whole when it is made, so a long text costs one call per block
 /// instead of a page fault for every page.
@@ -39,3 +41,5 @@ private:
     std::vector<Block> m_blocks;
     qsizetype m_size = 0;
 };
+
+} // namespace quillory

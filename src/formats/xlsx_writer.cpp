@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace quillory {
+
 namespace {
 
 void CheckPosition(int row, int column) {
@@ -168,3 +170,5 @@ void XlsxSheet::save(const QString& path) const {
     package.addPart("xl/worksheets/sheet1.xml", sheet);
     package.close();
 }
+
+} // namespace quillory

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 /// One worksheet of strings, saved as an .xlsx workbook of that single sheet. Rows and columns
 /// count from 1.
 class XlsxSheet {
@@ -40,3 +42,5 @@ private:
 
 /// The width that shows `text` (its longest line, in characters) in a column, bold or not.
 double FittedColumnWidth(const QString& text, bool bold);
+
+} // namespace quillory

@@ -3,6 +3,8 @@
 #include <QChar>
 #include <QtGlobal>
 
+namespace quillory {
+
 /// U+FFFD in UTF-8, written for what XML text cannot hold.
 inline constexpr char XmlReplacement[] = "\xEF\xBF\xBD";
 
@@ -43,3 +45,5 @@ template <class Out> qsizetype PutXmlUnit(Out& out, const char16_t* s, qsizetype
     }
     return i;
 }
+
+} // namespace quillory

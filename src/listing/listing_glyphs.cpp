@@ -3,6 +3,8 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 
+namespace quillory {
+
 namespace {
 constexpr quint32 NotLookedUp = 0xFFFFFFFF;
 }
@@ -54,3 +56,5 @@ quint32 ListingGlyphs::lookUp(char32_t c) const {
     const QList<quint32> glyphs = m_raw.glyphIndexesForString(QString::fromUcs4(&c, 1));
     return glyphs.size() == 1 ? glyphs.first() : 0;
 }
+
+} // namespace quillory

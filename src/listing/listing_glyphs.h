@@ -8,6 +8,8 @@
 
 class QPaintDevice;
 
+namespace quillory {
+
 /// The glyphs a printed listing draws its contents with: which glyph of the monospaced font shows a
 /// character, and whether any installed font has one that it lacks. Answers are remembered, as the
 /// same few characters come back on every row.
@@ -35,3 +37,5 @@ private:
     QHash<char32_t, quint32> m_other;
     QHash<char32_t, bool> m_anyFont;
 };
+
+} // namespace quillory

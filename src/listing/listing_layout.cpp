@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace quillory {
+
 namespace {
 
 constexpr int NumberDigits = 6;
@@ -252,3 +254,5 @@ void ListingLayout::take(char32_t c) {
         put(c);
     }
 }
+
+} // namespace quillory

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 /// Lays a listing out in rows and pages of a monospaced grid, as it is written: wraps lines longer
 /// than the grid, expands tabs, numbers lines, follows line breaks and form feeds, starts a page
 /// when the next rows do not fit, and keeps a heading together with the first rows of its entry.
@@ -107,3 +109,5 @@ private:
     bool m_rowOpen = false;
     int m_column = 0;
 };
+
+} // namespace quillory

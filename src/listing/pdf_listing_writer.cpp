@@ -26,6 +26,8 @@
 #include <QPrinter>
 #include <QTextLayout>
 
+namespace quillory {
+
 namespace {
 
 constexpr qreal MarginMillimeters = 15;
@@ -435,3 +437,5 @@ void PdfListingWriter::finish() {
 int PdfListingWriter::pageCount() const {
     return m_layout->pageCount();
 }
+
+} // namespace quillory

@@ -7,8 +7,11 @@
 #include <QLocale>
 #include <QString>
 
-class ListingLayout;
 class QPrinter;
+
+namespace quillory {
+
+class ListingLayout;
 
 /// The listing laid out with QPainter, each page emitted as soon as it is full: into a PDF file,
 /// or onto a printer the caller configured (print dialog). Margins are 15 mm; every page has the
@@ -52,3 +55,5 @@ private:
     std::unique_ptr<Document> m_document;
     std::unique_ptr<ListingLayout> m_layout;
 };
+
+} // namespace quillory

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
+namespace quillory {
+
 bool UsesLetterPaper(const QLocale& locale) {
     switch (locale.territory()) {
     case QLocale::UnitedStates:
@@ -42,3 +44,5 @@ const FontFamilies& ListingFonts() {
     }();
     return families;
 }
+
+} // namespace quillory

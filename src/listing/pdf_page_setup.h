@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QString>
 
+namespace quillory {
+
 /// Whether `locale` uses US Letter paper (the United States and its territories, and Canada);
 /// everywhere else uses A4.
 bool UsesLetterPaper(const QLocale& locale);
@@ -14,3 +16,5 @@ struct FontFamilies {
     QString sans;
 };
 const FontFamilies& ListingFonts();
+
+} // namespace quillory

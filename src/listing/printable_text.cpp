@@ -2,6 +2,8 @@
 
 #include <QList>
 
+namespace quillory {
+
 bool IsUnprintable(char32_t c) {
     if (c < 0x20 || (c >= 0x7F && c < 0xA0))
         return true;
@@ -74,3 +76,5 @@ QString WithVisibleControls(const QString& text) {
     }
     return out;
 }
+
+} // namespace quillory

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 /// Shown for every character that would not print as itself.
 inline constexpr char32_t Placeholder = 0xFFFD;
 
@@ -26,3 +28,5 @@ char32_t Precomposed(char32_t letter, char32_t mark);
 /// Text for a terminal line: C0 controls become their control pictures (ESC "␛", BEL "␇", line
 /// feed "␊"), DEL "␡" and C1 controls U+FFFD, so no name can move the cursor or retitle the window.
 QString WithVisibleControls(const QString& text);
+
+} // namespace quillory

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace quillory {
+
 AppError AppError::fromErrno(int errnoValue, FileAccess access, const QString& path) {
     switch (errnoValue) {
     case ENOENT:
@@ -33,3 +35,5 @@ AppError AppError::fromErrno(int errnoValue, FileAccess access, const QString& p
                         AppError::PathFileAccess);
     }
 }
+
+} // namespace quillory

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 /// What a file operation was doing when it failed: a missing path reads as "File not found" when
 /// reading, "Path not found" otherwise, as the error box has always put it.
 enum class FileAccess { Look, Read, Write };
@@ -43,3 +45,5 @@ private:
     QString m_description;
     int m_number;
 };
+
+} // namespace quillory

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+namespace quillory {
+
 namespace {
 
 // The package's desktop entry. Should a desktop still name it for folders (an older package declared
@@ -51,3 +53,5 @@ void DesktopShell::openFolder(const QString& path) {
 void DesktopShell::openUrl(const QString& url) {
     QDesktopServices::openUrl(QUrl(url));
 }
+
+} // namespace quillory

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QString>
 
+namespace quillory {
+
 // File names are bytes on Linux and need not be UTF-8. Valid UTF-8 becomes the characters it
 // spells; every byte that is not part of valid UTF-8 becomes the lone surrogate U+DC00 + byte,
 // and goes back to that same byte. So every name the file system lists opens again, and no
@@ -75,3 +77,5 @@ inline QString AbsoluteItem(const QString& item) {
     const QString here = ::getcwd(cwd, sizeof cwd) ? DecodeFileName(QByteArray(cwd)) : QDir::currentPath();
     return QDir::cleanPath(here + u'/' + item);
 }
+
+} // namespace quillory

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quillory {
+
 /// The real folder a path leads to, links followed: two paths with the same identity are one folder.
 struct FolderIdentity {
     quint64 device = 0;
@@ -98,3 +100,5 @@ public:
     /// Drops what listings remembered, so that a new walk sees the disk as it is now.
     virtual void forgetListings() {}
 };
+
+} // namespace quillory

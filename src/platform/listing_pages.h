@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 /// A printed listing, laid out on pages as it is written: for each entry its display name,
 /// optionally followed by the file's contents or by a note in their place. The calls come in this
 /// order: begin; for every entry entryHeader, then contents pieces or one note (or neither), then
@@ -40,3 +42,5 @@ public:
     /// Ends the document; throws AppError when it cannot be saved or printed.
     virtual void finish() = 0;
 };
+
+} // namespace quillory

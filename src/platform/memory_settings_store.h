@@ -4,6 +4,8 @@
 
 #include <map>
 
+namespace quillory {
+
 /// Settings that live only as long as the process: the batch mode and the benchmarks must neither
 /// read nor change the user's store.
 class MemorySettingsStore : public SettingsStore {
@@ -17,3 +19,5 @@ public:
 private:
     std::map<QString, QString> m_values;
 };
+
+} // namespace quillory

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 /// A word-processor document as the Word export drives it.
 class WordDocument {
 public:
@@ -71,3 +73,5 @@ public:
     virtual std::unique_ptr<ExcelApplication> createExcel() = 0;
     virtual bool isExcelRunning() = 0;
 };
+
+} // namespace quillory

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace quillory {
+
 namespace {
 constexpr qsizetype BufferSize = 1 << 20;
 }
@@ -61,3 +63,5 @@ void OutputFile::close() {
     flush();
     m_file->commit();
 }
+
+} // namespace quillory

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quillory {
+
 class ReplacingFile;
 
 /// A file written from the start in buffered pieces, as a new version that replaces the old one
@@ -39,3 +41,5 @@ AppError WriteFailure(const QString& path, int errnoValue);
 /// The failure of a library that wrote `path` itself and reported only `detail`: told apart by
 /// looking at the target's folder afterwards.
 AppError SaveFailure(const QString& path, const QString& detail);
+
+} // namespace quillory

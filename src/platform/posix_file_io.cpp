@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+namespace quillory {
+
 // Reading and writing file contents, and the last-modified test.
 
 namespace {
@@ -181,3 +183,5 @@ QString PosixFileSystem::pathBeingWritten(const QString& target) const {
     const auto held = m_held.find(native(target));
     return held == m_held.end() ? QString() : held->second->writePath();
 }
+
+} // namespace quillory

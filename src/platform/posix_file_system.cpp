@@ -15,6 +15,8 @@
 
 #include <QFile>
 
+namespace quillory {
+
 namespace {
 
 QByteArray native(const QString& path) {
@@ -359,3 +361,5 @@ bool PosixFileSystem::isExistingFile(const QString& path) {
     struct stat st {};
     return ::stat(raw.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
+
+} // namespace quillory

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QSet>
 
+namespace quillory {
+
 class ReplacingFile;
 
 /// The file system through POSIX calls, with the attribute word mapped from the file's mode:
@@ -73,3 +75,5 @@ void SortInListingOrder(QStringList& names);
 /// Whether `name` matches the wildcard `pattern`: letter case ignored, `*` any run, `?` one
 /// character, and "*.*" every name, with or without a dot.
 bool WildcardMatches(const QString& name, const QString& pattern);
+
+} // namespace quillory

@@ -2,6 +2,8 @@
 
 #include "platform/app_error.h"
 
+namespace quillory {
+
 namespace {
 const QString Section = QStringLiteral("Quillory");
 }
@@ -27,3 +29,5 @@ void QSettingsStore::write(const QString& key, const QString& value) {
         throw AppError(QStringLiteral("The settings could not be saved to ") + m_settings->fileName(),
                        AppError::PathFileAccess);
 }
+
+} // namespace quillory

@@ -6,6 +6,8 @@
 
 #include <QSettings>
 
+namespace quillory {
+
 /// The settings in the platform's per-user store: on Linux ~/.config/Halvorn/Halvorn.conf,
 /// section [Quillory].
 class QSettingsStore : public SettingsStore {
@@ -21,3 +23,5 @@ public:
 private:
     std::unique_ptr<QSettings> m_settings;
 };
+
+} // namespace quillory

@@ -7,6 +7,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+namespace quillory {
+
 QtUi::QtUi(QWidget* owner, Hooks hooks) : m_owner(owner), m_hooks(std::move(hooks)) {}
 
 QString QtUi::displayText(const QString& text) {
@@ -127,3 +129,5 @@ void QtUi::setProgressText(const QString& text) {
     if (m_hooks.progressTextChanged)
         m_hooks.progressTextChanged(text);
 }
+
+} // namespace quillory

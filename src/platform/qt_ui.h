@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace quillory {
+
 /// The Ui of the real window: Qt's message boxes, input dialog and file dialogs, modal over the
 /// owner window. The window draws the pointer and the progress bar through the hooks.
 class QtUi : public Ui {
@@ -45,3 +47,5 @@ private:
     int m_pointer = Arrow;
     QElapsedTimer m_sinceYield;
 };
+
+} // namespace quillory

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace quillory {
+
 namespace {
 
 // The new files not yet in place, for a fatal signal to remove: a handler may only read plain
@@ -345,3 +347,5 @@ void RemoveUnfinishedFilesNow() {
         if (SlotUsed[i] != 0)
             ::unlink(SlotPaths[i]);
 }
+
+} // namespace quillory

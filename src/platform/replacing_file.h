@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quillory {
+
 /// A new version of an export's target, written beside it and put in its place only when it is
 /// complete, so that a kill, a crash or a full disk leaves the previous file whole. A link is
 /// written through to the file it names; a target that is not a regular file (a device, a FIFO,
@@ -64,3 +66,5 @@ private:
 /// Removes every new file not yet put in place. Safe to call from a signal handler, before a
 /// second Ctrl+C or SIGTERM ends the program at once.
 void RemoveUnfinishedFilesNow();
+
+} // namespace quillory

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 /// The stand-in for the rich-text control: plain text, a selection, bold, and saving as RTF.
 class RichText {
 public:
@@ -18,3 +20,5 @@ public:
     /// Writes the content as an RTF document to `path`; throws AppError on failure.
     virtual void saveRtf(const QString& path) = 0;
 };
+
+} // namespace quillory

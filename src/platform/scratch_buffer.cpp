@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+namespace quillory {
+
 namespace {
 
 // Bytes up to this size stay in memory; past it they all go to an unnamed temporary file, so that
@@ -111,3 +113,5 @@ private:
 std::unique_ptr<ScratchBuffer> FileSystem::makeScratch() {
     return std::make_unique<SpillingScratch>();
 }
+
+} // namespace quillory

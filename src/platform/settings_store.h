@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 /// The per-user settings store, application key "Halvorn", section "Quillory". All values are texts.
 class SettingsStore {
 public:
@@ -11,3 +13,5 @@ public:
     /// Creates or replaces the value; throws AppError when the store cannot be written.
     virtual void write(const QString& key, const QString& value) = 0;
 };
+
+} // namespace quillory

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 /// Thrown by Shell::openFolder when no program but this one would open a folder, so nothing was
 /// opened. Shown as any failure where the caller does not say more.
 class NoFileManager : public AppError {
@@ -21,3 +23,5 @@ public:
     /// Opens a web address in the desktop's browser; does not wait.
     virtual void openUrl(const QString& url) = 0;
 };
+
+} // namespace quillory

@@ -1,5 +1,7 @@
 #include "platform/ui.h"
 
+namespace quillory {
+
 QString ErrorReport::boxText() const {
     return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") + QString::number(line) +
            QStringLiteral("\r\r") + QStringLiteral("Please email screenshot of this message to ") + supportAddress;
@@ -8,3 +10,5 @@ QString ErrorReport::boxText() const {
 void Ui::showError(const ErrorReport& report) {
     messageBox(report.boxText(), report.title, Buttons::Ok, Icon::Warning);
 }
+
+} // namespace quillory

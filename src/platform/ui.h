@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 /// A failure in its parts, as a command's error box shows it.
 struct ErrorReport {
     QString title;
@@ -54,3 +56,5 @@ public:
     virtual void setProgress(double value) = 0;
     virtual void setProgressText(const QString& text) = 0;
 };
+
+} // namespace quillory

@@ -1,5 +1,7 @@
 #include "platform/utf8.h"
 
+namespace quillory {
+
 void Utf8Validator::feed(QByteArrayView bytes) {
     if (!m_valid)
         return;
@@ -29,3 +31,5 @@ void Utf8Validator::feed(QByteArrayView bytes) {
         m_high = lead.high;
     }
 }
+
+} // namespace quillory

@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+namespace quillory {
+
 // UTF-8 as Unicode bounds it: no overlong forms, no encoded surrogates, nothing past U+10FFFF.
 
 /// What the first byte of a character tells: how many bytes the character takes (0 when the byte
@@ -54,3 +56,5 @@ private:
     unsigned char m_low = 0x80; // bounds of the next continuation byte
     unsigned char m_high = 0xBF;
 };
+
+} // namespace quillory

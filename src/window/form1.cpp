@@ -16,6 +16,8 @@
 #include <QTime>
 #include <QTreeView>
 
+namespace quillory {
+
 enum class ControlKind { List, Button, Frame, Option, TextBox };
 
 // A control of the window: kind, name, caption, parent (empty: the window) and its place in
@@ -276,3 +278,5 @@ void Form1::syncOptions() {
     m_ws->pathSelected = Option3->isChecked();
     m_ws->nameOnlySelected = Option4->isChecked();
 }
+
+} // namespace quillory

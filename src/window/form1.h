@@ -21,6 +21,9 @@ class QPushButton;
 class QRadioButton;
 class QTextEdit;
 class QTreeView;
+
+namespace quillory {
+
 class QtUi;
 
 /// The main window: every control of the program, the start-up and closing, and the event
@@ -209,3 +212,5 @@ private:
 /// The application title formed from the full name: cut before the last blank, repeated while
 /// longer than 40 characters; a name without a blank stays whole.
 QString ApplicationTitleFor(const QString& fullName);
+
+} // namespace quillory

@@ -9,6 +9,8 @@
 #include <QTreeView>
 #include <QUrl>
 
+namespace quillory {
+
 // The pointer, and the mouse, key and drag events the window turns into commands.
 
 QCursor Form1::cursorFor(int pointer) const {
@@ -121,3 +123,5 @@ bool Form1::handleDrag(QObject* watched, QEvent* event) {
     }
     return true;
 }
+
+} // namespace quillory

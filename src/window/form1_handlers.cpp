@@ -14,6 +14,8 @@
 
 #include <QLineEdit>
 
+namespace quillory {
+
 // The handlers of the buttons, lists, options and filter: each hands the workspace to its command.
 
 // ---- File list ----------------------------------------------------------------------------------
@@ -157,3 +159,5 @@ void Form1::Text1_Change() {
     m_ws->filterText = Text1->text();
     storeSetting(QStringLiteral("Text1_Change"), Keys::Text1, Text1->text());
 }
+
+} // namespace quillory

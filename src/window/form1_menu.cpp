@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace quillory {
+
 // The menu bar: print, PDF and Markdown beside the four exports of the buttons, the listing on the
 // clipboard, help and about.
 
@@ -215,3 +217,5 @@ void Form1::mnuAbout_Click() {
         ws.ui.messageBox(text, QStringLiteral("About Quillory"), Ui::Buttons::Ok, Ui::Icon::None);
     });
 }
+
+} // namespace quillory

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+namespace quillory {
+
 // Start-up and closing.
 
 namespace {
@@ -215,3 +217,5 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
     Form_Unload();
 }
+
+} // namespace quillory

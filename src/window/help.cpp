@@ -4,6 +4,8 @@
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 
+namespace quillory {
+
 QString HelpText(const QString& contactPage) {
     return QStringLiteral("Questions? Please contact Team Halvorn at ") + contactPage;
 }
@@ -24,3 +26,5 @@ void ShowHelp(Workspace& ws) {
 void ShowFilterHint(Workspace& ws) {
     ws.ui.messageBox(FilterHintText(), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
 }
+
+} // namespace quillory

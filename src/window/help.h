@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace quillory {
+
 class Workspace;
 
 /// The help message: the request to get in touch, directly followed by the contact page's address.
@@ -15,3 +17,5 @@ void ShowHelp(Workspace& ws);
 
 /// Shows the filter hint (button "?").
 void ShowFilterHint(Workspace& ws);
+
+} // namespace quillory

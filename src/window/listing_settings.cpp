@@ -3,6 +3,8 @@
 #include "core/settings_keys.h"
 #include "platform/settings_store.h"
 
+namespace quillory {
+
 namespace {
 
 QString flag(bool on) {
@@ -22,3 +24,5 @@ void StoreListingOptions(SettingsStore& settings, const ListingPages::Options& o
     settings.write(Keys::PrintPagePerFile, flag(options.pagePerFile));
     settings.write(Keys::PrintLineNumbers, flag(options.lineNumbers));
 }
+
+} // namespace quillory

@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+namespace quillory {
+
 MainWindow::MainWindow(Form1& form) : m_form(form) {
     setObjectName(QStringLiteral("MainWindow"));
     form.buildMenuBar(menuBar());
@@ -33,3 +35,5 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     m_form.Form_Unload();
 }
+
+} // namespace quillory

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+namespace quillory {
+
 class Form1;
 
 /// The top-level window: the menu bar above Form1 and the status line below it. The form's client
@@ -21,3 +23,5 @@ protected:
 private:
     Form1& m_form;
 };
+
+} // namespace quillory

@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+namespace quillory {
+
 namespace {
 
 // A step of adding up sizes keeps the window this long at most.
@@ -136,3 +138,5 @@ void StatusLine::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     showText(m_text);
 }
+
+} // namespace quillory

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTimer>
 
+namespace quillory {
+
 class Workspace;
 
 /// The line under the form: how many files the combined list holds and their total size, or,
@@ -42,3 +44,5 @@ private:
     QElapsedTimer m_sinceReading;
     QString m_text; // whole, before eliding to the label's width
 };
+
+} // namespace quillory

@@ -10,6 +10,8 @@
 #include <vector>
 #include <zlib.h>
 
+namespace quillory {
+
 namespace {
 
 // A fresh start for every block keeps the blocks independent of each other, so they can be
@@ -214,3 +216,5 @@ DeflatedBlock DeflateLastBlock(QByteArrayView data) {
 quint32 CombineCrc(quint32 first, quint32 second, qint64 secondLength) {
     return static_cast<quint32>(crc32_combine64(first, second, static_cast<z_off64_t>(secondLength)));
 }
+
+} // namespace quillory

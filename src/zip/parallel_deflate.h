@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+namespace quillory {
+
 /// One block deflated. Blocks deflated one after another by `ParallelDeflate`, then one by
 /// `DeflateLastBlock`, make a single raw deflate stream when their bytes are joined in order.
 struct DeflatedBlock {
@@ -44,3 +46,5 @@ DeflatedBlock DeflateLastBlock(QByteArrayView data);
 
 /// The CRC-32 of two pieces one after the other, from theirs and the second one's length.
 quint32 CombineCrc(quint32 first, quint32 second, qint64 secondLength);
+
+} // namespace quillory

@@ -13,6 +13,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+namespace quillory {
+
 namespace {
 
 // How much of a streamed part goes into one deflated block.
@@ -285,3 +287,5 @@ void ZipPackage::close() {
     m_zip = nullptr;
     m_file->commit();
 }
+
+} // namespace quillory

@@ -6,9 +6,12 @@
 #include <QByteArrayView>
 #include <QString>
 
-class ReplacingFile;
 struct zip;
 struct zip_source;
+
+namespace quillory {
+
+class ReplacingFile;
 
 /// A part whose data is made while the package is written, block by block, so the whole of it is
 /// never held at once.
@@ -58,3 +61,5 @@ private:
     zip* m_zip = nullptr;
     std::vector<std::unique_ptr<Stream>> m_streams;
 };
+
+} // namespace quillory

@@ -10,6 +10,8 @@
 
 #include <QSignalSpy>
 
+using namespace quillory;
+
 namespace {
 
 QStringList numbered(int n) {

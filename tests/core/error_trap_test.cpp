@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillory;
+
 namespace {
 
 const QString Support = QStringLiteral("support@quillory.example");

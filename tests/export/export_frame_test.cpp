@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+using namespace quillory;
+
 namespace {
 
 // A format that records its steps, so the frame's order and its failure handling show.

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace quillory;
+
 namespace {
 
 struct FileContents : ::testing::Test {

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace quillory;
+
 namespace {
 
 struct Entry {

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+using namespace quillory;
+
 namespace {
 
 TEST(ListingContents, OnlyANulByteInTheFirst8KiBMakesAFileBinary) {

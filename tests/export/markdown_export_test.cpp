@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+using namespace quillory;
+
 // Markdown listings of hostile files, written by the export and by Copy Listing, read back as a
 // reader's renderer shows them: cmark's HTML with raw HTML let through.
 namespace {

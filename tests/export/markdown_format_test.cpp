@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+using namespace quillory;
+
 // The Markdown a listing writes, read back as a reader's renderer shows it: cmark's HTML.
 namespace {
 

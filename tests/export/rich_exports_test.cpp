@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace quillory;
+
 namespace {
 
 const QString Title = QStringLiteral("Quillory");

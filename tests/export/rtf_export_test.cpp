@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using namespace quillory;
+
 namespace {
 
 // A control that keeps only the length of its text and the formats set on it, so a listing of

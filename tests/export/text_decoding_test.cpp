@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace quillory;
+
 namespace {
 
 TEST(DecodeChunks, Utf8WhenTheWholeFileIsElseWindows1252) {

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace quillory;
+
 namespace {
 
 const QString Title = QStringLiteral("Quillory");

@@ -32,6 +32,8 @@
 #include <QTreeView>
 #include <QUrl>
 
+using namespace quillory;
+
 namespace {
 
 const QString Support = QStringLiteral("\r\rPlease email screenshot of this message to support@quillory.example");

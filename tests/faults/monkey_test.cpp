@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
+using namespace quillory;
+
 namespace {
 
 /// A Ui whose every answer is drawn from a seeded generator; yields may fire nested actions.

@@ -15,6 +15,8 @@
 #include <QTreeView>
 #include <QUrl>
 
+using namespace quillory;
+
 /// The main window after start-up, shown, with a scratch folder "data" beside the program files.
 class FileListWindow : public ::testing::Test {
 protected:

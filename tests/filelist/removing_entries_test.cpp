@@ -3,6 +3,8 @@
 
 #include <QPushButton>
 
+using namespace quillory;
+
 namespace {
 
 // ---- The two text filters -----------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QStringDecoder>
 
+using namespace quillory;
+
 namespace {
 
 const QString Question = QStringLiteral("Would you like this software to open the folder where these sample files are "

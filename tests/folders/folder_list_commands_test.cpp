@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+using namespace quillory;
+
 namespace {
 
 class FolderListCommands : public ::testing::Test {

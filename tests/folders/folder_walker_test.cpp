@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillory;
+
 namespace {
 
 const QString WalkerLocation = QStringLiteral("in Vantrel2021/08/31.AddFolder.GetSubDirectories2016 ");

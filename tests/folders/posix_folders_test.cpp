@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace quillory;
+
 namespace {
 
 class PosixFolders : public ::testing::Test {

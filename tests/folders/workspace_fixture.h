@@ -12,6 +12,8 @@
 
 #include <ostream>
 
+using namespace quillory;
+
 /// A workspace without a window over the in-memory file system, in the given path style.
 struct WorkspaceFixture {
     explicit WorkspaceFixture(PathStyle style = PathStyle::Windows, FileSystem* realFs = nullptr)

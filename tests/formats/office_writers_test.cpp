@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+using namespace quillory;
+
 namespace {
 
 const QByteArray DocStart = "<w:body>";

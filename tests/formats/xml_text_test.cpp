@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+using namespace quillory;
+
 namespace {
 
 struct Appender {

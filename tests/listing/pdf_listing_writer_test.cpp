@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+using namespace quillory;
+
 // Listings written as PDF and read back with poppler's tools, as a reader's viewer shows them.
 namespace {
 

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+using namespace quillory;
+
 namespace {
 
 // Stand-ins for xdg-open and xdg-mime in a folder that is all of PATH. Each writes its arguments,

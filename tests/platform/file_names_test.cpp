@@ -4,6 +4,8 @@
 
 #include <QList>
 
+using namespace quillory;
+
 namespace {
 
 TEST(FileNames, EveryByteNameComesBackAsItWas) {

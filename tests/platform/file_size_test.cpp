@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+using namespace quillory;
+
 namespace {
 
 TEST(PosixFileSize, IsTheSizeOfTheRegularFileAPathLeadsTo) {

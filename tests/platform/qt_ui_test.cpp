@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillory;
+
 namespace {
 
 TEST(QtUi, BoxesShowEveryKindOfLineBreakAsABreak) {

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace quillory;
+
 namespace {
 
 struct ReplacingFileTest : ::testing::Test {

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace quillory;
+
 // Bytes put aside by an export come back as they went in, whatever their size, and the large ones
 // leave nothing in the temporary folder.
 namespace {

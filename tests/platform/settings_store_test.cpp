@@ -10,6 +10,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+using namespace quillory;
+
 namespace {
 
 QString contents(const QString& path) {

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+using namespace quillory;
+
 namespace {
 
 TEST(Utf8Validator, TellsWellFormedUtf8) {

@@ -2,6 +2,8 @@
 
 #include "platform/app_error.h"
 
+using namespace quillory;
+
 namespace {
 
 /// Counts itself in FakeOffice::alive while it lives.

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+using namespace quillory;
+
 /// An office that records every call in order ("Word.create", "Documents.add", "Font.Bold=true",
 /// "TypeText(abc)", "cells(2,1)=name", "cells(2,2)?", "SaveAs(/t.doc)", ...). It can be told that
 /// an application cannot be created, that one is already running, or that a named call fails. A

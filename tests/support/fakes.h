@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+using namespace quillory;
+
 /// Settings in a map; writes can be made to fail.
 class FakeSettings : public SettingsStore {
 public:

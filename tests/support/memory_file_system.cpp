@@ -3,6 +3,8 @@
 #include "platform/app_error.h"
 #include "platform/posix_file_system.h"
 
+using namespace quillory;
+
 namespace {
 
 class MemoryStream : public InputStream {

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+using namespace quillory;
+
 /// A file system held in memory, in Windows form ("C:\Data\a.txt") or POSIX form ("/data/a.txt"):
 /// any attribute word can be set, and listing a folder's subfolders can be made to fail with
 /// 70, 76 or any other number. Listings come in the real listing order and match wildcards as

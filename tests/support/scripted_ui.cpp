@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quillory;
+
 namespace {
 template <class T> T take(std::deque<T>& queue, const char* what, T fallback) {
     if (queue.empty()) {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+using namespace quillory;
+
 /// A Ui answered from a script. It records every box, prompt and dialog with its exact texts, so
 /// tests assert on what a person would see; a question or dialog without a scripted answer fails
 /// the test loudly.

@@ -11,6 +11,8 @@
 
 #include <QTemporaryDir>
 
+using namespace quillory;
+
 /// A main window wired to the scripted Ui, settings in a map, the real file system in a temporary
 /// folder and a shell that only records. Tests set the fields they need, then call make().
 struct WindowFixture {

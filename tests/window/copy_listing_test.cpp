@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QRadioButton>
 
+using namespace quillory;
+
 // Copy Listing as a person uses it: Edit > Copy Listing, the question first when the listing would
 // be large, then the hourglass and the progress bar, then the Markdown listing on the clipboard.
 namespace {

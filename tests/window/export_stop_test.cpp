@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+using namespace quillory;
+
 namespace {
 
 // Stopping an export from the window: File > Stop Export (Esc), and a close while it runs.

@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <QTreeView>
 
+using namespace quillory;
+
 namespace {
 
 // A 16 x 16 cursor file with one 32-bit image and its hot spot at (5, 2).

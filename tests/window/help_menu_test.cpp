@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace quillory;
+
 // Help > Help (F1) and Help > About Quillory send a person on to the manual page and the README.
 namespace {
 

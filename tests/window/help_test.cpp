@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace quillory;
+
 namespace {
 
 const QString HelpWithDefaultAddress =

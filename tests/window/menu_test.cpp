@@ -18,6 +18,8 @@
 #include <QStatusBar>
 #include <QTest>
 
+using namespace quillory;
+
 namespace {
 
 // The main window as the program shows it: the menu bar above the form.

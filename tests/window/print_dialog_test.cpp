@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+using namespace quillory;
+
 // The file the print dialog offers for printing to a file, in a home folder of the test's own.
 namespace {
 

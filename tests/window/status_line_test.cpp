@@ -10,6 +10,8 @@
 #include <QStatusBar>
 #include <QTest>
 
+using namespace quillory;
+
 namespace {
 
 // The main window as the program shows it, with the line under the form.

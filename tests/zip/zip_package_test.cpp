@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace quillory;
+
 namespace {
 
 // A part handed over in blocks of the given sizes, each filled with numbered lines.
