@@ -1,12 +1,22 @@
 #pragma once
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
@@ -20,52 +30,123 @@ inline QString Script(const QString& name) {
     return QStringLiteral(QUILLORY_SOURCE_DIR "/tests/support/interop/") + name;
 }
 
+/// How a reader ran: what it printed, and whether it ended by itself with status 0.
+struct ReaderRun {
+    bool ok = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+/// Runs `program` (found on PATH) and gathers what it prints; killed after `timeoutMs`. Started
+/// with posix_spawn, not QProcess: Qt starts children with a clone that shares this process's
+/// memory, which ThreadSanitizer takes for a fork, and its view of the process is broken after,
+/// so the deflate workers' locks would go unseen and their tests report races that are not there.
+inline ReaderRun RunReader(const QString& program, const QStringList& args, int timeoutMs) {
+    ReaderRun run;
+    std::vector<QByteArray> words{program.toLocal8Bit()};
+    for (const QString& arg : args)
+        words.push_back(arg.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    int out[2];
+    int err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+        run.err = "no pipe";
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    // Both pipes drained side by side, so a reader that fills one never waits on the other.
+    const QDeadlineTimer deadline(timeoutMs);
+    pollfd fds[] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    QByteArray* sinks[] = {&run.out, &run.err};
+    bool timedOut = false;
+    while (spawned == 0 && (fds[0].fd >= 0 || fds[1].fd >= 0)) {
+        const int ready = poll(fds, 2, static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char buffer[65536];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0)
+                sinks[i]->append(buffer, n);
+            else if (n == 0 || errno != EINTR)
+                fds[i].fd = -1;
+        }
+    }
+    close(out[0]);
+    close(err[0]);
+    if (spawned != 0) {
+        run.err = "could not start " + words[0] + ": " + strerror(spawned);
+        return run;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.ok = !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (timedOut)
+        run.err += "\n(killed after " + QByteArray::number(timeoutMs) + " ms)";
+    return run;
+}
+
 /// Runs a reader script on `path` and returns its JSON; fails the test when the reader refuses.
 inline QJsonDocument Python(const QString& script, const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {Script(script), path});
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    const ReaderRun run = RunReader(QStringLiteral("/usr/bin/python3"), {Script(script), path}, 60000);
+    if (!run.ok) {
         ADD_FAILURE() << script.toStdString() << " could not read " << path.toStdString() << ": "
-                      << p.readAllStandardError().toStdString();
+                      << run.err.toStdString();
         return {};
     }
-    return QJsonDocument::fromJson(p.readAllStandardOutput());
+    return QJsonDocument::fromJson(run.out);
 }
 
 /// One part of a zip as Python's zipfile reads it, which checks the part's checksum.
 inline QByteArray ZipPart(const QString& path, const QString& part) {
-    QProcess p;
-    p.start(
+    const ReaderRun run = RunReader(
         QStringLiteral("/usr/bin/python3"),
         {QStringLiteral("-c"),
          QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
-         path, part});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "zipfile could not read " << part.toStdString() << ": "
-                      << p.readAllStandardError().toStdString();
+         path, part},
+        60000);
+    if (!run.ok) {
+        ADD_FAILURE() << "zipfile could not read " << part.toStdString() << ": " << run.err.toStdString();
         return {};
     }
-    return p.readAllStandardOutput();
+    return run.out;
 }
 
 /// Converts `files` with LibreOffice to `filter` (e.g. "txt:Text (encoded):UTF8") in `outDir`,
 /// one start for all of them, with a profile of its own.
 inline void Convert(const QStringList& files, const QString& filter, const QString& outDir) {
     QTemporaryDir profile;
-    QProcess p;
-    QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
-                     QStringLiteral("--headless"),
-                     QStringLiteral("--convert-to"),
-                     filter,
-                     QStringLiteral("--outdir"),
-                     outDir};
-    p.start(QStringLiteral("soffice"), args + files);
-    ASSERT_TRUE(p.waitForFinished(180000)) << "LibreOffice did not finish";
+    const QStringList args{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                           QStringLiteral("--headless"),
+                           QStringLiteral("--convert-to"),
+                           filter,
+                           QStringLiteral("--outdir"),
+                           outDir};
+    const ReaderRun run = RunReader(QStringLiteral("soffice"), args + files, 180000);
     for (const QString& file : files) {
         const QString ext = filter.section(u':', 0, 0);
         ASSERT_TRUE(QFileInfo::exists(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + u'.' + ext)))
             << "LibreOffice could not open " << file.toStdString() << "\n"
-            << p.readAllStandardOutput().toStdString() << p.readAllStandardError().toStdString();
+            << run.out.toStdString() << run.err.toStdString();
     }
 }
 
