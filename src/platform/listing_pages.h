@@ -18,6 +18,17 @@ public:
         bool lineNumbers = false;
         /// The document's title, for the PDF's properties or the printer's queue; may be empty.
         QString title;
+
+        /// The paper a PDF is laid out on; a printer keeps the paper of its dialog.
+        enum class Paper { ByLocale, A4, Letter };
+        Paper paper = Paper::ByLocale;
+        /// Sheets turned sideways; with two pages per sheet the pages stay upright side by side.
+        bool landscape = false;
+        /// Listing pages on each sheet: 1, 2 (side by side) or 4 (two by two).
+        int pagesPerSheet = 1;
+        /// The size of the contents in points; headings and the running head scale with it.
+        qreal fontSize = DefaultFontSize;
+        static constexpr qreal DefaultFontSize = 9;
     };
 
     virtual ~ListingPages() = default;
