@@ -5,15 +5,16 @@ set -euo pipefail
 src=${1:?usage: check_layers.sh SRC_DIR}
 declare -A allowed=(
     [platform]="platform"
+    [highlight]="highlight platform"
     [zip]="zip platform"
     [formats]="formats zip platform"
-    [listing]="listing platform"
+    [listing]="listing highlight platform"
     [core]="core platform"
     [folders]="folders core platform"
     [filelist]="filelist folders core platform"
-    [export]="export core platform"
-    [window]="window listing export filelist folders core platform"
-    [app]="app window formats listing export filelist folders core platform"
+    [export]="export highlight core platform"
+    [window]="window highlight listing export filelist folders core platform"
+    [app]="app window formats highlight listing export filelist folders core platform"
 )
 status=0
 for dir in "$src"/*/; do
