@@ -19,9 +19,10 @@ public:
     static constexpr qsizetype MaxLineBytes = 1000;
     /// The work one file may take, in bytes where a line of n bytes counts n + n * n / 64 (the
     /// square term is the long-line cost above). Past it the rest of the file is plain: about
-    /// 2 MB of ordinary source, a few seconds at the slowest language, so no file stalls a
-    /// listing. Counted in bytes rather than time so a listing comes out the same on every run.
-    static constexpr qint64 FileWorkBudget = 2'000'000;
+    /// 450 KB of dense C in 70-byte lines, or 60 lines of 1,000 bytes, some 0.7 s of one core, so
+    /// no file stalls a listing. Counted in bytes rather than time so a listing comes out the same
+    /// on every run and every machine.
+    static constexpr qint64 FileWorkBudget = 1'000'000;
 
     Highlighter();
     ~Highlighter();
