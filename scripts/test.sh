@@ -9,7 +9,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+# Without debug information: a third less compile time, and the sanitizer build below keeps it
+# for the reports that need it.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DQUILLORY_WERROR=ON \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 
