@@ -81,7 +81,24 @@ QStringList ContentParagraphs(const QString& text) {
     return t.split(u'\n');
 }
 
-TEST_F(Interop, PythonDocxSeesBoldNamesAndPlainParagraphs) {
+// Names keep a proportional font and are bold; contents are in a fixed-pitch one, so code keeps its
+// columns.
+void ExpectFonts(const QJsonArray& paragraphs, const QList<bool>& bold, const QString& nameFont, const char* what) {
+    ASSERT_EQ(paragraphs.size(), bold.size()) << what;
+    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
+        const QJsonObject p = paragraphs[i].toObject();
+        for (const auto& r : p[u"runs"].toArray()) {
+            const QJsonObject run = r.toObject();
+            if (run[u"text"].toString().isEmpty())
+                continue;
+            EXPECT_EQ(run[u"bold"].toBool(false), bold[i]) << what << ": " << p[u"text"].toString().toStdString();
+            EXPECT_EQ(run[u"font"].toString(), bold[i] ? nameFont : QStringLiteral("Courier New"))
+                << what << ": " << p[u"text"].toString().toStdString();
+        }
+    }
+}
+
+TEST_F(Interop, PythonDocxSeesBoldNamesAndMonospaceParagraphs) {
     const QString doc = exportTo(form->PushButton10, QStringLiteral("listing.docx"));
     const QJsonArray got = interop::Python(QStringLiteral("read_docx.py"), doc).object()[u"paragraphs"].toArray();
 
@@ -103,10 +120,7 @@ TEST_F(Interop, PythonDocxSeesBoldNamesAndPlainParagraphs) {
     for (const auto& p : got)
         texts << p.toObject()[u"text"].toString();
     ASSERT_EQ(texts, expected);
-    for (qsizetype i = 0; i < got.size(); ++i) {
-        for (const auto& run : got[i].toObject()[u"runs"].toArray())
-            EXPECT_EQ(run.toObject()[u"bold"].toBool(false), bold[i]) << texts[i].toStdString();
-    }
+    ExpectFonts(got, bold, QStringLiteral("Times New Roman"), "Word");
 }
 
 TEST_F(Interop, OpenpyxlSeesTextCellsWithColumnABold) {
