@@ -18,6 +18,8 @@ const char ContentTypes[] =
     "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
     "<Override PartName=\"/word/document.xml\" "
     "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+    "<Override PartName=\"/word/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
     "</Types>";
 
 const char PackageRels[] =
@@ -26,6 +28,24 @@ const char PackageRels[] =
     "<Relationship Id=\"rId1\" "
     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
     "Target=\"word/document.xml\"/></Relationships>";
+
+const char DocumentRels[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                            "<Relationship Id=\"rId1\" "
+                            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                            "Target=\"styles.xml\"/></Relationships>";
+
+// Contents are set in Courier New by default, so code keeps its columns: the document holds far
+// more lines of contents than names, and this way their runs carry no properties at all. Names
+// name their font instead: Times New Roman, the one Word gives text when a package names none.
+const char Styles[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                      "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                      "<w:docDefaults><w:rPrDefault><w:rPr>"
+                      "<w:rFonts w:ascii=\"Courier New\" w:hAnsi=\"Courier New\" w:cs=\"Courier New\"/>"
+                      "</w:rPr></w:rPrDefault></w:docDefaults></w:styles>";
+const char BoldRun[] = "<w:r><w:rPr>"
+                       "<w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" w:cs=\"Times New Roman\"/>"
+                       "<w:b/><w:bCs/></w:rPr>";
 
 const char DocumentStart[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
                              "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
@@ -110,7 +130,7 @@ void DocxDocument::appendRun(const char16_t* s, qsizetype n) {
     if (!m_inParagraph)
         m_body += "<w:p>";
     m_inParagraph = true;
-    m_body += m_bold ? "<w:r><w:rPr><w:b/><w:bCs/></w:rPr>" : "<w:r>";
+    m_body += m_bold ? BoldRun : "<w:r>";
     qsizetype start = 0;
     for (qsizetype i = 0; i <= n; ++i) {
         if (i < n && s[i] != u'\t')
@@ -152,6 +172,8 @@ void DocxDocument::save(const QString& path) {
     ZipPackage package(path);
     package.addPart("[Content_Types].xml", {QByteArrayView(ContentTypes)});
     package.addPart("_rels/.rels", {QByteArrayView(PackageRels)});
+    package.addPart("word/_rels/document.xml.rels", {QByteArrayView(DocumentRels)});
+    package.addPart("word/styles.xml", {QByteArrayView(Styles)});
     if (m_deflater) {
         // Room first, so no block taken can be lost to a failed allocation.
         m_deflated.reserve(m_deflated.size() + static_cast<std::size_t>(m_deflater->pending()));

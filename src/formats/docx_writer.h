@@ -11,7 +11,8 @@
 namespace quillory {
 
 /// A word-processor document typed from the start, kept as its WordprocessingML body, and saved
-/// as a .docx package. Paragraphs hold runs of text that are bold or not.
+/// as a .docx package. Paragraphs hold runs of text that are bold or not: bold runs are names, in
+/// a proportional font; the others are contents, in a fixed-pitch one.
 class DocxDocument {
 public:
     DocxDocument();

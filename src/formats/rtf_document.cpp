@@ -11,10 +11,13 @@ namespace quillory {
 
 namespace {
 
-// Arial 9 pt (half-points), the control's own font. Every character beyond ASCII goes out as
-// \uN with a "?" fallback, so the declared code page never matters.
-const char Header[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\r\n"
-                      "\\viewkind4\\uc1\\pard\\f0\\fs18 ";
+// 9 pt (half-points): names in Arial, the control's own font, and contents in Courier New, so code
+// keeps its columns; readers without it take the fixed-pitch face \fmodern\fprq1 asks for. Every
+// character beyond ASCII goes out as \uN with a "?" fallback, so the declared code page never
+// matters.
+const char Header[] = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+                      "{\\f1\\fmodern\\fprq1\\fcharset0 Courier New;}}\r\n"
+                      "\\viewkind4\\uc1\\pard\\f1\\fs18 ";
 const char Footer[] = "}\r\n";
 
 bool IsControl(char16_t c) {
@@ -116,7 +119,8 @@ template <class Sink> void RtfDocument::writeRtf(Sink& sink) const {
         for (; change != m_bold.end() && change->first <= i; ++change) {
             if (change->second != bold) {
                 bold = change->second;
-                out += bold ? "\\b " : "\\b0 ";
+                // A bold run is a name, any other run contents.
+                out += bold ? "\\b\\f0 " : "\\b0\\f1 ";
             }
         }
         // A span ends before the next change and within one block of the text; its last character

@@ -11,7 +11,8 @@ namespace quillory {
 
 class OutputFile;
 
-/// The rich-text control's stand-in: text with bold runs, saved by our own RTF writer.
+/// The rich-text control's stand-in: text with bold runs, saved by our own RTF writer. Bold runs are
+/// names, in the control's font; the others are contents, in a fixed-pitch one.
 class RtfDocument : public RichText {
 public:
     RtfDocument();

@@ -81,9 +81,24 @@ QStringList ContentParagraphs(const QString& text) {
     return t.split(u'\n');
 }
 
-TEST_F(Interop, PythonDocxSeesBoldNamesAndPlainParagraphs) {
-    const QString doc = exportTo(form->PushButton10, QStringLiteral("listing.docx"));
-    const QJsonArray got = interop::Python(QStringLiteral("read_docx.py"), doc).object()[u"paragraphs"].toArray();
+TEST_F(Interop, PythonDocxSeesBoldNamesAndMonospaceParagraphs) {
+    // The RTF listing is read through LibreOffice's conversion to .docx, which keeps no empty
+    // paragraph after the last paragraph mark and writes "_x0041_" as an escape python-docx does not
+    // undo: its text is checked through plain text below, and here only where each font falls.
+    const QString rtf = exportTo(form->PushButton5, QStringLiteral("listing-rtf.rtf"));
+    const QString out = path(QStringLiteral("converted"));
+    QDir().mkpath(out);
+    interop::Convert({rtf}, QStringLiteral("docx:MS Word 2007 XML"), out);
+    struct Case {
+        const char* what;
+        QString docx;
+        QString nameFont; // names keep a proportional font; contents are in a fixed-pitch one
+        bool sameText;
+    };
+    const Case cases[] = {
+        {"Word", exportTo(form->PushButton10, QStringLiteral("listing.docx")), QStringLiteral("Times New Roman"), true},
+        {"RTF", QDir(out).filePath(QStringLiteral("listing-rtf.docx")), QStringLiteral("Arial"), false},
+    };
 
     QStringList expected;
     QList<bool> bold;
@@ -99,13 +114,26 @@ TEST_F(Interop, PythonDocxSeesBoldNamesAndPlainParagraphs) {
     }
     expected << QString(); // the document's last paragraph
     bold << false;
-    QStringList texts;
-    for (const auto& p : got)
-        texts << p.toObject()[u"text"].toString();
-    ASSERT_EQ(texts, expected);
-    for (qsizetype i = 0; i < got.size(); ++i) {
-        for (const auto& run : got[i].toObject()[u"runs"].toArray())
-            EXPECT_EQ(run.toObject()[u"bold"].toBool(false), bold[i]) << texts[i].toStdString();
+    for (const Case& c : cases) {
+        const QJsonArray got =
+            interop::Python(QStringLiteral("read_docx.py"), c.docx).object()[u"paragraphs"].toArray();
+        QStringList texts;
+        for (const auto& p : got)
+            texts << p.toObject()[u"text"].toString();
+        if (c.sameText)
+            ASSERT_EQ(texts, expected) << c.what;
+        else
+            ASSERT_EQ(texts.size(), expected.size() - 1) << c.what;
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            for (const auto& r : got[i].toObject()[u"runs"].toArray()) {
+                const QJsonObject run = r.toObject();
+                if (run[u"text"].toString().isEmpty())
+                    continue; // an empty paragraph's run, as LibreOffice writes it
+                EXPECT_EQ(run[u"bold"].toBool(false), bold[i]) << c.what << ": " << texts[i].toStdString();
+                EXPECT_EQ(run[u"font"].toString(), bold[i] ? c.nameFont : QStringLiteral("Courier New"))
+                    << c.what << ": " << texts[i].toStdString();
+            }
+        }
     }
 }
 

@@ -18,6 +18,8 @@ namespace {
 
 const QByteArray DocStart = "<w:body>";
 const QByteArray DocEnd = "<w:sectPr/></w:body>";
+const QByteArray NameFont =
+    "<w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" w:cs=\"Times New Roman\"/>";
 
 // word/document.xml as the document saves it.
 QByteArray SavedXml(DocxDocument& doc) {
@@ -42,7 +44,8 @@ TEST(DocxDocument, TypesParagraphsAndRuns) {
         std::function<void(DocxDocument&)> type;
         QByteArray paragraphs;
     };
-    const QByteArray b = "<w:r><w:rPr><w:b/><w:bCs/></w:rPr><w:t xml:space=\"preserve\">";
+    // Names carry their font; contents take the document's default, the fixed-pitch one.
+    const QByteArray b = "<w:r><w:rPr>" + NameFont + "<w:b/><w:bCs/></w:rPr><w:t xml:space=\"preserve\">";
     const QByteArray r = "<w:r><w:t xml:space=\"preserve\">";
     const QByteArray e = "</w:t></w:r>";
     const Case cases[] = {
@@ -217,7 +220,8 @@ TEST(DocxDocument, ThePackageHoldsTheWholeDocumentXmlAndTypingGoesOnAfterASave) 
             doc.setBold(bold);
             doc.typeText(QString::number(i) + QStringLiteral(" <&> caf\u00e9\t") + QString(1000, u'x'));
             doc.typeParagraph();
-            expected += QByteArray("<w:p><w:r>") + (bold ? "<w:rPr><w:b/><w:bCs/></w:rPr>" : "") +
+            expected += QByteArray("<w:p><w:r>") +
+                        (bold ? "<w:rPr>" + NameFont + "<w:b/><w:bCs/></w:rPr>" : QByteArray()) +
                         "<w:t xml:space=\"preserve\">" + QByteArray::number(i) + " &lt;&amp;&gt; caf\xC3\xA9" +
                         "</w:t><w:tab/><w:t xml:space=\"preserve\">" + QByteArray(1000, 'x') + "</w:t></w:r></w:p>";
         }

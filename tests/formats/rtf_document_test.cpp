@@ -11,8 +11,10 @@ using namespace quillory;
 
 namespace {
 
-const QByteArray Head = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\r\n"
-                        "\\viewkind4\\uc1\\pard\\f0\\fs18 ";
+// Names in Arial, contents in a fixed-pitch font (Courier New); plain text starts in the latter.
+const QByteArray Head = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+                        "{\\f1\\fmodern\\fprq1\\fcharset0 Courier New;}}\r\n"
+                        "\\viewkind4\\uc1\\pard\\f1\\fs18 ";
 
 // The document body between the header and the closing brace.
 QByteArray Body(const RtfDocument& doc) {
@@ -73,7 +75,7 @@ TEST(RtfDocument, LongTextIsWrittenWholeWhereverItsCharactersFall) {
             if (c.boldFrom >= 0) {
                 doc.select(static_cast<int>(shift + c.boldFrom), static_cast<int>(7 * repeats - c.boldFrom));
                 doc.setSelectionBold(true);
-                body.insert(shift + written.size() * (c.boldFrom / 7) + 1, "\\b ");
+                body.insert(shift + written.size() * (c.boldFrom / 7) + 1, "\\b\\f0 ");
             }
             EXPECT_EQ(Body(doc), body) << c.what << ", shifted by " << shift;
             EXPECT_EQ(doc.text(), QString(shift, u'x') + unit.repeated(repeats)) << c.what << ", shifted by " << shift;
@@ -97,7 +99,7 @@ TEST(RtfDocument, BoldMayChangeAtAnyPositionOfALongText) {
         RtfDocument doc = Plain(text);
         doc.select(at, n - at);
         doc.setSelectionBold(true);
-        EXPECT_TRUE(Body(doc) == QByteArray(at, 'x') + "\\b " + QByteArray(n - at, 'x')) << "bold from " << at;
+        EXPECT_TRUE(Body(doc) == QByteArray(at, 'x') + "\\b\\f0 " + QByteArray(n - at, 'x')) << "bold from " << at;
     }
 }
 
@@ -141,14 +143,15 @@ TEST(RtfDocument, BoldRunsAreExactlyTheSelectionsMadeBold) {
     doc.select(14, 3);
     doc.setSelectionBold(true);
     EXPECT_EQ(doc.text(), QStringLiteral("a.txt\r\nabc\r\n\r\nb\r\n"));
-    EXPECT_EQ(Body(doc), "\\b a.txt\\par\r\n\\b0 abc\\par\r\n\\par\r\n\\b b\\par\r\n");
+    EXPECT_EQ(Body(doc), "\\b\\f0 a.txt\\par\r\n\\b0\\f1 abc\\par\r\n\\par\r\n\\b\\f0 b\\par\r\n");
 
     // A selection inside a bold run splits it; one reaching past the end stops at the end.
     doc.select(2, 1);
     doc.setSelectionBold(false);
     doc.select(15, 100);
     doc.setSelectionBold(false);
-    EXPECT_EQ(Body(doc), "\\b a.\\b0 t\\b xt\\par\r\n\\b0 abc\\par\r\n\\par\r\n\\b b\\b0 \\par\r\n");
+    EXPECT_EQ(Body(doc), "\\b\\f0 a.\\b0\\f1 t\\b\\f0 xt\\par\r\n\\b0\\f1 abc\\par\r\n\\par\r\n\\b\\f0 b\\b0\\f1 "
+                         "\\par\r\n");
 
     doc.setText(QStringLiteral("x"));
     EXPECT_FALSE(doc.isBold(0));
