@@ -18,9 +18,13 @@ inline const QString Snapshot = QStringLiteral("Snapshot");     // the sample fi
 inline const QString Extension = QStringLiteral("Extension");   // the last extension asked for
 inline const QString LastFolder = QStringLiteral("LastFolder"); // the last folder whose files were added
 inline const QString LastFolderDot = QStringLiteral("LastFolderDot");
-inline const QString PrintPagePerFile = QStringLiteral("PrintPagePerFile"); // "1": each file on a new page
-inline const QString PrintLineNumbers = QStringLiteral("PrintLineNumbers"); // "1": numbered lines
-inline const QString LastPdfFile = QStringLiteral("LastPdfFile");           // the PDF file printing last wrote to
+inline const QString PrintPagePerFile = QStringLiteral("PrintPagePerFile");     // "1": each file on a new page
+inline const QString PrintLineNumbers = QStringLiteral("PrintLineNumbers");     // "1": numbered lines
+inline const QString PrintPagesPerSheet = QStringLiteral("PrintPagesPerSheet"); // "1", "2" or "4"
+inline const QString PrintLandscape = QStringLiteral("PrintLandscape");         // "1": sheets turned sideways
+inline const QString PrintPaper = QStringLiteral("PrintPaper");                 // "A4", "Letter"; empty: by the locale
+inline const QString PrintFontSize = QStringLiteral("PrintFontSize");           // the contents' size in points
+inline const QString LastPdfFile = QStringLiteral("LastPdfFile");               // the PDF file printing last wrote to
 // Addresses the program reads but never writes.
 inline const QString SupportAddress = QStringLiteral("SupportAddress");
 inline const QString WebSite = QStringLiteral("WebSite");

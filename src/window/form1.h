@@ -48,6 +48,11 @@ public:
         /// Shows the print dialog for `printer`, with the listing's page options on a tab of their
         /// own; false on cancel. Qt's print dialog when left empty.
         std::function<bool(QPrinter& printer, ListingPages::Options& options)> printDialog;
+        /// Shows the "PDF Options" dialog before the save dialog of "Export To PDF File..."; false
+        /// on cancel. The window's own dialog when left empty.
+        std::function<bool(ListingPages::Options& options)> listingOptionsDialog{};
+        /// Makes the pages of an exported PDF file; the PDF writer when left empty.
+        std::function<std::unique_ptr<ListingPages>(const QString& target)> pdfPages{};
     };
 
     /// One control of the window as it is built: kind, name, caption, parent and place.

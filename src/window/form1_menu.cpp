@@ -7,11 +7,11 @@
 #include "platform/ui.h"
 #include "window/form1.h"
 #include "window/help.h"
+#include "window/listing_options_widget.h"
 #include "window/listing_settings.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +23,6 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace quillory {
 
@@ -130,30 +129,33 @@ bool Form1::showPrintDialog(QPrinter& printer, ListingPages::Options& options) {
         printer.setOutputFormat(format);
     if (m_services.printDialog)
         return m_services.printDialog(printer, options);
-    auto* tab = new QWidget;
+    auto* tab = new ListingOptionsWidget(ListingOptionsWidget::Target::Printer);
     tab->setWindowTitle(QStringLiteral("Listing"));
-    auto* perFile = new QCheckBox(QStringLiteral("Start each file on a new page"), tab);
-    auto* numbers = new QCheckBox(QStringLiteral("Number the lines"), tab);
-    perFile->setChecked(options.pagePerFile);
-    numbers->setChecked(options.lineNumbers);
-    auto* layout = new QVBoxLayout(tab);
-    layout->addWidget(perFile);
-    layout->addWidget(numbers);
-    layout->addStretch();
+    tab->load(options);
     QPrintDialog dialog(&printer, this);
     dialog.setOptionTabs({tab});
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    options.pagePerFile = perFile->isChecked();
-    options.lineNumbers = numbers->isChecked();
+    tab->store(options);
     return true;
 }
 
 void Form1::mnuExportPdf_Click() {
-    // The listing options chosen at the last print.
-    ExportPdf(
-        *m_ws, [](const QString& target) { return std::make_unique<PdfListingWriter>(target); },
-        StoredListingOptions(m_ws->settings));
+    // The options come first, from those chosen last; a cancel ends the command before the file is
+    // asked for. They stand where the export's own checks stand, and fail as those do.
+    Workspace& ws = *m_ws;
+    Trap trap = menuTrap(ws, "mnuExportPdf_Click");
+    ListingPages::Options options = StoredListingOptions(ws.settings);
+    if (!trap.when(ExportLine::Checks, [&] {
+            return m_services.listingOptionsDialog ? m_services.listingOptionsDialog(options)
+                                                   : EditPdfOptions(this, options);
+        }))
+        return;
+    trap(ExportLine::Checks, [&] { StoreListingOptions(ws.settings, options); });
+    PagesMaker makePdf = m_services.pdfPages;
+    if (!makePdf)
+        makePdf = [](const QString& target) { return std::make_unique<PdfListingWriter>(target); };
+    ExportPdf(ws, std::move(makePdf), options);
 }
 
 void Form1::mnuExportMarkdown_Click() {

@@ -29,14 +29,18 @@ struct WindowFixture {
     QList<int> exits;    // the process ends recorded instead of ending the tests
     /// Answers the print dialog; the window's own dialog when left empty.
     std::function<bool(QPrinter&, ListingPages::Options&)> printDialog;
+    /// Answers the "PDF Options" dialog; the window's own dialog when left empty.
+    std::function<bool(ListingPages::Options&)> listingOptionsDialog;
+    /// Makes the pages of an exported PDF file; the PDF writer when left empty.
+    std::function<std::unique_ptr<ListingPages>(const QString&)> pdfPages;
     std::unique_ptr<Form1> form;
 
     QString programFolder() const { return dir.path(); }
 
     Form1& make() {
-        form = std::make_unique<Form1>(Form1::Services{settings, *fs, shell, *office, richText, &ui, dir.path(),
-                                                       [this] { return random; },
-                                                       [this](int code) { exits.append(code); }, printDialog});
+        form = std::make_unique<Form1>(
+            Form1::Services{settings, *fs, shell, *office, richText, &ui, dir.path(), [this] { return random; },
+                            [this](int code) { exits.append(code); }, printDialog, listingOptionsDialog, pdfPages});
         return *form;
     }
     /// make() and the start-up sequence.

@@ -25,6 +25,10 @@ namespace {
 // The main window as the program shows it: the menu bar above the form.
 struct MenuBar : ::testing::Test {
     void SetUp() override {
+        fx.listingOptionsDialog = [this](ListingPages::Options&) {
+            ++pdfOptionsShown;
+            return true;
+        };
         fx.load();
         window = std::make_unique<MainWindow>(*fx.form);
         window->show();
@@ -47,6 +51,7 @@ struct MenuBar : ::testing::Test {
 
     WindowFixture fx;
     std::unique_ptr<MainWindow> window;
+    int pdfOptionsShown = 0;
 };
 
 TEST_F(MenuBar, TheClientAreaKeepsItsLayoutBelowTheBar) {
@@ -117,6 +122,7 @@ TEST_F(MenuBar, EveryExportItemOpensItsSaveDialog) {
         EXPECT_EQ(fx.ui.dialogs[0].kind, QStringLiteral("save")) << name;
         EXPECT_EQ(fx.ui.dialogs[0].filterOrStart, QString::fromUtf8(filter)) << name;
     }
+    EXPECT_EQ(pdfOptionsShown, 1); // before the PDF file's save dialog
     EXPECT_TRUE(fx.ui.boxes.empty());
 }
 
