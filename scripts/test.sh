@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quillory with its tests and runs the whole suite through ctest:
-# once in a plain debug build (then clang-tidy on src/), once more with AddressSanitizer and
-# UndefinedBehaviorSanitizer, where any report fails the run. Between the two, the tests of the zip
-# and document-writer libraries, which drive the deflate worker threads, run under ThreadSanitizer
-# in a build of those libraries alone; a report fails the run there too.
+# Installs what is missing, builds Quillory and runs the whole suite through ctest, in four steps:
+#  1. the program and the benchmarks in a plain debug build, where the Debian package and the window
+#     in a real X server are checked;
+#  2. clang-tidy on src/ with the compile commands of that build;
+#  3. the tests of the zip and document-writer libraries, which drive the deflate worker threads,
+#     under ThreadSanitizer in a build of those libraries alone;
+#  4. every test under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Any failure, finding or sanitizer report fails the run. Each test runs once, in the build that
+# can see the most of what it could get wrong.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh test
 jobs=$(nproc)
 
-# Without debug information: a third less compile time, and the sanitizer build below keeps it
-# for the reports that need it.
+# Without debug information: a third less compile time; the sanitizer builds keep it for their reports.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DQUILLORY_WERROR=ON \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+cmake --build build -j"$jobs" --target quillory benchmarks
+ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 --tests-regex '^(architecture|gui|package)\.'
 
 # The program's code against .clang-tidy; any finding fails the run.
 find src -name '*.cpp' | sort | xargs -P "$jobs" -n 8 clang-tidy -p build --quiet
@@ -26,8 +29,9 @@ cmake --build build-tsan -j"$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 600 --exclude-regex '^RtfDocument\.'
 
+# The package is the plain build's: the sanitizer build's program is no one's.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WERROR=ON -DQUILLORY_SANITIZE=ON -DQUILLORY_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900
+    ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900 --exclude-regex '^(gui|architecture)\.'
