@@ -173,7 +173,7 @@ const std::vector<BatchOption>& batchOptions() {
              }},
         {.name = "--page-per-file",
          .pagesOnly = true,
-         .help = pagesOnly("start each file on a new page (not with --no-contents: a name a line)"),
+         .help = pagesOnly("start each file on a new page (ignored with --no-contents)"),
          .flag = &BatchOptions::pagePerFile},
         {.name = "--line-numbers",
          .pagesOnly = true,
