@@ -36,6 +36,10 @@ ExportFormat pdfFormat(Workspace& ws, const BatchOptions& options) {
     ListingPages::Options pages;
     pages.pagePerFile = options.pagePerFile;
     pages.lineNumbers = options.lineNumbers;
+    pages.paper = options.paper;
+    pages.landscape = options.landscape;
+    pages.pagesPerSheet = options.pagesPerSheet;
+    pages.fontSize = options.fontSize;
     return PdfExportFormat(
         ws, [](const QString& target) { return std::make_unique<PdfListingWriter>(target); }, pages);
 }
@@ -87,6 +91,10 @@ QString extensionOnly(const QString& filter) {
         return filter.mid(1);
     return filter;
 }
+
+// Smaller is not legible on paper; larger leaves a few words a row.
+constexpr double MinFontSize = 4;
+constexpr double MaxFontSize = 36;
 
 // Where an option shows in the usage lines.
 enum class Shown { Required, Optional, Repeated, HelpOnly };
@@ -165,12 +173,53 @@ const std::vector<BatchOption>& batchOptions() {
              }},
         {.name = "--page-per-file",
          .pagesOnly = true,
-         .help = pagesOnly("start each file on a new page"),
+         .help = pagesOnly("start each file on a new page (ignored with --no-contents)"),
          .flag = &BatchOptions::pagePerFile},
         {.name = "--line-numbers",
          .pagesOnly = true,
          .help = pagesOnly("number the lines of each file's contents"),
          .flag = &BatchOptions::lineNumbers},
+        {.name = "--paper",
+         .value = "a4|letter",
+         .pagesOnly = true,
+         .help = pagesOnly("the paper (default: Letter in the US and Canada, A4 elsewhere)"),
+         .parse =
+             [](BatchOptions& o, const QString& value) {
+                 using Paper = ListingPages::Options::Paper;
+                 const QString paper = value.toLower();
+                 if (paper != QStringLiteral("a4") && paper != QStringLiteral("letter"))
+                     return QString(QStringLiteral("--paper takes a4 or letter, not ") + value);
+                 o.paper = paper == QStringLiteral("a4") ? Paper::A4 : Paper::Letter;
+                 return QString();
+             }},
+        {.name = "--landscape",
+         .pagesOnly = true,
+         .help = pagesOnly("turn the sheets sideways"),
+         .flag = &BatchOptions::landscape},
+        {.name = "--pages-per-sheet",
+         .value = "1|2|4",
+         .pagesOnly = true,
+         .help = pagesOnly("listing pages on each sheet: 2 side by side, 4 two by two (default 1)"),
+         .parse =
+             [](BatchOptions& o, const QString& value) {
+                 if (value != QStringLiteral("1") && value != QStringLiteral("2") && value != QStringLiteral("4"))
+                     return QString(QStringLiteral("--pages-per-sheet takes 1, 2 or 4, not ") + value);
+                 o.pagesPerSheet = value.toInt();
+                 return QString();
+             }},
+        {.name = "--font-size",
+         .value = "PT",
+         .pagesOnly = true,
+         .help = pagesOnly("the size of the contents in points, from 4 to 36 (default 9)"),
+         .parse =
+             [](BatchOptions& o, const QString& value) {
+                 bool number = false;
+                 const double size = value.toDouble(&number);
+                 if (!number || !(size >= MinFontSize && size <= MaxFontSize))
+                     return QString(QStringLiteral("--font-size takes a size in points from 4 to 36, not ") + value);
+                 o.fontSize = size;
+                 return QString();
+             }},
         {.name = "--overwrite",
          .help = QStringLiteral("replace an existing output file"),
          .flag = &BatchOptions::overwrite},

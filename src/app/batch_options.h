@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/export_frame.h"
+#include "platform/listing_pages.h"
 
 #include <vector>
 
@@ -15,8 +16,8 @@ struct BatchOptions;
 struct BatchFormat {
     const char* name;
     ExportFormat (*build)(Workspace&, const BatchOptions&);
-    /// Laid out on pages (PDF): needs a QGuiApplication, takes --page-per-file and --line-numbers,
-    /// and its document start already opens the output.
+    /// Laid out on pages (PDF): needs a QGuiApplication, takes the page options (--page-per-file,
+    /// --line-numbers, --paper...), and its document start already opens the output.
     bool pages;
 };
 
@@ -36,6 +37,10 @@ struct BatchOptions {
     bool overwrite = false;
     bool pagePerFile = false;
     bool lineNumbers = false;
+    ListingPages::Options::Paper paper = ListingPages::Options::Paper::ByLocale;
+    bool landscape = false;
+    int pagesPerSheet = 1;
+    qreal fontSize = ListingPages::Options::DefaultFontSize;
     bool verbose = false; ///< failures with their place in the program, and Qt's own messages
     bool help = false;
     bool version = false;

@@ -2,6 +2,7 @@
 
 #include "export/listing_contents.h"
 #include "export/text_decoding.h"
+#include "platform/file_system.h"
 
 namespace quillory {
 
@@ -10,9 +11,10 @@ namespace {
 // The pages and what one entry's contents have shown so far.
 struct PagesState {
     PagesState(Workspace& ws, PagesMaker make, std::shared_ptr<ListingPages::Options> pageOptions)
-        : makePages(std::move(make)), options(std::move(pageOptions)),
+        : fs(ws.fs), makePages(std::move(make)), options(std::move(pageOptions)),
           decoder(ws.fs, [this](const QString& text) { pages->contents(text); }) {}
 
+    FileSystem& fs;
     PagesMaker makePages;
     std::shared_ptr<ListingPages::Options> options; // a print dialog may change them before the start
     std::unique_ptr<ListingPages> pages;
@@ -30,6 +32,7 @@ ExportFormat PagesFormat(Workspace& ws, const QString& procedure, PagesMaker mak
     format.documentStart = [&ws, state](const QString& target) {
         std::unique_ptr<ListingPages> pages = state->makePages(target);
         state->options->title = ws.appTitle;
+        state->options->namesOnly = !ws.contentsSelected;
         pages->begin(*state->options);
         state->pages = std::move(pages);
     };
@@ -39,7 +42,7 @@ ExportFormat PagesFormat(Workspace& ws, const QString& procedure, PagesMaker mak
         state->binary = false;
         state->bytes = 0;
         if (state->pages)
-            state->pages->entryHeader(entry.displayName);
+            state->pages->entryHeader(entry.displayName, state->fs.lastModified(entry.path).value_or(QDateTime()));
     };
     format.contentsChunk = [state](const QString&, const ExportEntry& entry, const QByteArray& chunk) {
         if (state->bytes == 0 && !chunk.isEmpty())

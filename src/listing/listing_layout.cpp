@@ -16,11 +16,16 @@ constexpr char32_t ContinuationMark = 0x21AA;
 } // namespace
 
 int ListingLayout::gutterColumns(const ListingPages::Options& options) {
-    return options.lineNumbers ? NumberDigits + 1 : 2;
+    return options.lineNumbers && !options.namesOnly ? NumberDigits + 1 : 2;
 }
 
 void ListingLayout::begin(const ListingPages::Options& options, const Frame& frame) {
     m_options = options;
+    if (options.namesOnly) {
+        // A name is one row; a page or a number of its own would spread a long list thin.
+        m_options.pagePerFile = false;
+        m_options.lineNumbers = false;
+    }
     m_frame = frame;
     m_gutterColumns = gutterColumns(options);
 }
@@ -28,7 +33,7 @@ void ListingLayout::begin(const ListingPages::Options& options, const Frame& fra
 // Pages.
 
 void ListingLayout::openPage() {
-    m_canvas.startPage(m_pageNumber + 1, m_entryName);
+    m_canvas.startPage(m_pageNumber + 1, m_entryName, m_entryModified);
     m_pageOpen = true;
     ++m_pageNumber;
     m_cursorY = m_frame.bodyTop;
@@ -55,9 +60,10 @@ void ListingLayout::makeRoom(qreal height, qreal gap, bool pageBreak) {
 
 // Entries.
 
-void ListingLayout::startEntry(const QString& displayName) {
+void ListingLayout::startEntry(const QString& displayName, const QDateTime& modified) {
     m_inEntry = true;
     m_entryName = displayName;
+    m_entryModified = modified;
     m_headingPending = true;
     m_linesDone = 0;
     m_lineHasRow = false;
@@ -66,7 +72,25 @@ void ListingLayout::startEntry(const QString& displayName) {
     m_afterCarriageReturn = false;
     m_pendingHighSurrogate = 0;
     m_entryRowsOnPage = false;
+    if (m_options.namesOnly) {
+        m_headingPending = false;
+        nameRow(displayName);
+        return;
+    }
     m_headingHeight = m_canvas.prepareHeading(displayName);
+}
+
+// The name laid out as a line of the grid: a long one continues on the next row, and line breaks
+// or tabs in it show as placeholders, so that every name is one line.
+void ListingLayout::nameRow(const QString& name) {
+    for (const char32_t c : name.toUcs4()) {
+        if (c == u' ')
+            space();
+        else
+            put(c);
+    }
+    endLine();
+    m_linesDone = 0;
 }
 
 // The heading goes on a page only together with `following` (the first rows of contents), so

@@ -2,6 +2,7 @@
 
 #include "platform/listing_pages.h"
 
+#include <QDateTime>
 #include <QString>
 
 namespace quillory {
@@ -9,7 +10,8 @@ namespace quillory {
 /// Lays a listing out in rows and pages of a monospaced grid, as it is written: wraps lines longer
 /// than the grid, expands tabs, numbers lines, follows line breaks and form feeds, starts a page
 /// when the next rows do not fit, and keeps a heading together with the first rows of its entry.
-/// What is placed where goes to a Canvas, in device units from the top of the printable area.
+/// A names-only listing is a row per name instead. What is placed where goes to a Canvas, in device units from the top
+/// of the printable area.
 class ListingLayout {
 public:
     /// Paints what the layout places. Gutter columns count cells from the left edge, contents
@@ -20,8 +22,8 @@ public:
         /// Lays out the heading for the entry called `displayName` and returns its height.
         virtual qreal prepareHeading(const QString& displayName) = 0;
         /// Ends the page before, when `number` is not the first, and starts page `number`, whose
-        /// running head names `entryName`.
-        virtual void startPage(int number, const QString& entryName) = 0;
+        /// running head names `entryName` and the time it was modified (none when invalid).
+        virtual void startPage(int number, const QString& entryName, const QDateTime& modified) = 0;
         /// The heading prepared last, with its top at `top` and the rule under it at `ruleY`.
         virtual void drawHeading(qreal top, qreal ruleY) = 0;
         /// A note standing in for the contents, in the row at `top`.
@@ -57,7 +59,7 @@ public:
     explicit ListingLayout(Canvas& canvas) : m_canvas(canvas) {}
 
     void begin(const ListingPages::Options& options, const Frame& frame);
-    void startEntry(const QString& displayName);
+    void startEntry(const QString& displayName, const QDateTime& modified = QDateTime());
     void write(const QString& piece);
     void writeNote(const QString& text);
     void finishEntry();
@@ -80,6 +82,7 @@ private:
     void tab();
     void wrap();
     void put(char32_t c);
+    void nameRow(const QString& name);
     void take(char32_t c);
 
     Canvas& m_canvas;
@@ -98,6 +101,7 @@ private:
     // The entry, its current source line and row.
     bool m_inEntry = false;
     QString m_entryName;
+    QDateTime m_entryModified;
     qreal m_headingHeight = 0;
     bool m_headingPending = false;
     qint64 m_linesDone = 0;

@@ -31,9 +31,10 @@ namespace quillory {
 namespace {
 
 constexpr qreal MarginMillimeters = 15;
-constexpr qreal ContentsPoints = 9;
-constexpr qreal HeadingPoints = 10.5;
-constexpr qreal RunningPoints = 7.5;
+constexpr qreal SheetGapMillimeters = 6; // between the pages of a sheet
+// Headings and the running head keep these sizes to 9 pt contents, whatever size those are set in.
+constexpr qreal HeadingRatio = 10.5 / 9;
+constexpr qreal RunningRatio = 7.5 / 9;
 
 QColor MarkColor() {
     return QColor(0x6E, 0x6E, 0x6E);
@@ -54,6 +55,7 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
     QPagedPaintDevice* device = nullptr;
     QPainter painter;
     Options options;
+    SheetPlaces sheet; // where each page goes on its sheet
     bool begun = false;
     bool finished = false;
     bool targetFailed = false; // reported once; nothing more is laid out
@@ -123,9 +125,8 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
                 throw targetFailure(file.errorString());
             pdf = std::make_unique<QPdfWriter>(&file);
             pdf->setResolution(1200);
-            const QPageSize size =
-                paper.value_or(QPageSize(UsesLetterPaper(locale) ? QPageSize::Letter : QPageSize::A4));
-            pdf->setPageLayout(QPageLayout(size, orientation, margins, QPageLayout::Millimeter));
+            pdf->setPageLayout(paper ? QPageLayout(*paper, orientation, margins, QPageLayout::Millimeter)
+                                     : PdfSheet(options, locale, margins));
             pdf->setCreator(QStringLiteral("Quillory"));
             pdf->setTitle(options.title);
             device = pdf.get();
@@ -139,24 +140,29 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
         const FontFamilies& families = ListingFonts();
         const qreal dpi = device->logicalDpiY();
         const auto points = [dpi](qreal pt) { return pt * dpi / 72; };
+        const qreal contentsPoints = options.fontSize > 0 ? options.fontSize : Options::DefaultFontSize;
 
         monoFont = QFont(families.mono);
-        monoFont.setPointSizeF(ContentsPoints);
+        monoFont.setPointSizeF(contentsPoints);
         monoFont.setStyleHint(QFont::Monospace);
         monoFont.setKerning(false);
         headingFont = QFont(families.sans);
-        headingFont.setPointSizeF(HeadingPoints);
+        headingFont.setPointSizeF(contentsPoints * HeadingRatio);
         headingFont.setBold(true);
         runningFont = QFont(families.sans);
-        runningFont.setPointSizeF(RunningPoints);
+        runningFont.setPointSizeF(contentsPoints * RunningRatio);
         noteFont = QFont(families.sans);
-        noteFont.setPointSizeF(ContentsPoints);
+        noteFont.setPointSizeF(contentsPoints);
         noteFont.setItalic(true);
         // Ligatures would turn "fi" in a name into one character that a search or a copy does not match.
         for (QFont* font : {&monoFont, &headingFont, &runningFont, &noteFont})
             font->setStyleStrategy(QFont::PreferNoShaping);
 
-        fontGlyphs.reset(monoFont, points(ContentsPoints), device, device->width());
+        sheet = PlacesOnSheet(QSizeF(device->width(), device->height()), options.pagesPerSheet,
+                              SheetGapMillimeters * device->logicalDpiX() / 25.4);
+        width = sheet.page.width();
+        const qreal height = sheet.page.height();
+        fontGlyphs.reset(monoFont, points(contentsPoints), device, width);
 
         // Whole device units keep the numbers in the page content short; at a high resolution the
         // rounding is far below what a printer can show.
@@ -169,8 +175,6 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
         monoAscent = wholeUnits ? qRound(monoMetrics.ascent()) : monoMetrics.ascent();
 
         const QFontMetricsF running(runningFont, device);
-        width = device->width();
-        const qreal height = device->height();
         runningBaseline = running.ascent();
         runningRuleY = running.height() + points(2);
         frame.bodyTop = runningRuleY + points(8);
@@ -191,17 +195,19 @@ struct PdfListingWriter::Document : ListingLayout::Canvas {
 
     // Pages.
 
-    void startPage(int number, const QString& entryName) override {
+    void startPage(int number, const QString& entryName, const QDateTime& modified) override {
+        const size_t place = size_t(number - 1) % sheet.places.size();
         if (number > 1) {
-            flushPage();
-            if (!device->newPage())
+            flushPage(); // with the place of the page it belongs to
+            if (place == 0 && !device->newPage())
                 throw targetFailure(QStringLiteral("a new page could not be started"));
         }
         checkTarget();
+        painter.setTransform(sheet.places[place]);
         const QFontMetricsF metrics(runningFont, device);
         painter.setFont(runningFont);
         painter.setPen(QPen(MarkColor(), ruleWidth / 2));
-        painter.drawText(QPointF(0, runningBaseline), metrics.elidedText(shown(entryName), Qt::ElideMiddle, width));
+        DrawRunningHead(painter, metrics, QPointF(0, runningBaseline), width, shown(entryName), modified);
         painter.drawLine(QLineF(0, runningRuleY, width, runningRuleY));
         const QString page = QStringLiteral("Page ") + QString::number(number);
         painter.drawText(QPointF((width - metrics.horizontalAdvance(page)) / 2, footerBaseline), page);
@@ -393,12 +399,12 @@ template <typename Step> void PdfListingWriter::guarded(Step step) {
     }
 }
 
-void PdfListingWriter::entryHeader(const QString& displayName) {
+void PdfListingWriter::entryHeader(const QString& displayName, const QDateTime& modified) {
     if (!m_document->begun || m_document->finished)
         return;
     guarded([&] {
         m_layout->finishEntry();
-        m_layout->startEntry(displayName);
+        m_layout->startEntry(displayName, modified);
     });
 }
 

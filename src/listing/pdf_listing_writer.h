@@ -15,15 +15,17 @@ class ListingLayout;
 
 /// The listing laid out with QPainter, each page emitted as soon as it is full: into a PDF file,
 /// or onto a printer the caller configured (print dialog). Margins are 15 mm; every page has the
-/// name of the entry it shows at its head and "Page N" at its foot. Contents are set in DejaVu
-/// Sans Mono (the system's monospaced font where it is missing), embedded in the PDF.
+/// name of the entry it shows and its file's date at its head and "Page N" at its foot, also when
+/// two or four pages share a sheet. Contents are set in DejaVu Sans Mono (the system's monospaced
+/// font where it is missing), embedded in the PDF.
 ///
 /// Needs a QGuiApplication, Qt Gui and Qt PrintSupport. The first begin raises glibc's mmap and trim
 /// thresholds for the process (32 and 64 MiB), so that Qt's per-page compression buffers are reused
 /// instead of being mapped afresh for every page.
 class PdfListingWriter : public ListingPages {
 public:
-    /// Writes a PDF file at `path` on A4 or Letter paper, as `locale` uses.
+    /// Writes a PDF file at `path` on the paper and orientation of the options begin is given; paper
+    /// by locale is A4 or Letter, as `locale` uses.
     explicit PdfListingWriter(const QString& path, const QLocale& locale = QLocale());
     /// Writes a PDF file at `path` on the paper and orientation set on `paperOf` (a printer printing
     /// to a file).
@@ -37,7 +39,7 @@ public:
     PdfListingWriter& operator=(const PdfListingWriter&) = delete;
 
     void begin(const Options& options) override;
-    void entryHeader(const QString& displayName) override;
+    void entryHeader(const QString& displayName, const QDateTime& modified = QDateTime()) override;
     void contents(const QString& piece) override;
     void note(const QString& text) override;
     void endEntry() override;

@@ -1,13 +1,42 @@
 #pragma once
 
+#include "platform/listing_pages.h"
+
+#include <vector>
+
+#include <QDateTime>
+#include <QFontMetricsF>
 #include <QLocale>
+#include <QPageLayout>
+#include <QSizeF>
 #include <QString>
+#include <QTransform>
+
+class QPainter;
 
 namespace quillory {
 
 /// Whether `locale` uses US Letter paper (the United States and its territories, and Canada);
 /// everywhere else uses A4.
 bool UsesLetterPaper(const QLocale& locale);
+
+/// The sheet a PDF file is written on: the paper chosen, or the one `locale` uses; turned sideways
+/// for landscape, and once more for two pages a sheet, which stand side by side.
+QPageLayout PdfSheet(const ListingPages::Options& options, const QLocale& locale, const QMarginsF& margins);
+
+/// Where the listing's pages go on a sheet whose printable area is `area`, with `gap` between them
+/// (device units): one fills it; two share its longer side; four stand two by two. Each page is laid
+/// out at `page` size and painted through its transform, which scales it down into its place.
+struct SheetPlaces {
+    QSizeF page;
+    std::vector<QTransform> places; // in the order the pages fill a sheet
+};
+SheetPlaces PlacesOnSheet(const QSizeF& area, int pagesPerSheet, qreal gap);
+
+/// The running head of a page `width` wide from `origin`: the entry's name on the left, shortened
+/// in the middle where it is long, and the time its file was modified on the right, when known.
+void DrawRunningHead(QPainter& painter, const QFontMetricsF& metrics, const QPointF& origin, qreal width,
+                     const QString& name, const QDateTime& modified);
 
 /// The font families a listing is set in: DejaVu Sans Mono and DejaVu Sans where they are
 /// installed, the system's fixed and general fonts otherwise. Needs a QGuiApplication.

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -86,6 +87,12 @@ public:
     /// The size in bytes of the regular file `path` leads to, links followed; empty when it cannot
     /// be told (missing, a folder, no access). Never throws.
     virtual std::optional<qint64> fileSize(const QString& path) {
+        (void)path;
+        return std::nullopt;
+    }
+    /// When the file or folder `path` leads to was last modified, links followed; empty when it
+    /// cannot be told (missing, no access). Never throws.
+    virtual std::optional<QDateTime> lastModified(const QString& path) {
         (void)path;
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace quillory {
@@ -12,8 +13,10 @@ namespace quillory {
 class ListingPages {
 public:
     struct Options {
-        /// Every entry starts on a new page.
+        /// Every entry starts on a new page; not so for names only.
         bool pagePerFile = false;
+        /// Names without contents: one compact row per name rather than a heading per entry.
+        bool namesOnly = false;
         /// Every line of contents is numbered, from 1 in each entry; continued lines are not.
         bool lineNumbers = false;
         /// The document's title, for the PDF's properties or the printer's queue; may be empty.
@@ -36,8 +39,9 @@ public:
     /// Opens the target; throws AppError when it cannot be written.
     virtual void begin(const Options& options) = 0;
 
-    /// Starts an entry with its display name (a full path or a bare file name).
-    virtual void entryHeader(const QString& displayName) = 0;
+    /// Starts an entry with its display name (a full path or a bare file name) and the time its file
+    /// was last modified, invalid when that is not known; the running head shows both.
+    virtual void entryHeader(const QString& displayName, const QDateTime& modified = QDateTime()) = 0;
 
     /// A piece of the entry's decoded contents. Pieces may split lines anywhere, also between CR
     /// and LF; tabs, CR LF, CR, LF and form feeds are laid out, other control characters are shown

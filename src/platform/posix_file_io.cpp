@@ -116,6 +116,13 @@ bool PosixFileSystem::lastModifiedKnown(const QString& path) {
     return !path.isEmpty() && ::stat(native(path).constData(), &st) == 0;
 }
 
+std::optional<QDateTime> PosixFileSystem::lastModified(const QString& path) {
+    struct stat st {};
+    if (path.isEmpty() || ::stat(native(path).constData(), &st) != 0)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+}
+
 std::unique_ptr<InputStream> PosixFileSystem::openRead(const QString& path) {
     if (path.isEmpty())
         throw failure(ENOENT, false);

@@ -29,6 +29,7 @@ public:
     QStringList listFiles(const QString& folder, const QString& pattern) override;
     bool isExistingFile(const QString& path) override;
     bool lastModifiedKnown(const QString& path) override;
+    std::optional<QDateTime> lastModified(const QString& path) override;
     std::unique_ptr<InputStream> openRead(const QString& path) override;
     void writeFile(const QString& path, const QByteArray& data, bool append) override;
     void finishWriting(const QString& path) override;

@@ -3,8 +3,11 @@
 #include "read_back.h"
 #include "test_files.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <utime.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -55,10 +58,39 @@ struct BatchListing : ::testing::Test {
         return path(output);
     }
 
-    static int pdfPages(const QString& pdf) {
-        static const QRegularExpression Pages(QStringLiteral("^Pages:\\s*(\\d+)$"),
-                                              QRegularExpression::MultilineOption);
-        return Pages.match(RunTool(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
+    static QString pdfInfo(const QString& pdf, const char* field) {
+        const QRegularExpression line(u'^' + QLatin1String(field) + QStringLiteral(":\\s*(.*)$"),
+                                      QRegularExpression::MultilineOption);
+        return line.match(RunTool(QStringLiteral("pdfinfo"), {pdf})).captured(1).trimmed();
+    }
+    static int pdfPages(const QString& pdf) { return pdfInfo(pdf, "Pages").toInt(); }
+
+    // Files of `lines` numbered lines each, named file1.txt...
+    QStringList longFiles(int count, int lines) const {
+        QStringList files;
+        for (int f = 1; f <= count; ++f) {
+            QByteArray text;
+            for (int i = 1; i <= lines; ++i)
+                text += "line " + QByteArray::number(i) + " of file " + QByteArray::number(f) + '\n';
+            files << make(QStringLiteral("file%1.txt").arg(f), text);
+        }
+        return files;
+    }
+
+    // The text without the running heads, which end in their file's date.
+    static QString withoutHeads(const QString& text) {
+        static const QRegularExpression Head(QStringLiteral("^.*\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d *$"),
+                                             QRegularExpression::MultilineOption);
+        return QString(text).remove(Head);
+    }
+
+    // The rows of a page as laid out, blanks around them dropped and empty rows left out.
+    static QStringList pageRows(const QString& pdf, int page) {
+        QStringList rows;
+        for (const QString& row : PdfText(pdf, true, page).split(u'\n'))
+            if (const QString r = row.trimmed().remove(u'\f'); !r.isEmpty())
+                rows << r;
+        return rows;
     }
     QString markdownHtml(const QString& markdownFile) const {
         return RunTool(QStringLiteral("cmark"), {QStringLiteral("--to"), QStringLiteral("html")},
@@ -82,7 +114,7 @@ TEST_F(BatchListing, PdfShowsEveryNameAndEveryLineInEmbeddedFonts) {
         files << QStringLiteral("tree/") + name;
     const QString pdf = exportTo(QStringLiteral("pdf"), QStringLiteral("listing.pdf"), files);
 
-    const QString plain = PdfText(pdf);
+    const QString plain = withoutHeads(PdfText(pdf));
     for (const QString& name : names)
         EXPECT_TRUE(plain.contains(name)) << Shown(name) << " in\n" << Shown(plain);
     EXPECT_FALSE(plain.contains(longLine)) << "the long line was not wrapped";
@@ -122,13 +154,107 @@ TEST_F(BatchListing, PagePerFileGivesEveryShortFileItsOwnPage) {
     const std::vector<Case> cases = {
         {{}, 1},
         {{"--page-per-file"}, 3},
-        {{"--page-per-file", "--no-contents"}, 3},
+        {{"--page-per-file", "--no-contents"}, 1}, // a name a line, never a page each
         {{"--page-per-file", "--line-numbers"}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(u' ').toStdString());
         EXPECT_EQ(pdfPages(exportTo(QStringLiteral("pdf"), QStringLiteral("pages.pdf"), files, c.options)), c.pages);
     }
+}
+
+TEST_F(BatchListing, PaperOrientationAndPagesPerSheetShapeTheSheets) {
+    const QStringList files = longFiles(5, 150);
+    struct Case {
+        QStringList options;
+        QString size;             // as pdfinfo names it
+        int perSheet = 0;         // listing pages on a sheet; 0: the sheets are not counted
+        QStringList pagesOf = {}; // the listing whose pages share the sheets
+    };
+    const QStringList a4 = {"--paper", "a4"};
+    const std::vector<Case> cases = {
+        {a4, "595 x 842 pts (A4)"},
+        {{"--paper", "letter"}, "612 x 792 pts (letter)"},
+        {a4 + QStringList{"--landscape"}, "842 x 595 pts (A4)"},
+        {{"--paper", "letter", "--landscape"}, "792 x 612 pts (letter)"},
+        {a4 + QStringList{"--pages-per-sheet", "2"}, "842 x 595 pts (A4)", 2, a4},
+        {a4 + QStringList{"--pages-per-sheet", "4"}, "595 x 842 pts (A4)", 4, a4},
+        {a4 + QStringList{"--pages-per-sheet", "2", "--landscape"}, "595 x 842 pts (A4)", 2,
+         a4 + QStringList{"--landscape"}},
+        {a4 + QStringList{"--pages-per-sheet", "4", "--landscape"}, "842 x 595 pts (A4)", 4,
+         a4 + QStringList{"--landscape"}},
+    };
+    static const QRegularExpression PageFoot(QStringLiteral("\\bPage \\d+\\b"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        const QString pdf = exportTo(QStringLiteral("pdf"), QStringLiteral("sheets.pdf"), files, c.options);
+        EXPECT_EQ(Shown(pdfInfo(pdf, "Page size")), Shown(c.size));
+        if (c.perSheet == 0)
+            continue;
+        const int sheets = pdfPages(pdf);
+        const int pages = pdfPages(exportTo(QStringLiteral("pdf"), QStringLiteral("pages.pdf"), files, c.pagesOf));
+        EXPECT_GT(pages, c.perSheet);
+        EXPECT_EQ(sheets, (pages + c.perSheet - 1) / c.perSheet);
+        // Every page on the first sheet keeps its own foot.
+        QStringList feet;
+        for (const QRegularExpressionMatch& m : PageFoot.globalMatch(PdfText(pdf, true, 1)))
+            feet << m.captured();
+        QStringList expected;
+        for (int n = 1; n <= c.perSheet; ++n)
+            expected << QStringLiteral("Page %1").arg(n);
+        EXPECT_EQ(Shown(feet.join(u',')), Shown(expected.join(u',')));
+    }
+}
+
+TEST_F(BatchListing, LargerTypeTakesMorePages) {
+    const QStringList files = longFiles(3, 150);
+    int before = 0;
+    for (const char* size : {"6", "9", "12", "20"}) {
+        SCOPED_TRACE(size);
+        const int pages = pdfPages(
+            exportTo(QStringLiteral("pdf"), QStringLiteral("type.pdf"), files, {"--paper", "a4", "--font-size", size}));
+        EXPECT_GT(pages, before);
+        before = pages;
+    }
+}
+
+TEST_F(BatchListing, TheRunningHeadShowsTheFilesDate) {
+    const QString file = make(QStringLiteral("dated.txt"), "contents\n");
+    const qint64 when = QDateTime(QDate(2026, 12, 13), QTime(10, 42)).toSecsSinceEpoch();
+    const utimbuf times{when, when};
+    ASSERT_EQ(::utime(QFile::encodeName(file).constData(), &times), 0);
+    for (const QStringList& options : {QStringList(), QStringList{"--no-contents"}}) {
+        SCOPED_TRACE(options.join(u' ').toStdString());
+        const QString pdf = exportTo(QStringLiteral("pdf"), QStringLiteral("dated.pdf"), {file}, options);
+        EXPECT_EQ(Shown(pageRows(pdf, 1).value(0).simplified()), "dated.txt 2026-12-13 10:42");
+    }
+}
+
+TEST_F(BatchListing, NamesOnlyIsALinePerName) {
+    QStringList files;
+    QStringList names;
+    for (int i = 1; i <= 200; ++i) {
+        names << QStringLiteral("name %1.txt").arg(i, 3, 10, QLatin1Char('0'));
+        files << make(names.last(), "x\n");
+    }
+    const QStringList namesOnly = {"--no-contents", "--paper", "a4"};
+    const QString pdf = exportTo(QStringLiteral("pdf"), QStringLiteral("names.pdf"), files, namesOnly);
+    const int pages = pdfPages(pdf);
+    EXPECT_LE(pages, 4);
+    EXPECT_GT(pdfPages(exportTo(QStringLiteral("pdf"), QStringLiteral("headings.pdf"), files, {"--paper", "a4"})),
+              2 * pages);
+    EXPECT_EQ(pdfPages(exportTo(QStringLiteral("pdf"), QStringLiteral("per-file.pdf"), files,
+                                namesOnly + QStringList{"--page-per-file"})),
+              pages);
+    // Below each page's head and above its foot, the names in order, one a row.
+    QStringList rows;
+    for (int page = 1; page <= pages; ++page) {
+        const QStringList shown = pageRows(pdf, page);
+        ASSERT_GE(shown.size(), 2);
+        EXPECT_EQ(Shown(shown.last()), Shown(QStringLiteral("Page %1").arg(page)));
+        rows += shown.mid(1, shown.size() - 2);
+    }
+    EXPECT_EQ(Shown(rows.join(u'\n')), Shown(names.join(u'\n')));
 }
 
 TEST_F(BatchListing, LineNumbersComeBeforeTheLines) {
@@ -145,8 +271,8 @@ TEST_F(BatchListing, LineNumbersComeBeforeTheLines) {
     static const QRegularExpression Spaces(QStringLiteral("\\s+"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(u' ').toStdString());
-        const QString plain =
-            PdfText(exportTo(QStringLiteral("pdf"), QStringLiteral("numbers.pdf"), files, c.options), true);
+        const QString plain = withoutHeads(
+            PdfText(exportTo(QStringLiteral("pdf"), QStringLiteral("numbers.pdf"), files, c.options), true));
         QStringList rows;
         for (const QString& row :
              PdfContentLines(plain, {QStringLiteral("first.txt"), QStringLiteral("second.txt")}, true))
@@ -244,7 +370,7 @@ TEST_F(BatchListing, APdfThatCannotBeStartedIsReportedOnceAndNothingIsWritten) {
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));
 }
 
-TEST_F(BatchListing, PageOptionsAreForPdfOnly) {
+TEST_F(BatchListing, PageOptionsAreForPdfOnlyAndTakeSoundValues) {
     make(QStringLiteral("one.txt"), "one\n");
     struct Case {
         QStringList args;
@@ -256,6 +382,14 @@ TEST_F(BatchListing, PageOptionsAreForPdfOnly) {
         {{"--export", "rtf", "--line-numbers", "--page-per-file"},
          "quillory: --page-per-file is for --export pdf only"},
         {{"--export", "pdf", "--page-per-file=yes"}, "quillory: --page-per-file takes no value"},
+        {{"--export", "excel", "--landscape"}, "quillory: --landscape is for --export pdf only"},
+        {{"--export", "word", "--pages-per-sheet", "2"}, "quillory: --pages-per-sheet is for --export pdf only"},
+        {{"--export", "pdf", "--pages-per-sheet", "3"}, "quillory: --pages-per-sheet takes 1, 2 or 4, not 3"},
+        {{"--export", "pdf", "--paper", "a3"}, "quillory: --paper takes a4 or letter, not a3"},
+        {{"--export", "pdf", "--font-size", "99"}, "quillory: --font-size takes a size in points from 4 to 36, not 99"},
+        {{"--export", "pdf", "--font-size=3.5"}, "quillory: --font-size takes a size in points from 4 to 36, not 3.5"},
+        {{"--export", "pdf", "--font-size", "big"},
+         "quillory: --font-size takes a size in points from 4 to 36, not big"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -273,9 +407,18 @@ TEST_F(BatchListing, HelpNamesTheFormatsAndPageOptions) {
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0);
     const QByteArray help = p.readAllStandardOutput();
-    for (const char* line : {"  --export FORMAT            text, rtf, word, excel, pdf or markdown\n",
-                             "  --page-per-file            pdf only: start each file on a new page\n",
-                             "  --line-numbers             pdf only: number the lines of each file's contents\n"})
+    for (const char* line :
+         {"  --export FORMAT            text, rtf, word, excel, pdf or markdown\n",
+          "  --page-per-file            pdf only: start each file on a new page (ignored with "
+          "--no-contents)\n",
+          "  --paper a4|letter          pdf only: the paper (default: Letter in the US and Canada, A4 "
+          "elsewhere)\n",
+          "  --landscape                pdf only: turn the sheets sideways\n",
+          "  --pages-per-sheet 1|2|4    pdf only: listing pages on each sheet: 2 side by side, 4 two "
+          "by two (default 1)\n",
+          "  --font-size PT             pdf only: the size of the contents in points, from 4 to 36 "
+          "(default 9)\n",
+          "  --line-numbers             pdf only: number the lines of each file's contents\n"})
         EXPECT_TRUE(help.contains(line)) << line;
 }
 

@@ -189,6 +189,17 @@ bool MemoryFileSystem::lastModifiedKnown(const QString& path) {
     return m_nodes.count(key(path)) != 0;
 }
 
+void MemoryFileSystem::setLastModified(const QString& path, const QDateTime& time) {
+    m_modified[key(path)] = time;
+}
+
+std::optional<QDateTime> MemoryFileSystem::lastModified(const QString& path) {
+    const auto it = m_modified.find(key(path));
+    if (it == m_modified.end() || m_nodes.count(it->first) == 0)
+        return std::nullopt;
+    return it->second;
+}
+
 std::unique_ptr<InputStream> MemoryFileSystem::openRead(const QString& path) {
     auto it = m_nodes.find(key(path));
     if (it == m_nodes.end() || it->second.folder)

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include <QDateTime>
 #include <QStringList>
 
 using namespace quillory;
@@ -28,6 +29,8 @@ public:
     void failAttributes(const QString& path, int number, const QString& description = {});
     /// Marks a folder as the root of its file system (a drive root such as "C:\").
     void markRoot(const QString& folder);
+    /// Gives a file or folder a last-modified time; others have none that can be read.
+    void setLastModified(const QString& path, const QDateTime& time);
     /// Puts a name into the folder's subfolder listing as is (for "." and ".." as a platform may list them).
     void addRawSubfolderName(const QString& folder, const QString& name);
 
@@ -38,6 +41,7 @@ public:
     QStringList listFiles(const QString& folder, const QString& pattern) override;
     bool isExistingFile(const QString& path) override;
     bool lastModifiedKnown(const QString& path) override;
+    std::optional<QDateTime> lastModified(const QString& path) override;
     std::unique_ptr<InputStream> openRead(const QString& path) override;
     void writeFile(const QString& path, const QByteArray& data, bool append) override;
 
@@ -69,5 +73,6 @@ private:
     std::map<QString, Failure> m_attributeFailures;
     std::map<QString, QStringList> m_rawNames;
     QStringList m_roots;
+    std::map<QString, QDateTime> m_modified;
     std::map<QString, quint64> m_identities; // every folder its own, in the order first asked
 };
