@@ -148,7 +148,9 @@ TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
         "usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH [--filter EXT] [--names path|name]\n"
         "                [--contents | --no-contents] [--remove-containing TEXT]... [--remove-not-containing "
         "TEXT]...\n"
-        "                [--page-per-file] [--line-numbers] [--overwrite] [--verbose] [--] ITEM...\n"
+        "                [--page-per-file] [--line-numbers] [--paper a4|letter] [--landscape] [--pages-per-sheet "
+        "1|2|4]\n"
+        "                [--font-size PT] [--overwrite] [--verbose] [--] ITEM...\n"
         "   or: quillory [QT-OPTION]... [ITEM]... [-- ITEM...]\n";
     const QByteArray options =
         "\n\n"
@@ -160,8 +162,13 @@ TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
         "  --contents, --no-contents  print each file's contents after its name (default) or not\n"
         "  --remove-containing TEXT   drop the files whose path contains TEXT, ignoring case\n"
         "  --remove-not-containing TEXT  drop the files whose path does not contain TEXT\n"
-        "  --page-per-file            pdf only: start each file on a new page\n"
+        "  --page-per-file            pdf only: start each file on a new page (ignored with --no-contents)\n"
         "  --line-numbers             pdf only: number the lines of each file's contents\n"
+        "  --paper a4|letter          pdf only: the paper (default: Letter in the US and Canada, A4 elsewhere)\n"
+        "  --landscape                pdf only: turn the sheets sideways\n"
+        "  --pages-per-sheet 1|2|4    pdf only: listing pages on each sheet: 2 side by side, 4 two by two "
+        "(default 1)\n"
+        "  --font-size PT             pdf only: the size of the contents in points, from 4 to 36 (default 9)\n"
         "  --overwrite                replace an existing output file\n"
         "  --verbose                  name where in the program each failure was met, and pass on Qt's notes\n"
         "  -h, --help, --version\n\n";

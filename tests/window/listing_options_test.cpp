@@ -184,7 +184,7 @@ public:
         m_began = options;
         m_pdf->begin(options);
     }
-    void entryHeader(const QString& name) override { m_pdf->entryHeader(name); }
+    void entryHeader(const QString& name, const QDateTime& modified) override { m_pdf->entryHeader(name, modified); }
     void contents(const QString& piece) override { m_pdf->contents(piece); }
     void note(const QString& text) override { m_pdf->note(text); }
     void endEntry() override { m_pdf->endEntry(); }
