@@ -44,8 +44,10 @@ SheetPlaces PlacesOnSheet(const QSizeF& area, int pagesPerSheet, qreal gap) {
     const QSizeF cell((area.width() - (columns - 1) * gap) / columns, (area.height() - (rows - 1) * gap) / rows);
     SheetPlaces sheet{cell / scale, {}};
     for (int i = 0; i < pagesPerSheet; ++i) {
+        const int row = i / columns;
+        const int column = i % columns;
         QTransform place;
-        place.translate((i % columns) * (cell.width() + gap), (i / columns) * (cell.height() + gap));
+        place.translate(column * (cell.width() + gap), row * (cell.height() + gap));
         place.scale(scale, scale);
         sheet.places.push_back(place);
     }
