@@ -32,6 +32,12 @@ public:
         /// The size of the contents in points; headings and the running head scale with it.
         qreal fontSize = DefaultFontSize;
         static constexpr qreal DefaultFontSize = 9;
+
+        /// Keywords, strings, comments, numbers and preprocessor lines in colours that also read in
+        /// grey; the language is chosen by the file's name and first line.
+        bool highlight = false;
+        /// A table of contents before the listing: every entry with the page it starts on.
+        bool tableOfContents = false;
     };
 
     virtual ~ListingPages() = default;
