@@ -74,6 +74,7 @@ void ListingLayout::startEntry(const QString& displayName, const QDateTime& modi
     m_entryRowsOnPage = false;
     if (m_options.namesOnly) {
         m_headingPending = false;
+        m_markPending = true;
         nameRow(displayName);
         return;
     }
@@ -98,6 +99,7 @@ void ListingLayout::nameRow(const QString& name) {
 void ListingLayout::placeHeading(qreal following) {
     makeRoom(m_headingHeight + 2 * m_frame.ruleGap + following, m_frame.entryGap, m_options.pagePerFile);
     const qreal top = m_cursorY;
+    m_canvas.markEntry(m_entryName, top);
     m_cursorY += m_headingHeight + m_frame.ruleGap;
     m_canvas.drawHeading(top, m_cursorY);
     m_cursorY += m_frame.ruleGap;
@@ -143,6 +145,8 @@ void ListingLayout::openRow() {
         placeHeading(2 * m_frame.rowHeight);
     else
         makeRoom(m_frame.rowHeight, 0, false);
+    if (std::exchange(m_markPending, false))
+        m_canvas.markEntry(m_entryName, m_cursorY);
     m_canvas.startRow(m_cursorY);
     if (m_lineHasRow) {
         m_canvas.drawGutterMark(ContinuationMark, m_gutterColumns - 2);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "highlight/highlight_span.h"
 #include "platform/listing_pages.h"
 
 #include <QDateTime>
@@ -41,6 +42,14 @@ public:
         virtual void skipCell() = 0;
         /// The row started last is complete.
         virtual void endRow() = 0;
+        /// The characters drawn from now on are of this kind, for their colour.
+        virtual void setInk(HighlightKind kind) { (void)kind; }
+        /// The entry called `displayName` starts here on the current page: its heading, or its
+        /// row in a listing of names, has its top at `top`.
+        virtual void markEntry(const QString& displayName, qreal top) {
+            (void)displayName;
+            (void)top;
+        }
     };
 
     /// The measures of the page and the grid, in device units.
@@ -104,6 +113,7 @@ private:
     QDateTime m_entryModified;
     qreal m_headingHeight = 0;
     bool m_headingPending = false;
+    bool m_markPending = false; // a name's row marks its entry
     qint64 m_linesDone = 0;
     bool m_lineHasRow = false;
     bool m_lineHadFormFeed = false;

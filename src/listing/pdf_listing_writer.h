@@ -12,16 +12,15 @@ class QPrinter;
 namespace quillory {
 
 class ListingLayout;
+class ListingTarget;
 
-/// The listing laid out with QPainter, each page emitted as soon as it is full: into a PDF file,
-/// or onto a printer the caller configured (print dialog). Margins are 15 mm; every page has the
-/// name of the entry it shows and its file's date at its head and "Page N" at its foot, also when
-/// two or four pages share a sheet. Contents are set in DejaVu Sans Mono (the system's monospaced
-/// font where it is missing), embedded in the PDF.
+/// The listing laid out in pages as it is written: straight into a PDF file (with an outline, and a
+/// table of contents when asked), or painted on a printer the caller configured (print dialog).
+/// Margins are 15 mm; every page has the name of the entry it shows and its file's date at its head
+/// and its number at its foot, also when two or four pages share a sheet. Contents are set in
+/// DejaVu Sans Mono (the system's monospaced font where it is missing), embedded in the PDF.
 ///
-/// Needs a QGuiApplication, Qt Gui and Qt PrintSupport. The first begin raises glibc's mmap and trim
-/// thresholds for the process (32 and 64 MiB), so that Qt's per-page compression buffers are reused
-/// instead of being mapped afresh for every page.
+/// Needs a QGuiApplication.
 class PdfListingWriter : public ListingPages {
 public:
     /// Writes a PDF file at `path` on the paper and orientation of the options begin is given; paper
@@ -51,11 +50,13 @@ public:
 private:
     template <typename Step> void guarded(Step step);
 
-    // The file or printer and the painting on it, driven by the layout in rows and pages; it comes
-    // first, as the layout paints on it.
-    struct Document;
-    std::unique_ptr<Document> m_document;
+    // The file or printer, painted by the layout in rows and pages; it comes first, as the layout
+    // paints on it.
+    std::unique_ptr<ListingTarget> m_target;
     std::unique_ptr<ListingLayout> m_layout;
+    bool m_begun = false;
+    bool m_finished = false;
+    bool m_failed = false; // reported once; nothing more is laid out
 };
 
 } // namespace quillory

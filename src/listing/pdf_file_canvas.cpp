@@ -1,0 +1,445 @@
+#include "listing/pdf_file_canvas.h"
+
+#include "listing/pdf_file.h"
+#include "listing/pdf_fonts.h"
+#include "listing/pdf_outline.h"
+#include "listing/pdf_page_setup.h"
+#include "listing/pdf_page_text.h"
+#include "listing/printable_text.h"
+#include "platform/app_error.h"
+#include "platform/replacing_file.h"
+
+#include <QPageSize>
+
+namespace quillory {
+
+namespace {
+
+constexpr qreal MarginMillimeters = 15;
+constexpr qreal SheetGapMillimeters = 6;
+constexpr qreal PointsPerMillimeter = 72 / 25.4;
+// Headings and the running head keep these sizes to 9 pt contents, whatever size those are set in.
+constexpr qreal HeadingRatio = 10.5 / 9;
+constexpr qreal RunningRatio = 7.5 / 9;
+constexpr qreal RuleWidth = 0.6;
+
+QFont RoleFont(const QString& family, bool bold, bool italic, bool mono) {
+    QFont font(family);
+    font.setBold(bold);
+    font.setItalic(italic);
+    if (mono)
+        font.setStyleHint(QFont::Monospace);
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+} // namespace
+
+struct PdfFileCanvas::State {
+    QString path;
+    QLocale locale;
+    std::optional<QPageLayout> givenSheet;
+    ListingPages::Options options;
+    // The file comes before its writer, which goes first.
+    std::unique_ptr<ReplacingFile> replacing;
+    std::unique_ptr<PdfFile> file;
+    PdfFonts fonts;
+    std::unique_ptr<PdfTextRole> mono, heading, running, note;
+
+    // Objects known from the start.
+    int catalog = 0, pages = 0, resources = 0, total = 0;
+
+    // The sheet and where pages go on it, in points.
+    qreal sheetWidth = 0, sheetHeight = 0;
+    QRectF area;
+    SheetPlaces places;
+    qreal width = 0, height = 0; // of a page
+    qreal cell = 0, textLeft = 0;
+    qreal runningBaseline = 0, runningRuleY = 0, footerBaseline = 0;
+
+    std::vector<int> sheets; // page objects of the listing's sheets
+    int sheetObject = 0;     // the sheet being made
+    std::string annotations; // its links
+    ListingLayout::Frame frame;
+    std::string content; // of the sheet being made
+    bool sheetOpen = false, pageOpen = false;
+    int pageNumber = 0;
+    size_t place = 0;
+    std::vector<PdfMark> marks;
+
+    // The heading prepared last: its lines of glyphs.
+    std::vector<std::vector<PlacedGlyph>> headingLines;
+    // The row being made.
+    std::vector<PlacedGlyph> row;
+    qreal baseline = 0;
+    quint8 ink = 0;
+    qsizetype lastBase = -1; // the letter a mark may still join, in `row`
+    char32_t lastBaseChar = 0;
+    std::vector<PdfFonts::Code> monoCodes; // by BMP character; resource -2 when not looked up
+
+    // A point of the page at `y` from its top, as the sheet's y from its foot.
+    qreal sheetY(qreal y) const {
+        const QTransform& t = places.places[place];
+        return sheetHeight - area.top() - t.dy() - t.m11() * y;
+    }
+
+    void startSheet(std::vector<int>& list) {
+        list.push_back(file->reserve());
+        sheetObject = list.back();
+        content.clear();
+        annotations.clear();
+        sheetOpen = true;
+    }
+
+    void endPage() {
+        if (pageOpen)
+            content += "Q\n";
+        pageOpen = false;
+    }
+
+    void endSheet() {
+        endPage();
+        if (!sheetOpen)
+            return;
+        const int stream = file->reserve();
+        file->stream(stream, "", std::move(content));
+        content = std::string();
+        file->object(sheetObject, "<</Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 " +
+                                      PdfNumber(sheetWidth) + ' ' + PdfNumber(sheetHeight) + "] /Resources " +
+                                      std::to_string(resources) + " 0 R /Contents " + std::to_string(stream) + " 0 R" +
+                                      (annotations.empty() ? "" : " /Annots [" + annotations + ']') + ">>");
+        sheetOpen = false;
+    }
+
+    // Starts page `number` of a run of pages whose sheets go to `list`.
+    void beginPage(int number, std::vector<int>& list) {
+        place = size_t(number - 1) % places.places.size();
+        if (place == 0) {
+            endSheet();
+            startSheet(list);
+        } else {
+            endPage();
+        }
+        const QTransform& t = places.places[place];
+        const qreal s = t.m11();
+        content += "q " + PdfNumber(s) + " 0 0 " + PdfNumber(s) + ' ' + PdfNumber(area.left() + t.dx()) + ' ' +
+                   PdfNumber(sheetHeight - area.top() - t.dy() - s * height) + " cm\n";
+        pageOpen = true;
+    }
+
+    void text(PdfTextRole& role, const QString& line, qreal x, qreal baselineY, quint8 inkOf) {
+        std::vector<PlacedGlyph> glyphs;
+        role.line(line, x, inkOf, glyphs);
+        AppendText(content, glyphs, role.size(), baselineY, height, fonts);
+    }
+
+    void head(const QString& left, const QString& right) {
+        qreal available = width;
+        if (!right.isEmpty()) {
+            const qreal rightWidth = running->width(right);
+            text(*running, right, width - rightWidth, runningBaseline, MarkInk);
+            available -= rightWidth + 3 * running->width(QStringLiteral(" "));
+        }
+        text(*running, running->elided(left, qMax<qreal>(0, available)), 0, runningBaseline, MarkInk);
+        AppendRule(content, 0, width, runningRuleY, RuleWidth / 2, MarkInk, height);
+    }
+
+    PdfFonts::Code monoCode(char32_t c, const PdfGlyphs::Glyph& glyph) {
+        if (c < 0x10000 && monoCodes[c].resource != -2)
+            return monoCodes[c];
+        const PdfFonts::Code code = fonts.code(glyph.font, glyph.id, QString::fromUcs4(&c, 1));
+        if (c < 0x10000)
+            monoCodes[c] = code;
+        return code;
+    }
+
+    void put(char32_t c, qreal x, quint8 inkOf) {
+        const PdfGlyphs::Glyph glyph = mono->glyphs().glyph(c);
+        if (glyph.font < 0)
+            return;
+        row.push_back(PlacedGlyph{monoCode(c, glyph), glyph.font, glyph.id, x, inkOf});
+    }
+
+    void writeTableOfContents(std::vector<int>& tocSheets);
+};
+
+PdfFileCanvas::PdfFileCanvas(const QString& path, const QLocale& locale, std::optional<QPageLayout> sheet)
+    : m(std::make_unique<State>()) {
+    m->path = path;
+    m->locale = locale;
+    m->givenSheet = std::move(sheet);
+}
+
+PdfFileCanvas::~PdfFileCanvas() = default;
+
+ListingLayout::Frame PdfFileCanvas::open(const ListingPages::Options& options) {
+    m->options = options;
+    const QMarginsF margins(MarginMillimeters, MarginMillimeters, MarginMillimeters, MarginMillimeters);
+    QPageLayout sheet = m->givenSheet ? *m->givenSheet : PdfSheet(options, m->locale, margins);
+    sheet.setUnits(QPageLayout::Millimeter);
+    sheet.setMinimumMargins(QMarginsF());
+    sheet.setMargins(margins);
+    const QRectF full = sheet.fullRect(QPageLayout::Point);
+    m->sheetWidth = full.width();
+    m->sheetHeight = full.height();
+    m->area = sheet.paintRect(QPageLayout::Point);
+    m->places = PlacesOnSheet(m->area.size(), options.pagesPerSheet, SheetGapMillimeters * PointsPerMillimeter);
+    m->width = m->places.page.width();
+    m->height = m->places.page.height();
+
+    m->replacing = std::make_unique<ReplacingFile>(m->path);
+    m->file = std::make_unique<PdfFile>(*m->replacing);
+    m->catalog = m->file->reserve();
+    m->pages = m->file->reserve();
+    m->resources = m->file->reserve();
+    m->total = m->file->reserve();
+
+    const FontFamilies& families = ListingFonts();
+    const qreal size = options.fontSize > 0 ? options.fontSize : ListingPages::Options::DefaultFontSize;
+    m->mono = std::make_unique<PdfTextRole>(m->fonts, RoleFont(families.mono, false, false, true), size);
+    m->heading =
+        std::make_unique<PdfTextRole>(m->fonts, RoleFont(families.sans, true, false, false), size * HeadingRatio);
+    m->running =
+        std::make_unique<PdfTextRole>(m->fonts, RoleFont(families.sans, false, false, false), size * RunningRatio);
+    m->note = std::make_unique<PdfTextRole>(m->fonts, RoleFont(families.sans, false, true, false), size);
+    m->monoCodes.assign(0x10000, PdfFonts::Code{-2, 0, 0});
+
+    PlacedGlyph probe;
+    qreal advance = 0;
+    m->mono->place(U'M', 0, 0, probe, advance);
+    m->cell = advance;
+    ListingLayout::Frame frame;
+    frame.rowHeight = m->mono->lineSpacing();
+    const qreal runningHeight = m->running->ascent() + m->running->descent();
+    m->runningBaseline = m->running->ascent();
+    m->runningRuleY = runningHeight + 2;
+    frame.bodyTop = m->runningRuleY + 8;
+    m->footerBaseline = m->height - m->running->descent();
+    frame.bodyBottom = m->height - runningHeight - 8;
+    frame.entryGap = frame.rowHeight;
+    frame.ruleGap = 2.5;
+    m->textLeft = ListingLayout::gutterColumns(options) * m->cell;
+    frame.columns = qMax(1, int((m->width - m->textLeft) / m->cell));
+    m->frame = frame;
+    return frame;
+}
+
+// Pages.
+
+void PdfFileCanvas::startPage(int number, const QString& entryName, const QDateTime& modified) {
+    m->pageNumber = number;
+    m->beginPage(number, m->sheets);
+    m->head(entryName,
+            modified.isValid() ? modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString());
+    // The count of pages is known only at the end: it is drawn by one form every page shows.
+    const QString page = QStringLiteral("Page ") + QString::number(number) + QStringLiteral(" of ");
+    const qreal pageWidth = m->running->width(page);
+    const qreal totalWidth = m->running->width(QString::number(number)); // about as wide as the count
+    const qreal x = (m->width - pageWidth - totalWidth) / 2;
+    m->text(*m->running, page, x, m->footerBaseline, MarkInk);
+    m->content +=
+        "q 1 0 0 1 " + PdfNumber(x + pageWidth) + ' ' + PdfNumber(m->height - m->footerBaseline) + " cm /Total Do Q\n";
+}
+
+qreal PdfFileCanvas::prepareHeading(const QString& displayName) {
+    m->headingLines.clear();
+    std::vector<PlacedGlyph> glyphs;
+    std::vector<qreal> ends; // where each glyph ends
+    std::vector<bool> breakAfter;
+    qreal x = 0;
+    for (const char32_t c : PrintableLine(displayName).toUcs4()) {
+        PlacedGlyph placed;
+        qreal advance = 0;
+        if (!m->heading->place(c, x, 0, placed, advance) && !m->heading->place(Placeholder, x, 0, placed, advance))
+            continue;
+        glyphs.push_back(placed);
+        x += advance;
+        ends.push_back(x);
+        breakAfter.push_back(c == u' ' || c == u'/' || c == u'\\' || c == u'-' || c == u'_' || c == u'.');
+    }
+    // A long name wraps after a space or a separator where it can, anywhere where it cannot.
+    size_t start = 0;
+    qreal offset = 0;
+    while (start < glyphs.size()) {
+        size_t end = start;
+        while (end < glyphs.size() && ends[end] - offset <= m->width)
+            ++end;
+        if (end < glyphs.size()) {
+            size_t at = end;
+            while (at > start + 1 && !breakAfter[at - 1])
+                --at;
+            end = at > start + 1 ? at : std::max(end, start + 1);
+        }
+        std::vector<PlacedGlyph> line(glyphs.begin() + qsizetype(start), glyphs.begin() + qsizetype(end));
+        for (PlacedGlyph& g : line)
+            g.x -= offset;
+        m->headingLines.push_back(std::move(line));
+        offset = ends[end - 1];
+        start = end;
+    }
+    if (m->headingLines.empty())
+        m->headingLines.emplace_back();
+    return qreal(m->headingLines.size()) * m->heading->lineSpacing();
+}
+
+void PdfFileCanvas::drawHeading(qreal top, qreal ruleY) {
+    qreal baseline = top + m->heading->ascent();
+    for (const std::vector<PlacedGlyph>& line : m->headingLines) {
+        AppendText(m->content, line, m->heading->size(), baseline, m->height, m->fonts);
+        baseline += m->heading->lineSpacing();
+    }
+    AppendRule(m->content, 0, m->width, ruleY, RuleWidth, 0, m->height);
+}
+
+void PdfFileCanvas::drawNote(qreal top, const QString& text) {
+    m->text(*m->note, text, m->textLeft, top + m->mono->ascent(), MarkInk);
+}
+
+void PdfFileCanvas::markEntry(const QString& displayName, qreal top) {
+    m->marks.push_back(PdfMark{displayName, m->pageNumber, m->sheetObject, m->sheetY(top)});
+}
+
+// Rows.
+
+void PdfFileCanvas::startRow(qreal top) {
+    m->row.clear();
+    m->baseline = top + m->mono->ascent();
+    m->lastBase = -1;
+}
+
+void PdfFileCanvas::drawGutterMark(char32_t c, int column) {
+    m->put(c, column * m->cell, MarkInk);
+}
+
+bool PdfFileCanvas::draws(char32_t c) {
+    return m->mono->glyphs().glyph(c).font >= 0;
+}
+
+void PdfFileCanvas::setInk(HighlightKind kind) {
+    m->ink = quint8(kind);
+}
+
+void PdfFileCanvas::drawCharacter(char32_t c, int cells, int column) {
+    qreal x = m->textLeft + column * m->cell;
+    if (cells == 0) {
+        // A letter and the mark after it, as the one precomposed character the font has (e and
+        // U+0301 as é): drawn as one glyph, it also reads back as one character.
+        if (m->lastBase >= 0) {
+            const char32_t composed = Precomposed(m->lastBaseChar, c);
+            const PdfGlyphs::Glyph glyph = composed ? m->mono->glyphs().glyph(composed) : PdfGlyphs::Glyph{};
+            if (glyph.font >= 0) {
+                PlacedGlyph& base = m->row[size_t(m->lastBase)];
+                base = PlacedGlyph{m->monoCode(composed, glyph), glyph.font, glyph.id, base.x, base.ink};
+                m->lastBaseChar = composed;
+                return;
+            }
+        }
+        m->put(c, x, m->ink);
+        // A mark drawn with an advance of its own belongs over the cell before it.
+        if (!m->row.empty() && column > 0 && m->row.back().code.advance * m->mono->size() / 1000 > m->cell / 2)
+            m->row.back().x -= m->cell;
+        return;
+    }
+    m->lastBase = qsizetype(m->row.size());
+    m->lastBaseChar = c;
+    m->put(c, x, m->ink);
+    if (qsizetype(m->row.size()) == m->lastBase)
+        m->lastBase = -1;
+}
+
+void PdfFileCanvas::skipCell() {
+    m->lastBase = -1;
+}
+
+void PdfFileCanvas::endRow() {
+    AppendText(m->content, m->row, m->mono->size(), m->baseline, m->height, m->fonts);
+    m->row.clear();
+}
+
+// The table of contents: a row for every entry with the page it starts on, each a link there. It
+// is made after the listing, when those pages are known, and goes before it in the document.
+void PdfFileCanvas::State::writeTableOfContents(std::vector<int>& tocSheets) {
+    PdfTextRole rows(fonts, RoleFont(ListingFonts().sans, false, false, false), mono->size());
+    const qreal rowHeight = rows.lineSpacing() * 1.2;
+    const int perPage = qMax(1, int((frame.bodyBottom - frame.bodyTop) / rowHeight));
+    const int tocPages = int((marks.size() + size_t(perPage) - 1) / size_t(perPage));
+    const QString title = QStringLiteral("Contents");
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const int number = int(i) / perPage + 1;
+        const int rowOnPage = int(i) % perPage;
+        if (rowOnPage == 0) {
+            beginPage(number, tocSheets);
+            head(title, QString());
+            text(*running, title + u' ' + QString::number(number) + QStringLiteral(" of ") + QString::number(tocPages),
+                 0, footerBaseline, MarkInk);
+        }
+        const PdfMark& mark = marks[i];
+        const qreal top = frame.bodyTop + rowOnPage * rowHeight;
+        const qreal baselineY = top + rows.ascent();
+        const QString page = QString::number(mark.page);
+        const qreal pageWidth = rows.width(page);
+        text(rows, page, width - pageWidth, baselineY, 0);
+        const qreal room = width - pageWidth - 2 * rows.width(QStringLiteral("  "));
+        text(rows, rows.elided(mark.name, room), 0, baselineY, 0);
+        const QTransform& t = places.places[place];
+        const qreal left = area.left() + t.dx();
+        annotations += "<</Type /Annot /Subtype /Link /Border [0 0 0] /Rect [" + PdfNumber(left) + ' ' +
+                       PdfNumber(sheetY(top + rowHeight)) + ' ' + PdfNumber(left + t.m11() * width) + ' ' +
+                       PdfNumber(sheetY(top)) + "] /Dest " + PdfDestination(mark) + ">> ";
+    }
+    endSheet();
+}
+
+void PdfFileCanvas::close() {
+    State& s = *m;
+    s.endSheet();
+    std::vector<int> tocSheets;
+    if (s.options.tableOfContents && !s.marks.empty())
+        s.writeTableOfContents(tocSheets);
+
+    // The count of pages, which every foot shows through this form.
+    std::vector<PlacedGlyph> glyphs;
+    const qreal end = s.running->line(QString::number(s.pageNumber), 0, MarkInk, glyphs);
+    std::string total;
+    AppendText(total, glyphs, s.running->size(), 0, 0, s.fonts);
+    s.file->stream(s.total,
+                   "/Type /XObject /Subtype /Form /BBox [0 " + PdfNumber(-s.running->size()) + ' ' +
+                       PdfNumber(end + 1) + ' ' + PdfNumber(2 * s.running->size()) + "] /Resources " +
+                       std::to_string(s.resources) + " 0 R",
+                   std::move(total));
+    s.fonts.write(*s.file);
+    s.file->object(s.resources,
+                   "<</Font <<" + s.fonts.resources() + ">> /XObject <</Total " + std::to_string(s.total) + " 0 R>>>>");
+    const int outline = WriteOutline(*s.file, s.marks);
+
+    std::string kids;
+    for (const std::vector<int>* list : {&tocSheets, &s.sheets})
+        for (const int sheet : *list)
+            kids += std::to_string(sheet) + " 0 R ";
+    s.file->object(s.pages, "<</Type /Pages /Count " + std::to_string(tocSheets.size() + s.sheets.size()) + " /Kids [" +
+                                kids + "]>>");
+    std::string catalog = "<</Type /Catalog /Pages " + std::to_string(s.pages) + " 0 R";
+    if (outline)
+        catalog += " /Outlines " + std::to_string(outline) + " 0 R /PageMode /UseOutlines";
+    // Sheets of one page each are numbered as their pages are: the contents in small roman
+    // numerals, then the listing from 1.
+    if (!tocSheets.empty() && s.places.places.size() == 1)
+        catalog += " /PageLabels <</Nums [0 <</S /r>> " + std::to_string(tocSheets.size()) + " <</S /D>>]>>";
+    s.file->object(s.catalog, catalog + ">>");
+    const int info = s.file->reserve();
+    s.file->object(info, "<</Title " + PdfTextString(s.options.title) + " /Creator (Quillory) /Producer (Quillory)>>");
+    s.file->finish(s.catalog, info);
+    s.file.reset();
+    s.replacing->commit();
+}
+
+void PdfFileCanvas::abandon() {
+    m->file.reset(); // lets its second thread finish first
+    if (!m->replacing)
+        throw AppError(QStringLiteral("Path/File access error: ") + m->path, AppError::PathFileAccess);
+    m->replacing->markFailed();
+    m->replacing->commit();
+}
+
+} // namespace quillory

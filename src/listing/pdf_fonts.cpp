@@ -1,0 +1,322 @@
+#include "listing/pdf_fonts.h"
+
+#include "listing/pdf_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <QtEndian>
+
+namespace quillory {
+
+namespace {
+
+constexpr int Codes = 256;
+constexpr qreal UnitSize = 1000; // fonts are measured at this size: advances in thousandths of an em
+const PdfGlyphs::Glyph NotLookedUp{-2, 0};
+
+// The tables a TrueType font needs to draw its glyphs in a PDF; the rest (layout, names, kerning)
+// is for text engines, not for a page whose glyphs are already placed.
+constexpr const char* OutlineTables[] = {"OS/2", "cmap", "cvt ", "fpgm", "glyf", "head",
+                                         "hhea", "hmtx", "loca", "maxp", "post", "prep"};
+
+quint32 TagOf(const char* name) {
+    return quint32(quint8(name[0])) << 24 | quint32(quint8(name[1])) << 16 | quint32(quint8(name[2])) << 8 |
+           quint32(quint8(name[3]));
+}
+
+quint32 Checksum(const QByteArray& table) {
+    quint32 sum = 0;
+    QByteArray padded = table;
+    padded.append(QByteArray((4 - padded.size() % 4) % 4, '\0'));
+    for (qsizetype i = 0; i < padded.size(); i += 4)
+        sum += qFromBigEndian<quint32>(padded.constData() + i);
+    return sum;
+}
+
+// The font file made again from the tables Qt hands out, so that any font Qt draws with (a file,
+// a face of a collection, an application font) can be embedded the same way.
+QByteArray FontFileOf(const QRawFont& font) {
+    std::vector<std::pair<const char*, QByteArray>> tables;
+    for (const char* tag : OutlineTables) {
+        QByteArray table = font.fontTable(tag);
+        if (!table.isEmpty())
+            tables.emplace_back(tag, std::move(table));
+    }
+    const auto count = quint16(tables.size());
+    quint16 power = 1;
+    quint16 selector = 0;
+    while (power * 2 <= count) {
+        power *= 2;
+        ++selector;
+    }
+    QByteArray file(12 + 16 * count, '\0');
+    char* head = file.data();
+    qToBigEndian<quint32>(0x00010000, head);
+    qToBigEndian<quint16>(count, head + 4);
+    qToBigEndian<quint16>(quint16(power * 16), head + 6);
+    qToBigEndian<quint16>(selector, head + 8);
+    qToBigEndian<quint16>(quint16(count * 16 - power * 16), head + 10);
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const QByteArray& table = tables[i].second;
+        char* record = file.data() + 12 + 16 * i;
+        qToBigEndian<quint32>(TagOf(tables[i].first), record);
+        qToBigEndian<quint32>(Checksum(table), record + 4);
+        qToBigEndian<quint32>(quint32(file.size()), record + 8);
+        qToBigEndian<quint32>(quint32(table.size()), record + 12);
+        file.append(table);
+        file.append(QByteArray((4 - table.size() % 4) % 4, '\0'));
+    }
+    return file;
+}
+
+qint16 Signed16(const QByteArray& table, qsizetype at) {
+    return table.size() >= at + 2 ? qFromBigEndian<qint16>(table.constData() + at) : qint16(0);
+}
+
+std::string HexCode(unsigned char code) {
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string{'<', digits[code >> 4], digits[code & 0xF], '>'};
+}
+
+std::string HexText(const QString& text) {
+    std::string hex = PdfTextString(text); // "<FEFF....>"
+    return '<' + hex.substr(5);
+}
+
+} // namespace
+
+struct PdfFonts::Font {
+    QRawFont raw;
+    bool embeddable = false;
+    bool fixedPitch = false;
+    std::unordered_map<quint32, Code> byGlyph;
+    std::vector<int> resources;
+    int fileObject = 0;
+    int descriptorObject = 0;
+    QString name; // PostScript-like, for the dictionaries
+};
+
+struct PdfFonts::Resource {
+    int font = 0;
+    int object = 0;
+    quint32 glyphs[Codes] = {};
+    QString texts[Codes];
+    float advances[Codes] = {};
+    bool used[Codes] = {};
+};
+
+PdfFonts::PdfFonts() = default;
+PdfFonts::~PdfFonts() = default;
+
+int PdfFonts::fontOf(const QRawFont& raw) {
+    const QString key = raw.familyName() + u'\n' + raw.styleName() + u'\n' + QString::number(raw.weight()) + u'\n' +
+                        QString::number(int(raw.style()));
+    if (const auto found = m_byKey.constFind(key); found != m_byKey.constEnd())
+        return *found;
+    auto font = std::make_unique<Font>();
+    font->raw = raw;
+    font->raw.setPixelSize(UnitSize);
+    font->embeddable = !raw.fontTable("glyf").isEmpty() && !raw.fontTable("loca").isEmpty();
+    const QByteArray post = raw.fontTable("post");
+    font->fixedPitch = post.size() >= 16 && qFromBigEndian<quint32>(post.constData() + 12) != 0;
+    QString name;
+    const QString whole = raw.familyName() + raw.styleName();
+    for (const QChar c : whole)
+        if (c.unicode() > 0x20 && c.unicode() < 0x7F && !QStringLiteral("()<>[]{}/%#").contains(c))
+            name += c;
+    font->name = name.isEmpty() ? QStringLiteral("Font") : name;
+    m_fonts.push_back(std::move(font));
+    return m_byKey[key] = int(m_fonts.size() - 1);
+}
+
+PdfFonts::Code PdfFonts::code(int fontNumber, quint32 glyph, const QString& text) {
+    Font& font = *m_fonts[size_t(fontNumber)];
+    if (const auto found = font.byGlyph.find(glyph); found != font.byGlyph.end())
+        return found->second;
+    Code code;
+    code.advance = float(font.raw.advancesForGlyphIndexes(QList<quint32>{glyph}).value(0).x());
+    if (!font.embeddable)
+        return font.byGlyph[glyph] = code;
+    // Printable ASCII at its own code where that is free; everything else from the top half on.
+    const char16_t ascii =
+        text.size() == 1 && text.at(0).unicode() > 0x20 && text.at(0).unicode() < 0x7F ? text.at(0).unicode() : 0;
+    auto free = [&](int resource, int byte) { return !m_resources[size_t(resource)].used[byte]; };
+    for (const int resource : font.resources) {
+        if (ascii && free(resource, ascii)) {
+            code.resource = resource;
+            code.byte = static_cast<unsigned char>(ascii);
+            break;
+        }
+        for (int i = 0; i < Codes && code.resource < 0; ++i) {
+            const int byte = (i + 0x80) % Codes; // 0x80..0xFF, then 0x00..0x7F
+            if (free(resource, byte) && (byte <= 0x20 || byte >= 0x7F || !ascii)) {
+                code.resource = resource;
+                code.byte = static_cast<unsigned char>(byte);
+            }
+        }
+        if (code.resource >= 0)
+            break;
+    }
+    if (code.resource < 0) {
+        m_resources.emplace_back();
+        m_resources.back().font = fontNumber;
+        code.resource = int(m_resources.size() - 1);
+        font.resources.push_back(code.resource);
+        code.byte = static_cast<unsigned char>(ascii ? ascii : 0x80);
+    }
+    Resource& resource = m_resources[size_t(code.resource)];
+    resource.used[code.byte] = true;
+    resource.glyphs[code.byte] = glyph;
+    resource.texts[code.byte] = text;
+    resource.advances[code.byte] = code.advance;
+    return font.byGlyph[glyph] = code;
+}
+
+QPainterPath PdfFonts::outline(int font, quint32 glyph) const {
+    return m_fonts[size_t(font)]->raw.pathForGlyph(glyph);
+}
+
+std::string PdfFonts::resources() const {
+    std::string entries;
+    for (size_t i = 0; i < m_resources.size(); ++i)
+        entries += "/F" + std::to_string(i) + ' ' + std::to_string(m_resources[i].object) + " 0 R ";
+    return entries;
+}
+
+void PdfFonts::write(PdfFile& file) {
+    // One character map serves every resource: a byte is the CID, and each resource's
+    // CIDToGIDMap says which glyph that is.
+    int encoding = 0;
+    if (!m_resources.empty()) {
+        encoding = file.reserve();
+        const std::string system = "/CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>";
+        file.stream(encoding, "/Type /CMap /CMapName /Quillory-OneByte " + system,
+                    "/CIDInit /ProcSet findresource begin 12 dict begin begincmap " + system +
+                        " def /CMapName /Quillory-OneByte def /CMapType 1 def\n"
+                        "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                        "1 begincidrange <00> <FF> 0 endcidrange\n"
+                        "endcmap CMapName currentdict /CMap defineresource pop end end\n");
+    }
+    for (std::unique_ptr<Font>& font : m_fonts) {
+        if (font->resources.empty())
+            continue;
+        QByteArray whole = FontFileOf(font->raw);
+        hb_blob_t* blob =
+            hb_blob_create(whole.constData(), unsigned(whole.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        hb_face_t* face = hb_face_create(blob, 0);
+        hb_subset_input_t* input = hb_subset_input_create_or_fail();
+        // Glyph numbers stay as they are, so the codes written on the pages still name them.
+        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+        hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+        for (const auto& [glyph, code] : font->byGlyph)
+            hb_set_add(glyphs, glyph);
+        hb_face_t* subset = input ? hb_subset_or_fail(face, input) : nullptr;
+        hb_blob_t* subsetBlob = subset ? hb_face_reference_blob(subset) : hb_blob_reference(blob);
+        unsigned length = 0;
+        const char* data = hb_blob_get_data(subsetBlob, &length);
+        font->fileObject = file.reserve();
+        file.stream(font->fileObject, "/Length1 " + std::to_string(length), std::string(data, length));
+        hb_blob_destroy(subsetBlob);
+        if (subset)
+            hb_face_destroy(subset);
+        hb_subset_input_destroy(input);
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
+
+        const QByteArray head = font->raw.fontTable("head");
+        const QByteArray hhea = font->raw.fontTable("hhea");
+        const int units =
+            std::max<int>(16, qFromBigEndian<quint16>(head.size() >= 20 ? head.constData() + 18 : "\x08\x00"));
+        const auto scaled = [units](int value) { return std::to_string(value * 1000 / units); };
+        font->descriptorObject = file.reserve();
+        file.object(font->descriptorObject, "<</Type /FontDescriptor /FontName /" + font->name.toStdString() +
+                                                " /Flags " + (font->fixedPitch ? "5" : "4") + " /FontBBox [" +
+                                                scaled(Signed16(head, 36)) + ' ' + scaled(Signed16(head, 38)) + ' ' +
+                                                scaled(Signed16(head, 40)) + ' ' + scaled(Signed16(head, 42)) +
+                                                "] /ItalicAngle 0 /Ascent " + scaled(Signed16(hhea, 4)) + " /Descent " +
+                                                scaled(Signed16(hhea, 6)) + " /CapHeight " + scaled(Signed16(hhea, 4)) +
+                                                " /StemV 80 /FontFile2 " + std::to_string(font->fileObject) + " 0 R>>");
+    }
+    for (size_t number = 0; number < m_resources.size(); ++number) {
+        Resource& resource = m_resources[number];
+        const Font& font = *m_fonts[size_t(resource.font)];
+        const std::string name = "/" + font.name.toStdString();
+        std::string widths = "[0 [";
+        std::string map(2 * Codes, '\0');
+        std::string unicode;
+        int mapped = 0;
+        for (int byte = 0; byte < Codes; ++byte) {
+            widths += PdfNumber(resource.used[byte] ? resource.advances[byte] : 0) + ' ';
+            map[size_t(2 * byte)] = char(resource.glyphs[byte] >> 8);
+            map[size_t(2 * byte + 1)] = char(resource.glyphs[byte] & 0xFF);
+            if (resource.used[byte] && !resource.texts[byte].isEmpty()) {
+                unicode += HexCode(static_cast<unsigned char>(byte)) + ' ' + HexText(resource.texts[byte]) + '\n';
+                ++mapped;
+            }
+        }
+        widths += "]]";
+        const int cidFont = file.reserve();
+        const int gidMap = file.reserve();
+        const int toUnicode = file.reserve();
+        resource.object = file.reserve();
+        file.object(cidFont, "<</Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+                                 " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>"
+                                 " /FontDescriptor " +
+                                 std::to_string(font.descriptorObject) + " 0 R /W " + widths + " /CIDToGIDMap " +
+                                 std::to_string(gidMap) + " 0 R>>");
+        file.stream(gidMap, "", std::move(map));
+        file.stream(toUnicode, "",
+                    "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Quillory-Text def "
+                    "/CMapType 2 def\n1 begincodespacerange <00> <FF> endcodespacerange\n" +
+                        std::to_string(mapped) + " beginbfchar\n" + unicode +
+                        "endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end\n");
+        file.object(resource.object, "<</Type /Font /Subtype /Type0 /BaseFont " + name + " /Encoding " +
+                                         std::to_string(encoding) + " 0 R /DescendantFonts [" +
+                                         std::to_string(cidFont) + " 0 R] /ToUnicode " + std::to_string(toUnicode) +
+                                         " 0 R>>");
+    }
+}
+
+PdfGlyphs::PdfGlyphs(PdfFonts& fonts, const QFont& font)
+    : m_fonts(fonts), m_font(font), m_raw(QRawFont::fromFont(font)), m_number(fonts.fontOf(m_raw)),
+      m_bmp(0x10000, NotLookedUp) {}
+
+PdfGlyphs::Glyph PdfGlyphs::glyph(char32_t c) {
+    if (c < 0x10000) {
+        Glyph& glyph = m_bmp[c];
+        if (glyph.font == NotLookedUp.font)
+            glyph = lookUp(c);
+        return glyph;
+    }
+    auto found = m_other.find(c);
+    if (found == m_other.end())
+        found = m_other.emplace(c, lookUp(c)).first;
+    return found->second;
+}
+
+PdfGlyphs::Glyph PdfGlyphs::lookUp(char32_t c) {
+    const QString text = QString::fromUcs4(&c, 1);
+    const QList<quint32> own = m_raw.glyphIndexesForString(text);
+    if (own.size() == 1 && own.first() != 0)
+        return {m_number, own.first()};
+    // The font text shaping falls back to; only a real font's own character map counts, as Qt's
+    // last resort draws boxes and claims every character.
+    QTextLayout layout(text, m_font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = font.glyphIndexesForString(text);
+        if (!font.fontTable("cmap").isEmpty() && glyphs.size() == 1 && glyphs.first() != 0)
+            return {m_fonts.fontOf(font), glyphs.first()};
+    }
+    return {};
+}
+
+} // namespace quillory
