@@ -40,6 +40,8 @@ ExportFormat pdfFormat(Workspace& ws, const BatchOptions& options) {
     pages.landscape = options.landscape;
     pages.pagesPerSheet = options.pagesPerSheet;
     pages.fontSize = options.fontSize;
+    pages.highlight = options.highlight;
+    pages.tableOfContents = options.tableOfContents;
     return PdfExportFormat(
         ws, [](const QString& target) { return std::make_unique<PdfListingWriter>(target); }, pages);
 }
@@ -220,6 +222,15 @@ const std::vector<BatchOption>& batchOptions() {
                  o.fontSize = size;
                  return QString();
              }},
+        {.name = "--highlight",
+         .pagesOnly = true,
+         .help = pagesOnly("colour keywords, strings, comments, numbers and preprocessor lines,\n"
+                           "by the file's language"),
+         .flag = &BatchOptions::highlight},
+        {.name = "--toc",
+         .pagesOnly = true,
+         .help = pagesOnly("begin with a table of contents: every file and the page it starts on"),
+         .flag = &BatchOptions::tableOfContents},
         {.name = "--overwrite",
          .help = QStringLiteral("replace an existing output file"),
          .flag = &BatchOptions::overwrite},

@@ -41,6 +41,8 @@ struct BatchOptions {
     bool landscape = false;
     int pagesPerSheet = 1;
     qreal fontSize = ListingPages::Options::DefaultFontSize;
+    bool highlight = false;
+    bool tableOfContents = false;
     bool verbose = false; ///< failures with their place in the program, and Qt's own messages
     bool help = false;
     bool version = false;

@@ -20,6 +20,8 @@ const std::vector<SettingDefault>& SettingDefaults() {
         {Keys::PrintLandscape, QStringLiteral("0")},
         {Keys::PrintPaper, QString()},
         {Keys::PrintFontSize, QStringLiteral("9")},
+        {Keys::PrintHighlight, QStringLiteral("0")},
+        {Keys::PrintTableOfContents, QStringLiteral("0")},
         {Keys::LastPdfFile, QString()},
         {Keys::SupportAddress, Defaults::SupportAddress},
         {Keys::WebSite, Defaults::WebSite},

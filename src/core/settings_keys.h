@@ -24,7 +24,9 @@ inline const QString PrintPagesPerSheet = QStringLiteral("PrintPagesPerSheet"); 
 inline const QString PrintLandscape = QStringLiteral("PrintLandscape");         // "1": sheets turned sideways
 inline const QString PrintPaper = QStringLiteral("PrintPaper");                 // "A4", "Letter"; empty: by the locale
 inline const QString PrintFontSize = QStringLiteral("PrintFontSize");           // the contents' size in points
-inline const QString LastPdfFile = QStringLiteral("LastPdfFile");               // the PDF file printing last wrote to
+inline const QString PrintHighlight = QStringLiteral("PrintHighlight");         // "1": contents coloured by language
+inline const QString PrintTableOfContents = QStringLiteral("PrintTableOfContents"); // "1": contents pages first
+inline const QString LastPdfFile = QStringLiteral("LastPdfFile"); // the PDF file printing last wrote to
 // Addresses the program reads but never writes.
 inline const QString SupportAddress = QStringLiteral("SupportAddress");
 inline const QString WebSite = QStringLiteral("WebSite");

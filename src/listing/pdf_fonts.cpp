@@ -78,6 +78,31 @@ qint16 Signed16(const QByteArray& table, qsizetype at) {
     return table.size() >= at + 2 ? qFromBigEndian<qint16>(table.constData() + at) : qint16(0);
 }
 
+// The font's PostScript name (name 6 of its naming table), as readers list it; empty when it has none.
+QString PostScriptName(const QByteArray& table) {
+    if (table.size() < 6)
+        return {};
+    const auto count = qFromBigEndian<quint16>(table.constData() + 2);
+    const auto strings = qFromBigEndian<quint16>(table.constData() + 4);
+    for (int i = 0; i < count && 6 + 12 * (i + 1) <= table.size(); ++i) {
+        const char* record = table.constData() + 6 + 12 * i;
+        const auto platform = qFromBigEndian<quint16>(record);
+        const auto nameId = qFromBigEndian<quint16>(record + 6);
+        const auto length = qFromBigEndian<quint16>(record + 8);
+        const auto offset = qFromBigEndian<quint16>(record + 10);
+        if (nameId != 6 || strings + offset + length > table.size())
+            continue;
+        const char* text = table.constData() + strings + offset;
+        if (platform == 1)
+            return QString::fromLatin1(text, length);
+        QString name;
+        for (int j = 0; j + 1 < length; j += 2)
+            name += QChar(qFromBigEndian<quint16>(text + j));
+        return name;
+    }
+    return {};
+}
+
 std::string HexCode(unsigned char code) {
     static const char digits[] = "0123456789ABCDEF";
     return std::string{'<', digits[code >> 4], digits[code & 0xF], '>'};
@@ -124,12 +149,18 @@ int PdfFonts::fontOf(const QRawFont& raw) {
     font->embeddable = !raw.fontTable("glyf").isEmpty() && !raw.fontTable("loca").isEmpty();
     const QByteArray post = raw.fontTable("post");
     font->fixedPitch = post.size() >= 16 && qFromBigEndian<quint32>(post.constData() + 12) != 0;
+    QString given = PostScriptName(raw.fontTable("name"));
+    if (given.isEmpty())
+        given = raw.familyName() + u'-' + raw.styleName();
+    // A subset's name starts with a tag of six capitals, the tag telling the subsets apart.
     QString name;
-    const QString whole = raw.familyName() + raw.styleName();
-    for (const QChar c : whole)
+    for (int n = int(m_fonts.size()), i = 0; i < 6; ++i, n /= 26)
+        name += QChar(u'A' + n % 26);
+    name += u'+';
+    for (const QChar c : std::as_const(given))
         if (c.unicode() > 0x20 && c.unicode() < 0x7F && !QStringLiteral("()<>[]{}/%#").contains(c))
             name += c;
-    font->name = name.isEmpty() ? QStringLiteral("Font") : name;
+    font->name = name;
     m_fonts.push_back(std::move(font));
     return m_byKey[key] = int(m_fonts.size() - 1);
 }

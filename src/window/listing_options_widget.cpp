@@ -29,7 +29,9 @@ ListingOptionsWidget::ListingOptionsWidget(Target target, QWidget* parent)
       m_pagePerFile(checkBox(this, "pagePerFile", QStringLiteral("Start each file on a new page"))),
       m_lineNumbers(checkBox(this, "lineNumbers", QStringLiteral("Number the lines"))),
       m_pagesPerSheet(new QComboBox(this)), m_landscape(checkBox(this, "landscape", QStringLiteral("Landscape"))),
-      m_paper(new QComboBox(this)), m_fontSize(new QSpinBox(this)) {
+      m_paper(new QComboBox(this)), m_fontSize(new QSpinBox(this)),
+      m_highlight(checkBox(this, "highlight", QStringLiteral("Highlight syntax"))),
+      m_tableOfContents(checkBox(this, "tableOfContents", QStringLiteral("Table of contents"))) {
     m_pagesPerSheet->setObjectName(QStringLiteral("pagesPerSheet"));
     for (int n : {1, 2, 4})
         m_pagesPerSheet->addItem(QString::number(n), n);
@@ -50,6 +52,8 @@ ListingOptionsWidget::ListingOptionsWidget(Target target, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pagePerFile);
     layout->addWidget(m_lineNumbers);
+    layout->addWidget(m_highlight);
+    layout->addWidget(m_tableOfContents);
     layout->addLayout(form);
     layout->addStretch();
     load(ListingPages::Options());
@@ -62,6 +66,8 @@ void ListingOptionsWidget::load(const ListingPages::Options& options) {
     m_landscape->setChecked(options.landscape);
     m_paper->setCurrentIndex(std::max(0, m_paper->findData(static_cast<int>(options.paper))));
     m_fontSize->setValue(qRound(options.fontSize));
+    m_highlight->setChecked(options.highlight);
+    m_tableOfContents->setChecked(options.tableOfContents);
 }
 
 void ListingOptionsWidget::store(ListingPages::Options& options) const {
@@ -69,6 +75,8 @@ void ListingOptionsWidget::store(ListingPages::Options& options) const {
     options.lineNumbers = m_lineNumbers->isChecked();
     options.pagesPerSheet = m_pagesPerSheet->currentData().toInt();
     options.landscape = m_landscape->isChecked();
+    options.highlight = m_highlight->isChecked();
+    options.tableOfContents = m_tableOfContents->isChecked();
     if (m_target == Target::PdfFile)
         options.paper = static_cast<Paper>(m_paper->currentData().toInt());
     // A size between whole points that nobody touched stays as it was.

@@ -33,6 +33,8 @@ private:
     QCheckBox* m_landscape;
     QComboBox* m_paper;
     QSpinBox* m_fontSize;
+    QCheckBox* m_highlight;
+    QCheckBox* m_tableOfContents;
 };
 
 /// Shows the "PDF Options" dialog, starting from `options`; false when it is cancelled, and then

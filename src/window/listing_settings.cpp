@@ -57,6 +57,8 @@ ListingPages::Options StoredListingOptions(SettingsStore& settings) {
     options.landscape = ReadSetting(settings, Keys::PrintLandscape) == QStringLiteral("1");
     options.paper = paper(ReadSetting(settings, Keys::PrintPaper));
     options.fontSize = fontSize(ReadSetting(settings, Keys::PrintFontSize));
+    options.highlight = ReadSetting(settings, Keys::PrintHighlight) == QStringLiteral("1");
+    options.tableOfContents = ReadSetting(settings, Keys::PrintTableOfContents) == QStringLiteral("1");
     return options;
 }
 
@@ -67,6 +69,8 @@ void StoreListingOptions(SettingsStore& settings, const ListingPages::Options& o
     settings.write(Keys::PrintLandscape, flag(options.landscape));
     settings.write(Keys::PrintPaper, paperText(options.paper));
     settings.write(Keys::PrintFontSize, QString::number(options.fontSize));
+    settings.write(Keys::PrintHighlight, flag(options.highlight));
+    settings.write(Keys::PrintTableOfContents, flag(options.tableOfContents));
 }
 
 } // namespace quillory

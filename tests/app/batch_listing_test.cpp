@@ -383,6 +383,9 @@ TEST_F(BatchListing, PageOptionsAreForPdfOnlyAndTakeSoundValues) {
          "quillory: --page-per-file is for --export pdf only"},
         {{"--export", "pdf", "--page-per-file=yes"}, "quillory: --page-per-file takes no value"},
         {{"--export", "excel", "--landscape"}, "quillory: --landscape is for --export pdf only"},
+        {{"--export", "text", "--highlight"}, "quillory: --highlight is for --export pdf only"},
+        {{"--export", "markdown", "--toc"}, "quillory: --toc is for --export pdf only"},
+        {{"--export", "pdf", "--toc=yes"}, "quillory: --toc takes no value"},
         {{"--export", "word", "--pages-per-sheet", "2"}, "quillory: --pages-per-sheet is for --export pdf only"},
         {{"--export", "pdf", "--pages-per-sheet", "3"}, "quillory: --pages-per-sheet takes 1, 2 or 4, not 3"},
         {{"--export", "pdf", "--paper", "a3"}, "quillory: --paper takes a4 or letter, not a3"},
@@ -418,7 +421,11 @@ TEST_F(BatchListing, HelpNamesTheFormatsAndPageOptions) {
           "by two (default 1)\n",
           "  --font-size PT             pdf only: the size of the contents in points, from 4 to 36 "
           "(default 9)\n",
-          "  --line-numbers             pdf only: number the lines of each file's contents\n"})
+          "  --line-numbers             pdf only: number the lines of each file's contents\n",
+          "  --highlight                pdf only: colour keywords, strings, comments, numbers and "
+          "preprocessor lines,\n                             by the file's language\n",
+          "  --toc                      pdf only: begin with a table of contents: every file and the "
+          "page it starts on\n"})
         EXPECT_TRUE(help.contains(line)) << line;
 }
 

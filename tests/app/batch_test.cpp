@@ -150,7 +150,7 @@ TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
         "TEXT]...\n"
         "                [--page-per-file] [--line-numbers] [--paper a4|letter] [--landscape] [--pages-per-sheet "
         "1|2|4]\n"
-        "                [--font-size PT] [--overwrite] [--verbose] [--] ITEM...\n"
+        "                [--font-size PT] [--highlight] [--toc] [--overwrite] [--verbose] [--] ITEM...\n"
         "   or: quillory [QT-OPTION]... [ITEM]... [-- ITEM...]\n";
     const QByteArray options =
         "\n\n"
@@ -169,6 +169,11 @@ TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
         "  --pages-per-sheet 1|2|4    pdf only: listing pages on each sheet: 2 side by side, 4 two by two "
         "(default 1)\n"
         "  --font-size PT             pdf only: the size of the contents in points, from 4 to 36 (default 9)\n"
+        "  --highlight                pdf only: colour keywords, strings, comments, numbers and preprocessor "
+        "lines,\n"
+        "                             by the file's language\n"
+        "  --toc                      pdf only: begin with a table of contents: every file and the page it "
+        "starts on\n"
         "  --overwrite                replace an existing output file\n"
         "  --verbose                  name where in the program each failure was met, and pass on Qt's notes\n"
         "  -h, --help, --version\n\n";

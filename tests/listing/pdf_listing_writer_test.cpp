@@ -189,7 +189,7 @@ TEST_F(PdfListing, EveryPageIsHeadedByItsEntryAndNumbered) {
         const QString expected =
             shown.contains(QStringLiteral("first line")) ? QStringLiteral("first.txt") : QStringLiteral("second.txt");
         EXPECT_EQ(Shown(head), Shown(expected)) << "page " << page;
-        EXPECT_TRUE(shown.contains(QStringLiteral("Page %1\n").arg(page))) << "page " << page << ":\n" << Shown(shown);
+        EXPECT_TRUE(shown.contains(QStringLiteral("Page %1 of %2\n").arg(page).arg(count))) << "page " << page << ":\n" << Shown(shown);
     }
     EXPECT_TRUE(text(pdf, count).contains(QStringLiteral("second line 2")));
 }

@@ -47,7 +47,7 @@ inline QString PdfText(const QString& pdf, bool layout = false, int page = 0) {
 /// The lines of contents a reader sees in order, without the entries' names and the page feet,
 /// each long line joined again from its rows; `trimmed` also drops the blanks around each row.
 inline QStringList PdfContentLines(const QString& plainText, const QStringList& names, bool trimmed) {
-    static const QRegularExpression PageFoot(QStringLiteral("^Page \\d+$"));
+    static const QRegularExpression PageFoot(QStringLiteral("^Page \\d+( of \\d+)?$"));
     QStringList lines;
     for (QString row : plainText.split(u'\n')) {
         row.remove(u'\f');

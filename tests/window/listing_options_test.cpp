@@ -33,7 +33,9 @@ std::map<QString, QString> Spelled(const Options& o) {
             {Keys::PrintPagesPerSheet, QString::number(o.pagesPerSheet)},
             {Keys::PrintLandscape, QString::number(static_cast<int>(o.landscape))},
             {Keys::PrintPaper, QString::fromLatin1(papers[static_cast<int>(o.paper)])},
-            {Keys::PrintFontSize, QString::number(o.fontSize)}};
+            {Keys::PrintFontSize, QString::number(o.fontSize)},
+            {Keys::PrintHighlight, QString::number(static_cast<int>(o.highlight))},
+            {Keys::PrintTableOfContents, QString::number(static_cast<int>(o.tableOfContents))}};
 }
 
 TEST(ListingSettings, StoredValuesAreReadAndMalformedOnesFallBackToTheDefaults) {
@@ -65,6 +67,12 @@ TEST(ListingSettings, StoredValuesAreReadAndMalformedOnesFallBackToTheDefaults) 
         {Keys::PrintFontSize, QStringLiteral("nine"), QStringLiteral("9")},
         {Keys::PrintFontSize, QString(), QStringLiteral("9")},
         {Keys::PrintFontSize, QStringLiteral("nan"), QStringLiteral("9")},
+        {Keys::PrintHighlight, QStringLiteral("1"), QStringLiteral("1")},
+        {Keys::PrintHighlight, QStringLiteral("true"), QStringLiteral("0")},
+        {Keys::PrintHighlight, QStringLiteral("2"), QStringLiteral("0")},
+        {Keys::PrintTableOfContents, QStringLiteral("1"), QStringLiteral("1")},
+        {Keys::PrintTableOfContents, QStringLiteral("on"), QStringLiteral("0")},
+        {Keys::PrintTableOfContents, QString(), QStringLiteral("0")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.key + QStringLiteral("=") + c.stored));
@@ -108,6 +116,8 @@ std::map<QString, QString> Shown(QWidget* in) {
     const QStringList papers = {QStringLiteral("By locale"), QStringLiteral("A4"), QStringLiteral("Letter")};
     shown.paper = static_cast<Options::Paper>(papers.indexOf(Control<QComboBox>(in, "paper")->currentText()));
     shown.fontSize = Control<QSpinBox>(in, "fontSize")->value();
+    shown.highlight = Control<QCheckBox>(in, "highlight")->isChecked();
+    shown.tableOfContents = Control<QCheckBox>(in, "tableOfContents")->isChecked();
     return Spelled(shown);
 }
 
@@ -118,6 +128,8 @@ void Choose(QWidget* in) {
     Control<QComboBox>(in, "pagesPerSheet")->setCurrentText(QStringLiteral("4"));
     Control<QCheckBox>(in, "landscape")->setChecked(false);
     Control<QSpinBox>(in, "fontSize")->setValue(14);
+    Control<QCheckBox>(in, "highlight")->setChecked(false);
+    Control<QCheckBox>(in, "tableOfContents")->setChecked(true);
 }
 
 struct ListingOptionsDialogs : ::testing::Test {
@@ -127,6 +139,7 @@ struct ListingOptionsDialogs : ::testing::Test {
                               {Keys::PrintLandscape, QStringLiteral("1")},
                               {Keys::PrintPaper, QStringLiteral("Letter")},
                               {Keys::PrintFontSize, QStringLiteral("12")},
+                              {Keys::PrintHighlight, QStringLiteral("1")},
                               {Keys::LastPdfFile, fx.dir.filePath(QStringLiteral("printed.pdf"))}};
         stored = Spelled(StoredListingOptions(fx.settings));
     }
@@ -172,6 +185,8 @@ TEST_F(ListingOptionsDialogs, ThePrintDialogsListingTabShowsTheStoredOptionsAndK
     expected[Keys::PrintPagesPerSheet] = QStringLiteral("4");
     expected[Keys::PrintLandscape] = QStringLiteral("0");
     expected[Keys::PrintFontSize] = QStringLiteral("14");
+    expected[Keys::PrintHighlight] = QStringLiteral("0");
+    expected[Keys::PrintTableOfContents] = QStringLiteral("1");
     EXPECT_EQ(storedNow(), expected);
 }
 
@@ -247,7 +262,8 @@ TEST_F(ExportToPdf, ItsOptionsComeFirstAndReachThePages) {
     const std::map<QString, QString> chosen = {
         {Keys::PrintPagePerFile, QStringLiteral("0")},   {Keys::PrintLineNumbers, QStringLiteral("1")},
         {Keys::PrintPagesPerSheet, QStringLiteral("4")}, {Keys::PrintLandscape, QStringLiteral("0")},
-        {Keys::PrintPaper, QStringLiteral("A4")},        {Keys::PrintFontSize, QStringLiteral("14")}};
+        {Keys::PrintPaper, QStringLiteral("A4")},        {Keys::PrintFontSize, QStringLiteral("14")},
+        {Keys::PrintHighlight, QStringLiteral("0")},     {Keys::PrintTableOfContents, QStringLiteral("1")}};
     ASSERT_TRUE(began.has_value());
     EXPECT_EQ(Spelled(*began), chosen);
     EXPECT_EQ(storedNow(), chosen); // offered the next time
