@@ -230,8 +230,8 @@ void ListingLayout::put(char32_t c) {
     m_sourceColumn += span;
 }
 
-void ListingLayout::write(const QString& piece) {
-    const char16_t* s = reinterpret_cast<const char16_t*>(piece.constData());
+void ListingLayout::write(QStringView piece) {
+    const char16_t* s = piece.utf16();
     const qsizetype n = piece.size();
     for (qsizetype i = 0; i < n; ++i) {
         char32_t c = s[i];

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 namespace quillory {
 
@@ -69,7 +70,7 @@ public:
 
     void begin(const ListingPages::Options& options, const Frame& frame);
     void startEntry(const QString& displayName, const QDateTime& modified = QDateTime());
-    void write(const QString& piece);
+    void write(QStringView piece);
     void writeNote(const QString& text);
     void finishEntry();
     /// Ends the entry and starts a page if there is none yet, so that a listing has at least one.

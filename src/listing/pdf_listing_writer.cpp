@@ -1,5 +1,6 @@
 #include "listing/pdf_listing_writer.h"
 
+#include "listing/highlighted_contents.h"
 #include "listing/listing_layout.h"
 #include "listing/painter_canvas.h"
 #include "listing/pdf_file_canvas.h"
@@ -25,6 +26,11 @@ void PdfListingWriter::begin(const Options& options) {
     if (m_begun)
         return;
     m_layout->begin(options, m_target->open(options));
+    if (options.highlight && !options.namesOnly)
+        m_highlighted = std::make_unique<HighlightedContents>([this](QStringView text, HighlightKind kind) {
+            m_target->setInk(kind);
+            m_layout->write(text);
+        });
     m_begun = true;
 }
 
@@ -41,18 +47,35 @@ template <typename Step> void PdfListingWriter::guarded(Step step) {
     }
 }
 
+// What the highlighting still holds of the entry (a last line without a break) goes out before it ends.
+void PdfListingWriter::endContents() {
+    if (!m_highlighted || !m_layout->inEntry())
+        return;
+    m_highlighted->finishEntry();
+    m_target->setInk(HighlightKind::Plain);
+}
+
 void PdfListingWriter::entryHeader(const QString& displayName, const QDateTime& modified) {
     if (!m_begun || m_finished)
         return;
     guarded([&] {
+        endContents();
         m_layout->finishEntry();
         m_layout->startEntry(displayName, modified);
+        if (m_highlighted)
+            m_highlighted->startEntry(displayName);
     });
 }
 
 void PdfListingWriter::contents(const QString& piece) {
-    if (m_layout->inEntry())
-        guarded([&] { m_layout->write(piece); });
+    if (!m_layout->inEntry())
+        return;
+    guarded([&] {
+        if (m_highlighted)
+            m_highlighted->write(piece);
+        else
+            m_layout->write(piece);
+    });
 }
 
 void PdfListingWriter::note(const QString& text) {
@@ -62,7 +85,10 @@ void PdfListingWriter::note(const QString& text) {
 
 void PdfListingWriter::endEntry() {
     if (m_begun && !m_finished)
-        guarded([&] { m_layout->finishEntry(); });
+        guarded([&] {
+            endContents();
+            m_layout->finishEntry();
+        });
 }
 
 void PdfListingWriter::finish() {
@@ -74,6 +100,7 @@ void PdfListingWriter::finish() {
         return;
     }
     guarded([&] {
+        endContents();
         m_layout->finish();
         m_target->close();
     });

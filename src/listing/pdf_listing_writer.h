@@ -11,6 +11,7 @@ class QPrinter;
 
 namespace quillory {
 
+class HighlightedContents;
 class ListingLayout;
 class ListingTarget;
 
@@ -49,11 +50,13 @@ public:
 
 private:
     template <typename Step> void guarded(Step step);
+    void endContents();
 
     // The file or printer, painted by the layout in rows and pages; it comes first, as the layout
     // paints on it.
     std::unique_ptr<ListingTarget> m_target;
     std::unique_ptr<ListingLayout> m_layout;
+    std::unique_ptr<HighlightedContents> m_highlighted; // when the contents are highlighted
     bool m_begun = false;
     bool m_finished = false;
     bool m_failed = false; // reported once; nothing more is laid out
