@@ -62,7 +62,7 @@ struct PdfFileCanvas::State {
     int sheetObject = 0;     // the sheet being made
     std::string annotations; // its links
     ListingLayout::Frame frame;
-    std::string content; // of the sheet being made
+    std::unique_ptr<PdfContent> content; // of the sheet being made
     bool sheetOpen = false, pageOpen = false;
     int pageNumber = 0;
     size_t place = 0;
@@ -87,14 +87,13 @@ struct PdfFileCanvas::State {
     void startSheet(std::vector<int>& list) {
         list.push_back(file->reserve());
         sheetObject = list.back();
-        content.clear();
         annotations.clear();
         sheetOpen = true;
     }
 
     void endPage() {
         if (pageOpen)
-            content += "Q\n";
+            content->graphics("Q\n");
         pageOpen = false;
     }
 
@@ -103,8 +102,7 @@ struct PdfFileCanvas::State {
         if (!sheetOpen)
             return;
         const int stream = file->reserve();
-        file->stream(stream, "", std::move(content));
-        content = std::string();
+        file->stream(stream, "", content->take());
         file->object(sheetObject, "<</Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 " +
                                       PdfNumber(sheetWidth) + ' ' + PdfNumber(sheetHeight) + "] /Resources " +
                                       std::to_string(resources) + " 0 R /Contents " + std::to_string(stream) + " 0 R" +
@@ -123,15 +121,15 @@ struct PdfFileCanvas::State {
         }
         const QTransform& t = places.places[place];
         const qreal s = t.m11();
-        content += "q " + PdfNumber(s) + " 0 0 " + PdfNumber(s) + ' ' + PdfNumber(area.left() + t.dx()) + ' ' +
-                   PdfNumber(sheetHeight - area.top() - t.dy() - s * height) + " cm\n";
+        content->graphics("q " + PdfNumber(s) + " 0 0 " + PdfNumber(s) + ' ' + PdfNumber(area.left() + t.dx()) + ' ' +
+                          PdfNumber(sheetHeight - area.top() - t.dy() - s * height) + " cm\n");
         pageOpen = true;
     }
 
     void text(PdfTextRole& role, const QString& line, qreal x, qreal baselineY, quint8 inkOf) {
         std::vector<PlacedGlyph> glyphs;
         role.line(line, x, inkOf, glyphs);
-        AppendText(content, glyphs, role.size(), baselineY, height, fonts);
+        content->text(glyphs, role.size(), baselineY);
     }
 
     void head(const QString& left, const QString& right) {
@@ -142,7 +140,7 @@ struct PdfFileCanvas::State {
             available -= rightWidth + 3 * running->width(QStringLiteral(" "));
         }
         text(*running, running->elided(left, qMax<qreal>(0, available)), 0, runningBaseline, MarkInk);
-        AppendRule(content, 0, width, runningRuleY, RuleWidth / 2, MarkInk, height);
+        content->rule(0, width, runningRuleY, RuleWidth / 2, MarkInk);
     }
 
     PdfFonts::Code monoCode(char32_t c, const PdfGlyphs::Glyph& glyph) {
@@ -221,6 +219,9 @@ ListingLayout::Frame PdfFileCanvas::open(const ListingPages::Options& options) {
     frame.ruleGap = 2.5;
     m->textLeft = ListingLayout::gutterColumns(options) * m->cell;
     frame.columns = qMax(1, int((m->width - m->textLeft) / m->cell));
+    m->content = std::make_unique<PdfContent>(m->fonts);
+    m->content->setPageHeight(m->height);
+    m->content->setLeading(frame.rowHeight);
     m->frame = frame;
     return frame;
 }
@@ -238,8 +239,8 @@ void PdfFileCanvas::startPage(int number, const QString& entryName, const QDateT
     const qreal totalWidth = m->running->width(QString::number(number)); // about as wide as the count
     const qreal x = (m->width - pageWidth - totalWidth) / 2;
     m->text(*m->running, page, x, m->footerBaseline, MarkInk);
-    m->content +=
-        "q 1 0 0 1 " + PdfNumber(x + pageWidth) + ' ' + PdfNumber(m->height - m->footerBaseline) + " cm /Total Do Q\n";
+    m->content->graphics("q 1 0 0 1 " + PdfNumber(x + pageWidth) + ' ' + PdfNumber(m->height - m->footerBaseline) +
+                         " cm /Total Do Q\n");
 }
 
 qreal PdfFileCanvas::prepareHeading(const QString& displayName) {
@@ -286,10 +287,10 @@ qreal PdfFileCanvas::prepareHeading(const QString& displayName) {
 void PdfFileCanvas::drawHeading(qreal top, qreal ruleY) {
     qreal baseline = top + m->heading->ascent();
     for (const std::vector<PlacedGlyph>& line : m->headingLines) {
-        AppendText(m->content, line, m->heading->size(), baseline, m->height, m->fonts);
+        m->content->text(line, m->heading->size(), baseline);
         baseline += m->heading->lineSpacing();
     }
-    AppendRule(m->content, 0, m->width, ruleY, RuleWidth, 0, m->height);
+    m->content->rule(0, m->width, ruleY, RuleWidth, 0);
 }
 
 void PdfFileCanvas::drawNote(qreal top, const QString& text) {
@@ -353,7 +354,7 @@ void PdfFileCanvas::skipCell() {
 }
 
 void PdfFileCanvas::endRow() {
-    AppendText(m->content, m->row, m->mono->size(), m->baseline, m->height, m->fonts);
+    m->content->text(m->row, m->mono->size(), m->baseline);
     m->row.clear();
 }
 
@@ -362,6 +363,7 @@ void PdfFileCanvas::endRow() {
 void PdfFileCanvas::State::writeTableOfContents(std::vector<int>& tocSheets) {
     PdfTextRole rows(fonts, RoleFont(ListingFonts().sans, false, false, false), mono->size());
     const qreal rowHeight = rows.lineSpacing() * 1.2;
+    content->setLeading(rowHeight);
     const int perPage = qMax(1, int((frame.bodyBottom - frame.bodyTop) / rowHeight));
     const int tocPages = int((marks.size() + size_t(perPage) - 1) / size_t(perPage));
     const QString title = QStringLiteral("Contents");
@@ -401,13 +403,13 @@ void PdfFileCanvas::close() {
     // The count of pages, which every foot shows through this form.
     std::vector<PlacedGlyph> glyphs;
     const qreal end = s.running->line(QString::number(s.pageNumber), 0, MarkInk, glyphs);
-    std::string total;
-    AppendText(total, glyphs, s.running->size(), 0, 0, s.fonts);
+    PdfContent total(s.fonts);
+    total.text(glyphs, s.running->size(), 0);
     s.file->stream(s.total,
                    "/Type /XObject /Subtype /Form /BBox [0 " + PdfNumber(-s.running->size()) + ' ' +
                        PdfNumber(end + 1) + ' ' + PdfNumber(2 * s.running->size()) + "] /Resources " +
                        std::to_string(s.resources) + " 0 R",
-                   std::move(total));
+                   total.take());
     s.fonts.write(*s.file);
     s.file->object(s.resources,
                    "<</Font <<" + s.fonts.resources() + ">> /XObject <</Total " + std::to_string(s.total) + " 0 R>>>>");

@@ -129,60 +129,116 @@ QString PdfTextRole::elided(const QString& text, qreal available) {
     return left + ellipsis + right;
 }
 
-void AppendText(std::string& out, const std::vector<PlacedGlyph>& glyphs, qreal size, qreal baseline, qreal pageHeight,
-                const PdfFonts& fonts) {
+void PdfContent::endText() {
+    flushSegment();
+    if (m_open)
+        m_out += "ET\n";
+    m_open = false;
+}
+
+void PdfContent::flushSegment() {
+    if (m_segment.empty())
+        return;
+    if (m_segmentAdjusted) {
+        m_out += m_nextLine ? "T*[" : "[";
+        m_out += m_segment;
+        m_out += "]TJ\n";
+    } else {
+        m_out += m_segment;
+        m_out += m_nextLine ? "'\n" : "Tj\n";
+    }
+    m_segment.clear();
+    m_segmentAdjusted = false;
+    m_nextLine = false;
+}
+
+void PdfContent::text(const std::vector<PlacedGlyph>& glyphs, qreal size, qreal baseline) {
     if (glyphs.empty())
         return;
-    const qreal y = pageHeight - baseline;
-    const std::string sizeText = ' ' + PdfNumber(size) + " Tf\n";
-    int resource = -1;
-    int ink = -1;
-    qreal pen = 0;
-    bool inArray = false;
-    bool inString = false;
-    auto closeArray = [&] {
-        if (inString)
-            out += ')';
-        if (inArray)
-            out += "] TJ\n";
-        inArray = inString = false;
-    };
+    const qreal y = m_pageHeight - baseline;
     std::vector<const PlacedGlyph*> outlines;
-    out += "BT\n";
+    bool placed = false;
+    bool inString = false;
+    auto closeString = [&] {
+        if (inString)
+            m_segment += ')';
+        inString = false;
+    };
     for (const PlacedGlyph& g : glyphs) {
         if (g.code.resource < 0) {
             outlines.push_back(&g);
             continue;
         }
-        if (g.ink != ink) {
-            closeArray();
-            out += PdfInkColour(g.ink) + '\n';
-            ink = g.ink;
+        if (!m_open) {
+            m_out += "BT\n";
+            if (m_leading > 0)
+                m_out += PdfNumber(m_leading) + " TL\n";
+            m_open = true;
+            m_resource = m_ink = -1;
+            m_lineX = m_lineY = 0;
         }
-        if (g.code.resource != resource) {
-            closeArray();
-            out += "/F" + std::to_string(g.code.resource) + sizeText;
-            resource = g.code.resource;
+        if (g.ink != m_ink || g.code.resource != m_resource || size != m_size) {
+            closeString();
+            flushSegment();
+            if (g.ink != m_ink)
+                m_out += PdfInkColour(g.ink) + '\n';
+            if (g.code.resource != m_resource || size != m_size)
+                m_out += "/F" + std::to_string(g.code.resource) + ' ' + PdfNumber(size) + " Tf\n";
+            m_ink = g.ink;
+            m_resource = g.code.resource;
+            m_size = size;
         }
-        if (!inArray) {
-            out += "1 0 0 1 " + PdfNumber(g.x) + ' ' + PdfNumber(y) + " Tm [(";
-            inArray = inString = true;
-        } else if (std::abs(pen - g.x) > Tolerance) {
-            out += ')' + PdfNumber((pen - g.x) * 1000 / size) + '(';
+        if (!placed) {
+            // A row right below the one before starts with the next line; any other moves there.
+            if (std::abs(g.x - m_lineX) <= Tolerance && m_leading > 0 && std::abs(m_lineY - m_leading - y) <= Tolerance)
+                m_nextLine = true;
+            else
+                m_out += PdfNumber(g.x - m_lineX) + ' ' + PdfNumber(y - m_lineY) + " Td\n";
+            m_lineX = g.x;
+            m_lineY = y;
+            m_pen = g.x;
+            placed = true;
         }
-        Escape(out, g.code.byte);
-        pen = g.x + g.code.advance * size / 1000;
+        if (std::abs(m_pen - g.x) > Tolerance) {
+            closeString();
+            m_segment += PdfNumber((m_pen - g.x) * 1000 / size);
+            m_segmentAdjusted = true;
+        }
+        if (!inString) {
+            m_segment += '(';
+            inString = true;
+            if (m_segment.size() > 1 && !m_segmentAdjusted)
+                m_segmentAdjusted = true; // a second string in one operator
+        }
+        Escape(m_segment, g.code.byte);
+        m_pen = g.x + g.code.advance * size / 1000;
     }
-    closeArray();
-    out += "ET\n";
-    for (const PlacedGlyph* g : outlines)
-        AppendOutline(out, fonts.outline(g->font, g->glyph), size, g->x, y, g->ink);
+    closeString();
+    flushSegment();
+    if (!outlines.empty()) {
+        endText();
+        for (const PlacedGlyph* g : outlines)
+            AppendOutline(m_out, m_fonts.outline(g->font, g->glyph), size, g->x, y, g->ink);
+    }
 }
 
-void AppendRule(std::string& out, qreal x1, qreal x2, qreal y, qreal width, quint8 ink, qreal pageHeight) {
-    const std::string level = PdfNumber(pageHeight - y);
-    out += PdfInkColour(ink) + (ink == MarkInk ? "" : " 0 G") + ' ' + PdfNumber(width) + " w " + PdfNumber(x1) + ' ' +
-           level + " m " + PdfNumber(x2) + ' ' + level + " l S\n";
+void PdfContent::rule(qreal x1, qreal x2, qreal y, qreal width, quint8 ink) {
+    endText();
+    const std::string level = PdfNumber(m_pageHeight - y);
+    m_out += PdfInkColour(ink) + (ink == MarkInk ? "" : " 0 G") + ' ' + PdfNumber(width) + " w " + PdfNumber(x1) + ' ' +
+             level + " m " + PdfNumber(x2) + ' ' + level + " l S\n";
+}
+
+void PdfContent::graphics(const std::string& operators) {
+    endText();
+    m_out += operators;
+}
+
+std::string PdfContent::take() {
+    endText();
+    std::string out = std::move(m_out);
+    m_out = std::string();
+    return out;
 }
 
 } // namespace quillory

@@ -52,12 +52,48 @@ private:
     qreal m_leading = 0;
 };
 
-/// Appends the operators that show `glyphs`, set at `size`, on the baseline `baseline` of a page
-/// `pageHeight` high (both measured from its top).
-void AppendText(std::string& out, const std::vector<PlacedGlyph>& glyphs, qreal size, qreal baseline, qreal pageHeight,
-                const PdfFonts& fonts);
+/// The content of a sheet as it is made: text and lines, in coordinates measured from the top of a
+/// page `pageHeight` high. Text stays in one text object while it can, each row moving down from
+/// the one before, so that a page of code costs little more than its characters.
+class PdfContent {
+public:
+    explicit PdfContent(const PdfFonts& fonts) : m_fonts(fonts) {}
 
-/// Appends a straight line from (x1, y) to (x2, y), measured from the page's top.
-void AppendRule(std::string& out, qreal x1, qreal x2, qreal y, qreal width, quint8 ink, qreal pageHeight);
+    void setPageHeight(qreal height) { m_pageHeight = height; }
+    /// The distance between rows that a row right below the one before is written with.
+    void setLeading(qreal leading) { m_leading = leading; }
+
+    /// Shows `glyphs` set at `size` on the baseline `baseline`.
+    void text(const std::vector<PlacedGlyph>& glyphs, qreal size, qreal baseline);
+    /// A straight line from (x1, y) to (x2, y).
+    void rule(qreal x1, qreal x2, qreal y, qreal width, quint8 ink);
+    /// Graphics operators as they are, outside text.
+    void graphics(const std::string& operators);
+
+    /// The content made so far; starts afresh.
+    std::string take();
+    bool empty() const { return m_out.empty(); }
+
+private:
+    void endText();
+    void flushSegment();
+
+    const PdfFonts& m_fonts;
+    std::string m_out;
+    qreal m_pageHeight = 0;
+    qreal m_leading = 0;
+    // The open text object: its font, ink, the start of its current line and the pen.
+    bool m_open = false;
+    int m_resource = -1;
+    qreal m_size = 0;
+    int m_ink = -1;
+    qreal m_lineX = 0;
+    qreal m_lineY = 0;
+    qreal m_pen = 0;
+    // The strings being gathered for one show operator.
+    std::string m_segment;
+    bool m_segmentAdjusted = false; // holds shifts: a TJ array
+    bool m_nextLine = false;        // shown at the start of the next line
+};
 
 } // namespace quillory
