@@ -98,19 +98,32 @@ TEST_F(PdfListing, TabsExpandToEightColumns) {
                                                                            "abcdefgh\tc\n"
                                                                            "abc\t\td\n"
                                                                            "\tx\n")}});
-    const QStringList rows = text(pdf, 1, true).split(u'\n');
-    const auto find = [&](const QString& start) {
-        for (const QString& row : rows)
-            if (row.trimmed().startsWith(start))
-                return row;
-        ADD_FAILURE() << "no row starting with " << Shown(start) << " in\n" << Shown(rows.join(u'\n'));
-        return QString();
+    // Where each word starts, in cells of the ruler row, as a reader's text extraction places it.
+    const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression Word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*xMax=\"([0-9.]+)\"[^>]*>([^<]*)<"));
+    QList<std::pair<QString, double>> words;
+    double origin = -1;
+    double cell = 1;
+    for (const QRegularExpressionMatch& m : Word.globalMatch(boxes)) {
+        words.append({m.captured(3), m.captured(1).toDouble()});
+        if (m.captured(3).startsWith(QStringLiteral("0123"))) {
+            origin = m.captured(1).toDouble();
+            cell = (m.captured(2).toDouble() - origin) / double(m.captured(3).size());
+        }
+    }
+    ASSERT_GE(origin, 0) << Shown(boxes);
+    const auto column = [&](const QString& word, int occurrence = 0) {
+        for (const auto& [text, x] : words)
+            if (text == word && occurrence-- == 0)
+                return qRound((x - origin) / cell);
+        ADD_FAILURE() << "no word " << Shown(word) << " in\n" << Shown(boxes);
+        return -1;
     };
-    const qsizetype origin = find(QStringLiteral("0123")).indexOf(u'0');
-    EXPECT_EQ(find(QStringLiteral("a ")).indexOf(u'b') - origin, 8);
-    EXPECT_EQ(find(QStringLiteral("abcdefgh")).indexOf(u'c', origin + 8) - origin, 16);
-    EXPECT_EQ(find(QStringLiteral("abc ")).indexOf(u'd') - origin, 16);
-    EXPECT_EQ(find(QStringLiteral("x")).indexOf(u'x') - origin, 8);
+    EXPECT_EQ(column(QStringLiteral("b")), 8);
+    EXPECT_EQ(column(QStringLiteral("c")), 16);
+    EXPECT_EQ(column(QStringLiteral("d")), 16);
+    EXPECT_EQ(column(QStringLiteral("x")), 8);
 }
 
 TEST_F(PdfListing, EveryFontIsEmbeddedAndMapsBackToText) {
@@ -189,7 +202,8 @@ TEST_F(PdfListing, EveryPageIsHeadedByItsEntryAndNumbered) {
         const QString expected =
             shown.contains(QStringLiteral("first line")) ? QStringLiteral("first.txt") : QStringLiteral("second.txt");
         EXPECT_EQ(Shown(head), Shown(expected)) << "page " << page;
-        EXPECT_TRUE(shown.contains(QStringLiteral("Page %1 of %2\n").arg(page).arg(count))) << "page " << page << ":\n" << Shown(shown);
+        EXPECT_TRUE(shown.contains(QStringLiteral("Page %1 of %2\n").arg(page).arg(count))) << "page " << page << ":\n"
+                                                                                            << Shown(shown);
     }
     EXPECT_TRUE(text(pdf, count).contains(QStringLiteral("second line 2")));
 }
