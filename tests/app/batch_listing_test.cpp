@@ -251,7 +251,7 @@ TEST_F(BatchListing, NamesOnlyIsALinePerName) {
     for (int page = 1; page <= pages; ++page) {
         const QStringList shown = pageRows(pdf, page);
         ASSERT_GE(shown.size(), 2);
-        EXPECT_EQ(Shown(shown.last()), Shown(QStringLiteral("Page %1").arg(page)));
+        EXPECT_EQ(Shown(shown.last()), Shown(QStringLiteral("Page %1 of %2").arg(page).arg(pages)));
         rows += shown.mid(1, shown.size() - 2);
     }
     EXPECT_EQ(Shown(rows.join(u'\n')), Shown(names.join(u'\n')));
