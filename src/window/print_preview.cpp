@@ -1,6 +1,7 @@
 #include "window/print_preview.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -136,7 +137,7 @@ void PrintPreviewDialog::showPage(int page) {
     {
         const QScopedValueRollback<bool> quiet(m_scrolling, true);
         m_view->verticalScrollBar()->setValue(
-            static_cast<int>(m_view->documentMargins().top() + m_page * pageStride() + 0.5));
+            static_cast<int>(std::lround(m_view->documentMargins().top() + m_page * pageStride())));
     }
     pageChanged(m_page);
 }

@@ -179,6 +179,10 @@ TEST_F(PrintPreview, PagesAreGoneThroughByNumberAndZoomed) {
         EXPECT_EQ(dialog.currentPage(), 1);
         EXPECT_EQ(number->value(), 2);
         EXPECT_TRUE(previous->isEnabled());
+        // The view went there: a pixel further by hand, the second page is still at the top.
+        QScrollBar* scroll = dialog.view()->verticalScrollBar();
+        scroll->setValue(scroll->value() + 1);
+        EXPECT_EQ(number->value(), 2);
         number->setValue(pages);
         EXPECT_EQ(dialog.currentPage(), pages - 1);
         EXPECT_FALSE(next->isEnabled());
