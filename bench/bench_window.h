@@ -13,8 +13,21 @@ using namespace quillory;
 /// The real window on the real file system and writers, driven by a BenchUi, its settings held in
 /// memory; loaded as at start-up.
 struct BenchWindow {
-    explicit BenchWindow(const QString& programFolder)
-        : form(Form1::Services{settings, fs, shell, office, richText, &ui, programFolder, [] { return 0.5; }, {}, {}}) {
+    /// `showPreview` sees the print preview in place of its exec().
+    explicit BenchWindow(const QString& programFolder, std::function<void(PrintPreviewDialog&)> showPreview = {})
+        : form(Form1::Services{settings,
+                               fs,
+                               shell,
+                               office,
+                               richText,
+                               &ui,
+                               programFolder,
+                               [] { return 0.5; },
+                               {},
+                               {},
+                               {},
+                               {},
+                               std::move(showPreview)}) {
         form.Form_Load();
     }
 

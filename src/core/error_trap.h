@@ -47,6 +47,8 @@ public:
     }
 
     int line() const { return m_line; }
+    /// How many statements failed and showed the error box.
+    int failures() const { return m_failures; }
     const QString& location() const { return m_location; }
     const ErrorBox& box() const { return m_box; }
 
@@ -55,8 +57,10 @@ private:
         try {
             statement();
         } catch (const AppError& e) {
+            ++m_failures;
             m_box.show(m_location, m_line, e.description());
         } catch (const std::exception& e) {
+            ++m_failures;
             m_box.show(m_location, m_line, QString::fromLocal8Bit(e.what()));
         }
     }
@@ -64,6 +68,7 @@ private:
     ErrorBox m_box;
     QString m_location;
     int m_line = 0;
+    int m_failures = 0;
 };
 
 } // namespace quillory

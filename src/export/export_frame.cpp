@@ -165,7 +165,7 @@ void WalkAndSave(Workspace& ws, const ExportFormat& format, const ExportCaller& 
         trap(L::PointerAfterSave, [&] { ws.leaveBusyState(othersBusy); });
         trap(L::ProgressReset, [&] { ui.setProgress(0); });
         trap(L::ProgressTextReset, [&] { ui.setProgressText(QStringLiteral("Progress Bar")); });
-        ExportResult result{ExportOutcome::Done, walk.begun, count};
+        ExportResult result{ExportOutcome::Done, walk.begun, count, trap.failures()};
         QString text;
         if (stop != Workspace::ExportStop::None)
             result.outcome = ExportOutcome::Stopped;

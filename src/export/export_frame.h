@@ -96,8 +96,9 @@ enum class ExportOutcome {
 
 struct ExportResult {
     ExportOutcome outcome = ExportOutcome::Cancelled;
-    int begun = 0; ///< entries whose writing began
-    int count = 0; ///< entries in the combined list when the walk began
+    int begun = 0;    ///< entries whose writing began
+    int count = 0;    ///< entries in the combined list when the walk began
+    int failures = 0; ///< steps of the walk that failed and showed the error box
 };
 
 /// What the one who runs an export decides in place of a person, and is told at its end. Left

@@ -1,8 +1,10 @@
 #include "export/pdf_export.h"
 
+#include "core/error_trap.h"
 #include "export/listing_contents.h"
 #include "export/text_decoding.h"
 #include "platform/file_system.h"
+#include "platform/ui.h"
 
 namespace quillory {
 
@@ -86,6 +88,25 @@ ExportFormat PdfExportFormat(Workspace& ws, PagesMaker makePdf, ListingPages::Op
 
 void ExportPdf(Workspace& ws, PagesMaker makePdf, ListingPages::Options options) {
     RunExport(ws, PdfExportFormat(ws, std::move(makePdf), std::move(options)));
+}
+
+void PreviewListing(Workspace& ws, PagesMaker makePdf, ListingPages::Options options, const QString& path,
+                    std::function<void()> written) {
+    const QString procedure = QStringLiteral("mnuPrintPreview_Click");
+    ExportFormat format = ListingPagesFormat(ws, procedure, std::move(makePdf), std::move(options));
+    format.chooseTarget = [path] { return path; };
+    ExportCaller caller;
+    caller.finished = [&ws, procedure, written = std::move(written)](const ExportResult& result) {
+        if (result.outcome == ExportOutcome::Done && result.failures == 0) {
+            written();
+        } else if (result.outcome == ExportOutcome::NothingToExport) {
+            Trap trap(ws.errorBox(), ErrorLocation(QStringLiteral("Form1"), procedure));
+            trap(ExportLine::NoFilesAdded, [&] {
+                ws.ui.messageBox(QStringLiteral("No files added."), ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
+            });
+        }
+    };
+    RunExport(ws, std::move(format), std::move(caller));
 }
 
 void PrintListing(Workspace& ws, ListingPages::Options options, PrinterChooser choosePrinter, PagesMaker makePages) {

@@ -22,6 +22,13 @@ ExportFormat ListingPagesFormat(Workspace& ws, const QString& procedure, PagesMa
 ExportFormat PdfExportFormat(Workspace& ws, PagesMaker makePdf, ListingPages::Options options);
 void ExportPdf(Workspace& ws, PagesMaker makePdf, ListingPages::Options options);
 
+/// "Print Preview...": the PDF export's listing written to `path` at once, with no save dialog, no
+/// overwrite question and nothing stored. `written` runs only when every entry was written without
+/// a failure; an empty list shows "No files added." as the PDF export does, and a stop ends the
+/// command without a box.
+void PreviewListing(Workspace& ws, PagesMaker makePdf, ListingPages::Options options, const QString& path,
+                    std::function<void()> written);
+
 /// Shows the print dialog with the listing's options, which a person may change there; names the
 /// printer, or returns empty text when the dialog is cancelled.
 using PrinterChooser = std::function<QString(ListingPages::Options& options)>;

@@ -25,6 +25,7 @@ class QTreeView;
 namespace quillory {
 
 class QtUi;
+class PrintPreviewDialog;
 
 /// The main window: every control of the program, the start-up and closing, and the event
 /// handlers. Handlers hand the window's lists, options and platform objects to the commands.
@@ -53,6 +54,8 @@ public:
         std::function<bool(ListingPages::Options& options)> listingOptionsDialog{};
         /// Makes the pages of an exported PDF file; the PDF writer when left empty.
         std::function<std::unique_ptr<ListingPages>(const QString& target)> pdfPages{};
+        /// Shows the print preview; its exec() when left empty.
+        std::function<void(PrintPreviewDialog& dialog)> showPreview{};
     };
 
     /// One control of the window as it is built: kind, name, caption, parent and place.
@@ -124,6 +127,7 @@ public:
     /// Fills `bar` with the File, Edit and Help menus; their actions are named after their handlers
     /// ("mnuPrint", ...), and the four exports run the buttons' handlers.
     void buildMenuBar(QMenuBar* bar);
+    void mnuPrintPreview_Click();
     void mnuPrint_Click();
     void mnuExportPdf_Click();
     void mnuExportMarkdown_Click();

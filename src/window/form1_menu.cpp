@@ -3,12 +3,14 @@
 #include "export/markdown_export.h"
 #include "export/pdf_export.h"
 #include "listing/pdf_listing_writer.h"
+#include "platform/app_error.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "window/form1.h"
 #include "window/help.h"
 #include "window/listing_options_widget.h"
 #include "window/listing_settings.h"
+#include "window/print_preview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace quillory {
@@ -52,6 +55,13 @@ QString DefaultPdfFile(SettingsStore& settings) {
     return QDir(folder).filePath(QStringLiteral("listing.pdf"));
 }
 
+// The PDF writer, or the one the window was handed in its place.
+PagesMaker PdfMaker(PagesMaker given) {
+    if (given)
+        return given;
+    return [](const QString& target) { return std::make_unique<PdfListingWriter>(target); };
+}
+
 Trap menuTrap(Workspace& ws, const char* procedure) {
     return Trap(ws.errorBox(), ErrorLocation(QStringLiteral("Form1"), QString::fromLatin1(procedure)));
 }
@@ -70,6 +80,7 @@ void Form1::buildMenuBar(QMenuBar* bar) {
     };
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
+    add(file, "mnuPrintPreview", QStringLiteral("Print Preview..."), {}, &Form1::mnuPrintPreview_Click);
     add(file, "mnuPrint", QStringLiteral("Print..."), QKeySequence::Print, &Form1::mnuPrint_Click);
     add(file, "mnuExportPdf", QStringLiteral("Export To PDF File..."), {}, &Form1::mnuExportPdf_Click);
     add(file, "mnuExportMarkdown", QStringLiteral("Export To Markdown File..."), {}, &Form1::mnuExportMarkdown_Click);
@@ -152,10 +163,38 @@ void Form1::mnuExportPdf_Click() {
         }))
         return;
     trap(ExportLine::Checks, [&] { StoreListingOptions(ws.settings, options); });
-    PagesMaker makePdf = m_services.pdfPages;
-    if (!makePdf)
-        makePdf = [](const QString& target) { return std::make_unique<PdfListingWriter>(target); };
-    ExportPdf(ws, std::move(makePdf), options);
+    ExportPdf(ws, PdfMaker(m_services.pdfPages), options);
+}
+
+void Form1::mnuPrintPreview_Click() {
+    // The pages as they will print: the listing written as a PDF file with the options stored,
+    // into a folder of its own that goes with the preview.
+    Workspace& ws = *m_ws;
+    Trap trap = menuTrap(ws, "mnuPrintPreview_Click");
+    auto folder = std::make_shared<QTemporaryDir>();
+    bool made = false;
+    trap(ExportLine::SaveDialog, [&] {
+        if (!folder->isValid())
+            throw AppError(QStringLiteral("Path/File access error: ") + folder->path() + QStringLiteral(" (") +
+                               folder->errorString() + u')',
+                           AppError::PathFileAccess);
+        made = true;
+    });
+    if (!made)
+        return;
+    const QString file = folder->filePath(QStringLiteral("listing.pdf"));
+    PreviewListing(ws, PdfMaker(m_services.pdfPages), StoredListingOptions(ws.settings), file, [this, folder, file] {
+        // Shown once the export has ended, so that "Print..." from the preview finds none running.
+        QTimer::singleShot(0, this, [this, folder, file] {
+            PrintPreviewDialog dialog(folder, file, this);
+            if (m_services.showPreview)
+                m_services.showPreview(dialog);
+            else
+                dialog.exec();
+            if (dialog.result() == PrintPreviewDialog::PrintAsked)
+                mnuPrint_Click();
+        });
+    });
 }
 
 void Form1::mnuExportMarkdown_Click() {

@@ -71,7 +71,7 @@ check_contents() {
     # Computed from the program's libraries.
     local depends
     depends=$(field Depends)
-    for lib in libc6 libqt6core6 libqt6widgets6 libqt6printsupport6 "libzip[0-9]+" fonts-dejavu-core; do
+    for lib in libc6 libqt6core6 libqt6widgets6 libqt6printsupport6 libqt6pdfwidgets6 "libzip[0-9]+" fonts-dejavu-core; do
         grep -Eq "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib: $depends"
     done
 }

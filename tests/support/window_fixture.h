@@ -33,14 +33,16 @@ struct WindowFixture {
     std::function<bool(ListingPages::Options&)> listingOptionsDialog;
     /// Makes the pages of an exported PDF file; the PDF writer when left empty.
     std::function<std::unique_ptr<ListingPages>(const QString&)> pdfPages;
+    /// Sees the print preview in place of its exec(); the dialog's own exec() when left empty.
+    std::function<void(PrintPreviewDialog&)> showPreview;
     std::unique_ptr<Form1> form;
 
     QString programFolder() const { return dir.path(); }
 
     Form1& make() {
-        form = std::make_unique<Form1>(
-            Form1::Services{settings, *fs, shell, *office, richText, &ui, dir.path(), [this] { return random; },
-                            [this](int code) { exits.append(code); }, printDialog, listingOptionsDialog, pdfPages});
+        form = std::make_unique<Form1>(Form1::Services{
+            settings, *fs, shell, *office, richText, &ui, dir.path(), [this] { return random; },
+            [this](int code) { exits.append(code); }, printDialog, listingOptionsDialog, pdfPages, showPreview});
         return *form;
     }
     /// make() and the start-up sequence.

@@ -77,6 +77,7 @@ TEST_F(MenuBar, MenusHoldTheirItemsWithTheConventionalShortcuts) {
         QKeySequence keys;
     };
     const Item items[] = {
+        {"mnuFile", "mnuPrintPreview", "Print Preview...", {}},
         {"mnuFile", "mnuPrint", "Print...", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"mnuFile", "mnuExportPdf", "Export To PDF File...", {}},
         {"mnuFile", "mnuExportMarkdown", "Export To Markdown File...", {}},
@@ -99,13 +100,13 @@ TEST_F(MenuBar, MenusHoldTheirItemsWithTheConventionalShortcuts) {
         ASSERT_NE(menu, nullptr) << item.menu;
         EXPECT_TRUE(menu->actions().contains(a)) << item.name;
     }
-    // Print, PDF and Markdown; a separator; the four exports and Stop Export, which only an export
-    // running enables; a separator; Quit.
+    // Print Preview, Print, PDF and Markdown; a separator; the four exports and Stop Export, which
+    // only an export running enables; a separator; Quit.
     const QList<QAction*> file = window->menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions();
-    ASSERT_EQ(file.size(), 11);
-    EXPECT_TRUE(file[3]->isSeparator());
-    EXPECT_FALSE(file[8]->isEnabled());
-    EXPECT_TRUE(file[9]->isSeparator());
+    ASSERT_EQ(file.size(), 12);
+    EXPECT_TRUE(file[4]->isSeparator());
+    EXPECT_FALSE(file[9]->isEnabled());
+    EXPECT_TRUE(file[10]->isSeparator());
 }
 
 TEST_F(MenuBar, EveryExportItemOpensItsSaveDialog) {
