@@ -2,6 +2,9 @@
 
 #include "listing/listing_layout.h"
 
+#include <utility>
+#include <vector>
+
 namespace quillory {
 
 /// Where a listing's pages go: a PDF file or a printer. The layout paints on it as a canvas.
@@ -14,6 +17,16 @@ public:
     /// Gives the document up after a failure already reported: the file it would replace stays as
     /// it was. Throws the AppError that says the document was not made.
     virtual void abandon() = 0;
+
+    /// Whether the pages must know the whole listing before the first is made: a printer cannot go
+    /// back to a page, so its count of pages and its table of contents are found first.
+    virtual bool needsTotals() const { return false; }
+    /// The count of listing pages and where each entry starts (its name and page), before the first
+    /// page; a table of contents, when the options ask for one, is made here.
+    virtual void setTotals(int pages, const std::vector<std::pair<QString, int>>& entries) {
+        (void)pages;
+        (void)entries;
+    }
 };
 
 } // namespace quillory

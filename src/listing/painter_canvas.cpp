@@ -53,6 +53,10 @@ public:
     qreal runningBaseline = 0;
     qreal runningRuleY = 0;
     qreal footerBaseline = 0;
+    qreal bodyTop = 0;
+    qreal bodyBottom = 0;
+    int totalPages = 0; // 0 while not known
+    bool contentsPainted = false;
     qreal ruleWidth = 0;
     qreal textLeft = 0;
 
@@ -141,6 +145,8 @@ public:
         frame.bodyTop = runningRuleY + points(8);
         footerBaseline = height - running.descent();
         frame.bodyBottom = height - running.height() - points(8);
+        bodyTop = frame.bodyTop;
+        bodyBottom = frame.bodyBottom;
         frame.entryGap = frame.rowHeight;
         frame.ruleGap = points(2.5);
         ruleWidth = points(0.6);
@@ -156,9 +162,58 @@ public:
 
     // Pages.
 
+    bool needsTotals() const override { return true; }
+
+    void setTotals(int pages, const std::vector<std::pair<QString, int>>& entries) override {
+        totalPages = pages;
+        if (options.tableOfContents && !entries.empty())
+            paintContents(entries);
+    }
+
+    // The table of contents on pages of its own before the listing: every entry and the page it
+    // starts on.
+    void paintContents(const std::vector<std::pair<QString, int>>& entries) {
+        QFont rowFont(ListingFonts().sans);
+        rowFont.setPointSizeF(monoFont.pointSizeF());
+        rowFont.setStyleStrategy(QFont::PreferNoShaping);
+        const QFontMetricsF rows(rowFont, device);
+        const QFontMetricsF running(runningFont, device);
+        const qreal rowHeight = rows.lineSpacing() * 1.2;
+        const int perPage = qMax(1, int((bodyBottom - bodyTop) / rowHeight));
+        const int pages = int((entries.size() + size_t(perPage) - 1) / size_t(perPage));
+        const QString title = QStringLiteral("Contents");
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const int number = int(i) / perPage + 1;
+            const int row = int(i) % perPage;
+            if (row == 0) {
+                const size_t place = size_t(number - 1) % sheet.places.size();
+                if (number > 1 && place == 0 && !device->newPage())
+                    throw targetFailure();
+                checkTarget();
+                painter.setTransform(sheet.places[place]);
+                painter.setFont(runningFont);
+                painter.setPen(QPen(MarkColor(), ruleWidth / 2));
+                painter.drawText(QPointF(0, runningBaseline), title);
+                painter.drawLine(QLineF(0, runningRuleY, width, runningRuleY));
+                const QString foot =
+                    title + u' ' + QString::number(number) + QStringLiteral(" of ") + QString::number(pages);
+                painter.drawText(QPointF((width - running.horizontalAdvance(foot)) / 2, footerBaseline), foot);
+                painter.setFont(rowFont);
+                painter.setPen(Qt::black);
+            }
+            const qreal rowBaseline = bodyTop + row * rowHeight + rows.ascent();
+            const QString page = QString::number(entries[i].second);
+            const qreal pageWidth = rows.horizontalAdvance(page);
+            painter.drawText(QPointF(width - pageWidth, rowBaseline), page);
+            const qreal room = width - pageWidth - 2 * rows.horizontalAdvance(QStringLiteral("  "));
+            painter.drawText(QPointF(0, rowBaseline), rows.elidedText(shown(entries[i].first), Qt::ElideMiddle, room));
+        }
+        contentsPainted = true;
+    }
+
     void startPage(int number, const QString& entryName, const QDateTime& modified) override {
         const size_t place = size_t(number - 1) % sheet.places.size();
-        if (number > 1) {
+        if (number > 1 || contentsPainted) {
             flushPage(); // with the place of the page it belongs to
             if (place == 0 && !device->newPage())
                 throw targetFailure();
@@ -170,7 +225,9 @@ public:
         painter.setPen(QPen(MarkColor(), ruleWidth / 2));
         DrawRunningHead(painter, metrics, QPointF(0, runningBaseline), width, shown(entryName), modified);
         painter.drawLine(QLineF(0, runningRuleY, width, runningRuleY));
-        const QString page = QStringLiteral("Page ") + QString::number(number);
+        QString page = QStringLiteral("Page ") + QString::number(number);
+        if (totalPages > 0)
+            page += QStringLiteral(" of ") + QString::number(totalPages);
         painter.drawText(QPointF((width - metrics.horizontalAdvance(page)) / 2, footerBaseline), page);
     }
 

@@ -2,6 +2,7 @@
 
 #include "listing/highlighted_contents.h"
 #include "listing/listing_layout.h"
+#include "listing/listing_spool.h"
 #include "listing/painter_canvas.h"
 #include "listing/pdf_file_canvas.h"
 #include "platform/app_error.h"
@@ -25,7 +26,11 @@ PdfListingWriter::~PdfListingWriter() = default;
 void PdfListingWriter::begin(const Options& options) {
     if (m_begun)
         return;
-    m_layout->begin(options, m_target->open(options));
+    m_options = options;
+    m_frame = m_target->open(options);
+    m_layout->begin(options, m_frame);
+    if (m_target->needsTotals())
+        m_spool = std::make_unique<ListingSpool>();
     if (options.highlight && !options.namesOnly)
         m_highlighted = std::make_unique<HighlightedContents>([this](QStringView text, HighlightKind kind) {
             m_target->setInk(kind);
@@ -47,48 +52,28 @@ template <typename Step> void PdfListingWriter::guarded(Step step) {
     }
 }
 
-// What the highlighting still holds of the entry (a last line without a break) goes out before it ends.
-void PdfListingWriter::endContents() {
-    if (!m_highlighted || !m_layout->inEntry())
-        return;
-    m_highlighted->finishEntry();
-    m_target->setInk(HighlightKind::Plain);
-}
-
 void PdfListingWriter::entryHeader(const QString& displayName, const QDateTime& modified) {
     if (!m_begun || m_finished)
         return;
-    guarded([&] {
-        endContents();
-        m_layout->finishEntry();
-        m_layout->startEntry(displayName, modified);
-        if (m_highlighted)
-            m_highlighted->startEntry(displayName);
-    });
+    m_inEntry = true;
+    guarded([&] { m_spool ? m_spool->entry(displayName, modified) : layEntry(displayName, modified); });
 }
 
 void PdfListingWriter::contents(const QString& piece) {
-    if (!m_layout->inEntry())
-        return;
-    guarded([&] {
-        if (m_highlighted)
-            m_highlighted->write(piece);
-        else
-            m_layout->write(piece);
-    });
+    if (m_inEntry && !m_finished)
+        guarded([&] { m_spool ? m_spool->contents(piece) : layContents(piece); });
 }
 
 void PdfListingWriter::note(const QString& text) {
-    if (m_layout->inEntry())
-        guarded([&] { m_layout->writeNote(text); });
+    if (m_inEntry && !m_finished)
+        guarded([&] { m_spool ? m_spool->note(text) : layNote(text); });
 }
 
 void PdfListingWriter::endEntry() {
-    if (m_begun && !m_finished)
-        guarded([&] {
-            endContents();
-            m_layout->finishEntry();
-        });
+    if (!m_inEntry || m_finished)
+        return;
+    m_inEntry = false;
+    guarded([&] { m_spool ? m_spool->endEntry() : layEnd(); });
 }
 
 void PdfListingWriter::finish() {
@@ -100,7 +85,13 @@ void PdfListingWriter::finish() {
         return;
     }
     guarded([&] {
-        endContents();
+        if (m_spool) {
+            countPages();
+            m_spool->replay({[this](const QString& name, const QDateTime& modified) { layEntry(name, modified); },
+                             [this](const QString& piece) { layContents(piece); },
+                             [this](const QString& text) { layNote(text); }, [this] { layEnd(); }});
+        }
+        layEnd();
         m_layout->finish();
         m_target->close();
     });
@@ -108,6 +99,82 @@ void PdfListingWriter::finish() {
 
 int PdfListingWriter::pageCount() const {
     return m_layout->pageCount();
+}
+
+namespace {
+
+// Lays a listing out without painting it, to learn its pages: how many, and where each entry starts.
+class CountingCanvas : public ListingLayout::Canvas {
+public:
+    explicit CountingCanvas(ListingLayout::Canvas& measures) : m_measures(measures) {}
+
+    qreal prepareHeading(const QString& displayName) override { return m_measures.prepareHeading(displayName); }
+    bool draws(char32_t c) override { return m_measures.draws(c); }
+    void startPage(int number, const QString&, const QDateTime&) override { m_page = number; }
+    void markEntry(const QString& displayName, qreal) override { entries.emplace_back(displayName, m_page); }
+    void drawHeading(qreal, qreal) override {}
+    void drawNote(qreal, const QString&) override {}
+    void startRow(qreal) override {}
+    void drawGutterMark(char32_t, int) override {}
+    void drawCharacter(char32_t, int, int) override {}
+    void skipCell() override {}
+    void endRow() override {}
+
+    std::vector<std::pair<QString, int>> entries;
+
+private:
+    ListingLayout::Canvas& m_measures;
+    int m_page = 0;
+};
+
+} // namespace
+
+void PdfListingWriter::countPages() {
+    CountingCanvas counting(*m_target);
+    ListingLayout layout(counting);
+    layout.begin(m_options, m_frame);
+    m_spool->replay({[&](const QString& name, const QDateTime& modified) {
+                         layout.finishEntry();
+                         layout.startEntry(name, modified);
+                     },
+                     [&](const QString& piece) { layout.write(piece); },
+                     [&](const QString& text) { layout.writeNote(text); }, [&] { layout.finishEntry(); }});
+    layout.finish();
+    m_target->setTotals(layout.pageCount(), counting.entries);
+}
+
+// Laying out.
+
+void PdfListingWriter::layEntry(const QString& displayName, const QDateTime& modified) {
+    layEnd();
+    m_layout->startEntry(displayName, modified);
+    if (m_highlighted)
+        m_highlighted->startEntry(displayName);
+}
+
+void PdfListingWriter::layContents(const QString& piece) {
+    if (!m_layout->inEntry())
+        return;
+    if (m_highlighted)
+        m_highlighted->write(piece);
+    else
+        m_layout->write(piece);
+}
+
+void PdfListingWriter::layNote(const QString& text) {
+    if (m_layout->inEntry())
+        m_layout->writeNote(text);
+}
+
+// What the highlighting still holds of the entry (a last line without a break) goes out before it ends.
+void PdfListingWriter::layEnd() {
+    if (!m_layout->inEntry())
+        return;
+    if (m_highlighted) {
+        m_highlighted->finishEntry();
+        m_target->setInk(HighlightKind::Plain);
+    }
+    m_layout->finishEntry();
 }
 
 } // namespace quillory

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listing/listing_layout.h"
 #include "platform/listing_pages.h"
 
 #include <memory>
@@ -12,7 +13,7 @@ class QPrinter;
 namespace quillory {
 
 class HighlightedContents;
-class ListingLayout;
+class ListingSpool;
 class ListingTarget;
 
 /// The listing laid out in pages as it is written: straight into a PDF file (with an outline, and a
@@ -50,13 +51,22 @@ public:
 
 private:
     template <typename Step> void guarded(Step step);
-    void endContents();
+    // The listing laid out as it comes, or from the spool.
+    void layEntry(const QString& displayName, const QDateTime& modified);
+    void layContents(const QString& piece);
+    void layNote(const QString& text);
+    void layEnd();
+    void countPages();
 
     // The file or printer, painted by the layout in rows and pages; it comes first, as the layout
     // paints on it.
     std::unique_ptr<ListingTarget> m_target;
     std::unique_ptr<ListingLayout> m_layout;
     std::unique_ptr<HighlightedContents> m_highlighted; // when the contents are highlighted
+    std::unique_ptr<ListingSpool> m_spool;              // when the pages need the whole listing first
+    Options m_options;
+    ListingLayout::Frame m_frame;
+    bool m_inEntry = false;
     bool m_begun = false;
     bool m_finished = false;
     bool m_failed = false; // reported once; nothing more is laid out
