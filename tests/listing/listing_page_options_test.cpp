@@ -72,4 +72,53 @@ TEST(ListingPageOptions, APrinterKeepsItsPaperButTakesPagesPerSheet) {
     EXPECT_FALSE(first.contains(QStringLiteral("c.txt")));
 }
 
+// A printer cannot go back to a page: the listing is laid out once to count its pages, then printed
+// with its table of contents first, page for page as the PDF file shows it.
+TEST(ListingPageOptions, APrinterPrintsTheContentsAndPageCountsThePdfFileShows) {
+    QTemporaryDir dir;
+    ListingPages::Options options;
+    options.tableOfContents = true;
+    options.paper = ListingPages::Options::Paper::A4;
+    const auto writeTo = [](ListingPages& pages, const ListingPages::Options& with) {
+        pages.begin(with);
+        for (const char* name : {"alpha.txt", "beta.c", "gamma.txt"}) {
+            pages.entryHeader(QLatin1String(name));
+            for (int line = 1; line <= 120; ++line)
+                pages.contents(QStringLiteral("%1 line %2\n").arg(QLatin1String(name)).arg(line));
+            pages.endEntry();
+        }
+        pages.finish();
+    };
+    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        PdfListingWriter writer(&printer);
+        writeTo(writer, options);
+    }
+    const QString file = dir.filePath(QStringLiteral("file.pdf"));
+    {
+        PdfListingWriter writer(file);
+        writeTo(writer, options);
+    }
+    // The contents page, then every page's foot.
+    const auto shown = [](const QString& pdf) {
+        QStringList rows;
+        for (const QString& row : PdfText(pdf, true).split(u'\n')) {
+            const QString simple = row.simplified();
+            if (simple.startsWith(QStringLiteral("Contents")) || simple.startsWith(QStringLiteral("Page ")) ||
+                QRegularExpression(QStringLiteral("^\\S+\\.(txt|c) \\d+$")).match(simple).hasMatch())
+                rows.append(simple);
+        }
+        return rows;
+    };
+    const QStringList fromPrinter = shown(printed);
+    EXPECT_EQ(fromPrinter.join(u'\n').toStdString(), shown(file).join(u'\n').toStdString());
+    EXPECT_EQ(fromPrinter.mid(0, 5).join(u'|').toStdString(),
+              "Contents|alpha.txt 1|beta.c 2|gamma.txt 4|Contents 1 of 1");
+    EXPECT_EQ(fromPrinter.last().toStdString(), "Page 6 of 6");
+}
+
 } // namespace
