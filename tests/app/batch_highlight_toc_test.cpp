@@ -74,7 +74,8 @@ TEST_F(BatchHighlightToc, TocListsEachFileWithThePageItStartsOn) {
 
     const QString pdf = exportPdf(QStringLiteral("toc.pdf"), files, {"--toc"});
     const QString contents = PdfText(pdf, true, 1);
-    static const QRegularExpression Foot(QStringLiteral("^\\s*Page (\\d+)\\s*$"), QRegularExpression::MultilineOption);
+    static const QRegularExpression Foot(QStringLiteral("^\\s*Page (\\d+) of \\d+\\s*$"),
+                                         QRegularExpression::MultilineOption);
     const int pages = PdfText(pdf).count(u'\f');
     const QString firstLinePattern = QStringLiteral("^\\s*line 1 of file %1\\s*$");
     for (int f = 1; f <= 3; ++f) {
