@@ -85,7 +85,7 @@ QString PostScriptName(const QByteArray& table) {
     const auto count = qFromBigEndian<quint16>(table.constData() + 2);
     const auto strings = qFromBigEndian<quint16>(table.constData() + 4);
     for (int i = 0; i < count && 6 + 12 * (i + 1) <= table.size(); ++i) {
-        const char* record = table.constData() + 6 + 12 * i;
+        const char* record = table.constData() + 6 + qsizetype(12) * i;
         const auto platform = qFromBigEndian<quint16>(record);
         const auto nameId = qFromBigEndian<quint16>(record + 6);
         const auto length = qFromBigEndian<quint16>(record + 8);
@@ -278,15 +278,18 @@ void PdfFonts::write(PdfFile& file) {
         const Font& font = *m_fonts[size_t(resource.font)];
         const std::string name = "/" + font.name.toStdString();
         std::string widths = "[0 [";
-        std::string map(2 * Codes, '\0');
+        std::string map(size_t(2) * Codes, '\0');
         std::string unicode;
         int mapped = 0;
         for (int byte = 0; byte < Codes; ++byte) {
             widths += PdfNumber(resource.used[byte] ? resource.advances[byte] : 0) + ' ';
-            map[size_t(2 * byte)] = char(resource.glyphs[byte] >> 8);
-            map[size_t(2 * byte + 1)] = char(resource.glyphs[byte] & 0xFF);
+            map[size_t(2) * size_t(byte)] = char(resource.glyphs[byte] >> 8);
+            map[size_t(2) * size_t(byte) + 1] = char(resource.glyphs[byte] & 0xFF);
             if (resource.used[byte] && !resource.texts[byte].isEmpty()) {
-                unicode += HexCode(static_cast<unsigned char>(byte)) + ' ' + HexText(resource.texts[byte]) + '\n';
+                unicode += HexCode(static_cast<unsigned char>(byte));
+                unicode += ' ';
+                unicode += HexText(resource.texts[byte]);
+                unicode += '\n';
                 ++mapped;
             }
         }
@@ -295,11 +298,13 @@ void PdfFonts::write(PdfFile& file) {
         const int gidMap = file.reserve();
         const int toUnicode = file.reserve();
         resource.object = file.reserve();
-        file.object(cidFont, "<</Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
-                                 " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>"
-                                 " /FontDescriptor " +
-                                 std::to_string(font.descriptorObject) + " 0 R /W " + widths + " /CIDToGIDMap " +
-                                 std::to_string(gidMap) + " 0 R>>");
+        std::string cid = "<</Type /Font /Subtype /CIDFontType2 /BaseFont " + name;
+        cid += " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>> /FontDescriptor ";
+        cid += std::to_string(font.descriptorObject);
+        cid += " 0 R /W ";
+        cid += widths;
+        cid += " /CIDToGIDMap " + std::to_string(gidMap) + " 0 R>>";
+        file.object(cidFont, std::move(cid));
         file.stream(gidMap, "", std::move(map));
         file.stream(toUnicode, "",
                     "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Quillory-Text def "
