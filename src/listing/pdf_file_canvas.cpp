@@ -22,6 +22,16 @@ constexpr qreal PointsPerMillimeter = 72 / 25.4;
 constexpr qreal HeadingRatio = 10.5 / 9;
 constexpr qreal RunningRatio = 7.5 / 9;
 constexpr qreal RuleWidth = 0.6;
+// Sheets under one node of the page tree: a reader finds a page among many small nodes far faster
+// than in one list of thousands.
+constexpr size_t SheetGroup = 32;
+
+// The sheets of a run of pages (the listing, or its contents) and their nodes in the page tree, one
+// for every SheetGroup sheets.
+struct SheetRun {
+    std::vector<int> sheets;
+    std::vector<int> groups;
+};
 
 QFont RoleFont(const QString& family, bool bold, bool italic, bool mono) {
     QFont font(family);
@@ -58,8 +68,9 @@ struct PdfFileCanvas::State {
     qreal cell = 0, textLeft = 0;
     qreal runningBaseline = 0, runningRuleY = 0, footerBaseline = 0;
 
-    std::vector<int> sheets; // page objects of the listing's sheets
+    SheetRun sheets;         // of the listing
     int sheetObject = 0;     // the sheet being made
+    int sheetParent = 0;     // its node in the page tree
     std::string annotations; // its links
     ListingLayout::Frame frame;
     std::unique_ptr<PdfContent> content; // of the sheet being made
@@ -84,9 +95,12 @@ struct PdfFileCanvas::State {
         return sheetHeight - area.top() - t.dy() - t.m11() * y;
     }
 
-    void startSheet(std::vector<int>& list) {
-        list.push_back(file->reserve());
-        sheetObject = list.back();
+    void startSheet(SheetRun& run) {
+        if (run.sheets.size() % SheetGroup == 0)
+            run.groups.push_back(file->reserve());
+        run.sheets.push_back(file->reserve());
+        sheetObject = run.sheets.back();
+        sheetParent = run.groups.back();
         annotations.clear();
         sheetOpen = true;
     }
@@ -103,19 +117,19 @@ struct PdfFileCanvas::State {
             return;
         const int stream = file->reserve();
         file->stream(stream, "", content->take());
-        file->object(sheetObject, "<</Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox [0 0 " +
+        file->object(sheetObject, "<</Type /Page /Parent " + std::to_string(sheetParent) + " 0 R /MediaBox [0 0 " +
                                       PdfNumber(sheetWidth) + ' ' + PdfNumber(sheetHeight) + "] /Resources " +
                                       std::to_string(resources) + " 0 R /Contents " + std::to_string(stream) + " 0 R" +
                                       (annotations.empty() ? "" : " /Annots [" + annotations + ']') + ">>");
         sheetOpen = false;
     }
 
-    // Starts page `number` of a run of pages whose sheets go to `list`.
-    void beginPage(int number, std::vector<int>& list) {
+    // Starts page `number` of a run of pages whose sheets go to `run`.
+    void beginPage(int number, SheetRun& run) {
         place = size_t(number - 1) % places.places.size();
         if (place == 0) {
             endSheet();
-            startSheet(list);
+            startSheet(run);
         } else {
             endPage();
         }
@@ -159,7 +173,9 @@ struct PdfFileCanvas::State {
         row.push_back(PlacedGlyph{monoCode(c, glyph), glyph.font, glyph.id, x, inkOf});
     }
 
-    void writeTableOfContents(std::vector<int>& tocSheets);
+    void writeTableOfContents(SheetRun& tocSheets);
+    // Each run's nodes of the page tree; returns them as the root's kids.
+    std::string writePageNodes(const SheetRun& run);
 };
 
 PdfFileCanvas::PdfFileCanvas(const QString& path, const QLocale& locale, std::optional<QPageLayout> sheet)
@@ -360,7 +376,7 @@ void PdfFileCanvas::endRow() {
 
 // The table of contents: a row for every entry with the page it starts on, each a link there. It
 // is made after the listing, when those pages are known, and goes before it in the document.
-void PdfFileCanvas::State::writeTableOfContents(std::vector<int>& tocSheets) {
+void PdfFileCanvas::State::writeTableOfContents(SheetRun& tocSheets) {
     PdfTextRole rows(fonts, RoleFont(ListingFonts().sans, false, false, false), mono->size());
     const qreal rowHeight = rows.lineSpacing() * 1.2;
     content->setLeading(rowHeight);
@@ -393,10 +409,25 @@ void PdfFileCanvas::State::writeTableOfContents(std::vector<int>& tocSheets) {
     endSheet();
 }
 
+std::string PdfFileCanvas::State::writePageNodes(const SheetRun& run) {
+    std::string nodes;
+    for (size_t group = 0; group < run.groups.size(); ++group) {
+        const size_t first = group * SheetGroup;
+        const size_t end = std::min(run.sheets.size(), first + SheetGroup);
+        std::string kids;
+        for (size_t i = first; i < end; ++i)
+            kids += std::to_string(run.sheets[i]) + " 0 R ";
+        file->object(run.groups[group], "<</Type /Pages /Parent " + std::to_string(pages) + " 0 R /Count " +
+                                            std::to_string(end - first) + " /Kids [" + kids + "]>>");
+        nodes += std::to_string(run.groups[group]) + " 0 R ";
+    }
+    return nodes;
+}
+
 void PdfFileCanvas::close() {
     State& s = *m;
     s.endSheet();
-    std::vector<int> tocSheets;
+    SheetRun tocSheets;
     if (s.options.tableOfContents && !s.marks.empty())
         s.writeTableOfContents(tocSheets);
 
@@ -415,19 +446,17 @@ void PdfFileCanvas::close() {
                    "<</Font <<" + s.fonts.resources() + ">> /XObject <</Total " + std::to_string(s.total) + " 0 R>>>>");
     const int outline = WriteOutline(*s.file, s.marks);
 
-    std::string kids;
-    for (const std::vector<int>* list : {&tocSheets, &s.sheets})
-        for (const int sheet : *list)
-            kids += std::to_string(sheet) + " 0 R ";
-    s.file->object(s.pages, "<</Type /Pages /Count " + std::to_string(tocSheets.size() + s.sheets.size()) + " /Kids [" +
-                                kids + "]>>");
+    const std::string kids = s.writePageNodes(tocSheets) + s.writePageNodes(s.sheets);
+    s.file->object(s.pages, "<</Type /Pages /Count " +
+                                std::to_string(tocSheets.sheets.size() + s.sheets.sheets.size()) + " /Kids [" + kids +
+                                "]>>");
     std::string catalog = "<</Type /Catalog /Pages " + std::to_string(s.pages) + " 0 R";
     if (outline)
         catalog += " /Outlines " + std::to_string(outline) + " 0 R /PageMode /UseOutlines";
     // Sheets of one page each are numbered as their pages are: the contents in small roman
     // numerals, then the listing from 1.
-    if (!tocSheets.empty() && s.places.places.size() == 1)
-        catalog += " /PageLabels <</Nums [0 <</S /r>> " + std::to_string(tocSheets.size()) + " <</S /D>>]>>";
+    if (!tocSheets.sheets.empty() && s.places.places.size() == 1)
+        catalog += " /PageLabels <</Nums [0 <</S /r>> " + std::to_string(tocSheets.sheets.size()) + " <</S /D>>]>>";
     s.file->object(s.catalog, catalog + ">>");
     const int info = s.file->reserve();
     s.file->object(info, "<</Title " + PdfTextString(s.options.title) + " /Creator (Quillory) /Producer (Quillory)>>");
