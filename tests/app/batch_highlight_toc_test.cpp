@@ -56,8 +56,13 @@ TEST_F(BatchHighlightToc, HighlightColoursCodeOnlyWhenAsked) {
                                                         "int main(void) {\n"
                                                         "    return printf(\"%d\\n\", 42) < 0;\n"
                                                         "}\n");
-    EXPECT_EQ(colouredPixels(exportPdf(QStringLiteral("plain.pdf"), {file}, {})), 0);
-    EXPECT_GT(colouredPixels(exportPdf(QStringLiteral("coloured.pdf"), {file}, {"--highlight"})), 20);
+    const QString plain = exportPdf(QStringLiteral("plain.pdf"), {file}, {});
+    const QString coloured = exportPdf(QStringLiteral("coloured.pdf"), {file}, {"--highlight"});
+    EXPECT_EQ(colouredPixels(plain), 0);
+    EXPECT_GT(colouredPixels(coloured), 20);
+    // The colours change nothing a reader copies out.
+    EXPECT_EQ(PdfText(coloured).toStdString(), PdfText(plain).toStdString());
+    EXPECT_TRUE(PdfText(coloured).contains(QStringLiteral("return printf(\"%d\\n\", 42) < 0;")));
 }
 
 // The contents page names every file with the number at the foot of the page its first line is on.
