@@ -245,6 +245,10 @@ int RunBatch(int argc, char* argv[]) {
     Workspace ws(Platform{ui, settings, fs, shell, office, richText}, fileList, folderList, combinedList);
     ws.rebuild = [&ws] { RebuildCombinedList(ws); };
     ws.filterText = options.filter;
+    if (!options.everyExtension && options.extensions.size() > 1)
+        ws.selection.extensions = options.extensions;
+    ws.selection.skipBinary = options.skipBinary;
+    ws.selection.maxSize = options.maxSize;
     ws.pathSelected = options.pathNames;
     ws.nameOnlySelected = !options.pathNames;
     ws.contentsSelected = options.contents;
@@ -305,6 +309,9 @@ int RunBatch(int argc, char* argv[]) {
         printError(QStringLiteral("interrupted after %1 of %2 entries").arg(result.begun).arg(combinedList.count()));
         return InterruptedStatus;
     }
+    // What the selection options left out, one line whenever one is given, nothing otherwise.
+    if (const QString leftOut = SkippedSummary(ws.selection, ws.skipped); !leftOut.isEmpty())
+        printError(leftOut);
     if (result.outcome == ExportOutcome::NothingToExport)
         ui.reportFailure(QStringLiteral("No files added."));
     else if (result.outcome == ExportOutcome::TargetKept)

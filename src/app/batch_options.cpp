@@ -1,5 +1,6 @@
 #include "app/batch_options.h"
 
+#include "core/walk_selection.h"
 #include "export/excel_export.h"
 #include "export/markdown_export.h"
 #include "export/pdf_export.h"
@@ -133,11 +134,29 @@ const std::vector<BatchOption>& batchOptions() {
          .text = &BatchOptions::output},
         {.name = "--filter",
          .value = "EXT",
-         .help = QStringLiteral("extension of the files taken from folders, such as md, .md or *.md\n"
-                                "(default *: every file)"),
+         .help = QStringLiteral("extension of the files taken from folders, such as md, .md or *.md;\n"
+                                "several as c,h,cpp or repeated (default *: every file)"),
          .parse =
              [](BatchOptions& o, const QString& value) {
-                 o.filter = extensionOnly(value);
+                 const QStringList extensions = FilterExtensions(value);
+                 o.everyExtension = o.everyExtension || extensions.isEmpty(); // "*" takes every file
+                 for (const QString& extension : extensions)
+                     if (!o.extensions.contains(extension))
+                         o.extensions << extension;
+                 o.filter = o.everyExtension ? QStringLiteral("*") : o.extensions.first();
+                 return QString();
+             }},
+        {.name = "--skip-binary",
+         .help = QStringLiteral("leave out files with a NUL byte in their first 8 KiB"),
+         .flag = &BatchOptions::skipBinary},
+        {.name = "--max-size",
+         .value = "SIZE",
+         .help = QStringLiteral("leave out files larger than SIZE, such as 500K or 2M"),
+         .parse =
+             [](BatchOptions& o, const QString& value) {
+                 o.maxSize = ParseSize(value);
+                 if (o.maxSize < 0)
+                     return QString(QStringLiteral("--max-size takes a size such as 500K or 2M, not ") + value);
                  return QString();
              }},
         {.name = "--names",

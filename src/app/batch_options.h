@@ -32,6 +32,10 @@ struct BatchOptions {
     const BatchFormat* format = nullptr; ///< found from formatName once the rest is sound
     QString output;
     QString filter = QStringLiteral("*");
+    QStringList extensions;      ///< every extension --filter named
+    bool everyExtension = false; ///< --filter named "*": every file, whatever else it named
+    bool skipBinary = false;
+    qint64 maxSize = -1; ///< bytes; negative: no limit
     bool pathNames = true;
     bool contents = true;
     bool overwrite = false;

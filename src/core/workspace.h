@@ -4,6 +4,7 @@
 #include "core/path_rules.h"
 #include "core/settings_keys.h"
 #include "core/walk_queue.h"
+#include "core/walk_selection.h"
 
 #include <functional>
 
@@ -55,10 +56,13 @@ public:
 
     // The window's state as the commands read it.
     QString filterText = QStringLiteral("*"); // Text1
-    bool contentsSelected = true;             // Option2, else Option1
-    bool pathSelected = true;                 // Option3
-    bool nameOnlySelected = false;            // Option4
-    bool exporting = false;                   // Exporting
+    /// What folder walks leave out beyond the filter, and what the last walk left out.
+    WalkSelection selection;
+    WalkSkipped skipped;
+    bool contentsSelected = true;  // Option2, else Option1
+    bool pathSelected = true;      // Option3
+    bool nameOnlySelected = false; // Option4
+    bool exporting = false;        // Exporting
 
     /// How a stop of the running export was asked for: Stop ends it with a box saying what the
     /// listing holds, Close without one (the window closes, or the batch mode reports it itself).

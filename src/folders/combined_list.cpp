@@ -8,6 +8,9 @@
 #include "platform/file_system.h"
 #include "platform/ui.h"
 
+#include <memory>
+#include <optional>
+
 #include <QSet>
 
 namespace quillory {
@@ -26,6 +29,28 @@ bool takenByAttributes(Workspace& ws, const QString& path) {
         throw;
     }
 }
+// A file the selection's contents options leave out, counted in `skipped`. A file that cannot be
+// read is kept: its export reports why.
+bool takenByContents(Workspace& ws, const QString& path) {
+    const WalkSelection& selection = ws.selection;
+    try {
+        if (selection.maxSize >= 0) {
+            if (const std::optional<qint64> size = ws.fs.fileSize(path); size && *size > selection.maxSize) {
+                ++ws.skipped.tooLarge;
+                return false;
+            }
+        }
+        if (selection.skipBinary) {
+            const std::unique_ptr<InputStream> in = ws.fs.openRead(path);
+            if (in && LooksBinary(in->read(BinaryProbeSize))) {
+                ++ws.skipped.binary;
+                return false;
+            }
+        }
+    } catch (const AppError&) {
+    }
+    return true;
+}
 } // namespace
 
 void CorrelateListviewsWrapper(Workspace& ws) {
@@ -36,8 +61,14 @@ void RebuildCombinedList(Workspace& ws) {
     Trap trap(ws.errorBox(), ErrorLocation(QStringLiteral("Main"), QStringLiteral("CorrelateListviewsWrapper")));
     const QChar sep = ws.separator();
     const QString filter = ws.filterText;
-    const bool everything = filter == QStringLiteral("*");
+    const QStringList& extensions = ws.selection.extensions;
+    const bool everything = filter == QStringLiteral("*") && extensions.isEmpty();
     const QString lowerFilter = filter.toLower();
+    const auto extensionTaken = [&](const QString& path) {
+        const QString extension = GetExtension(path).toLower();
+        return extensions.isEmpty() ? extension == lowerFilter : extensions.contains(extension);
+    };
+    ws.skipped = WalkSkipped();
 
     // A rebuild started from a yield of another busy command leaves that command's hourglass.
     const bool othersBusy = ws.busy();
@@ -76,13 +107,15 @@ void RebuildCombinedList(Workspace& ws) {
                     const QString path = folder + sep + name;
                     if (!trap.when(142, [&] { return takenByAttributes(ws, path); }))
                         continue;
-                    if (!everything && !trap.when(148, [&] { return GetExtension(path).toLower() == lowerFilter; }))
+                    if (!everything && !trap.when(148, [&] { return extensionTaken(path); }))
                         continue;
                     QString cleaned = CleanPath(path, ws.pathStyle);
-                    if (!fromFolders.contains(cleaned)) {
-                        fromFolders.insert(cleaned);
-                        taken.append(std::move(cleaned));
-                    }
+                    if (fromFolders.contains(cleaned))
+                        continue;
+                    fromFolders.insert(cleaned);
+                    if (ws.selection.filtersContents() && !takenByContents(ws, path))
+                        continue;
+                    taken.append(std::move(cleaned));
                 }
                 trap(everything ? 146 : 150, [&] { ws.combinedList.appendMany(taken); });
             }

@@ -2,6 +2,7 @@
 #include "read_back.h"
 #include "test_files.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -146,6 +147,44 @@ TEST_F(BatchMessages, TheFilterIsTheExtensionHoweverItIsWritten) {
         EXPECT_EQ(r.exitCode, 0) << r.err.constData();
         EXPECT_EQ(r.out, QByteArray("b.md\r\n----\r\n\r\n"));
     }
+}
+
+TEST_F(BatchMessages, SeveralExtensionsBinaryAndLargeFilesAndWhatWasLeftOut) {
+    make(QStringLiteral("tree/d.bin"), QByteArray("\x7f"
+                                                  "ELF\0\0\0",
+                                                  7));
+    make(QStringLiteral("tree/sub/big.txt"), QByteArray(3000, 'x') + '\n');
+    struct Case {
+        QStringList options;
+        QByteArray names;
+        QByteArray err;
+    };
+    const std::vector<Case> cases = {
+        {{"--filter", "md,markdown"}, "b.md c.markdown", ""},
+        {{"--filter", "md", "--filter", ".txt"}, "a.txt b.md big.txt", ""},
+        {{"--filter", "md", "--filter", "*"}, "a.txt b.md big.txt c.markdown d.bin", ""},
+        {{"--skip-binary"}, "a.txt b.md big.txt c.markdown", "quillory: Left out: 1 binary file\n"},
+        {{"--max-size", "2K", "--skip-binary"},
+         "a.txt b.md c.markdown",
+         "quillory: Left out: 1 binary file, 1 file over 2 KB\n"},
+        {{"--max-size", "1G"}, "a.txt b.md big.txt c.markdown d.bin", "quillory: Left out: 0 files over 1 GB\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(u' ').toStdString());
+        const Outcome r = run(QStringList{"--export", "text", "--output", "-", "--no-contents", "--names", "name"} +
+                              c.options + QStringList{"tree"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        QList<QByteArray> names;
+        for (const QByteArray& line : r.out.split('\n'))
+            if (!line.trimmed().isEmpty() && !line.startsWith('-'))
+                names << line.trimmed();
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names.join(' '), c.names);
+        EXPECT_EQ(r.err, c.err);
+    }
+    const Outcome bad = run({"--export", "text", "--output", "-", "--max-size", "2 lots", "tree"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains("--max-size takes a size such as 500K or 2M, not 2 lots")) << bad.err.constData();
 }
 
 // Told once, before any folder is walked and before anything is exported: no line per entry.

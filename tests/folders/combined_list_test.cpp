@@ -142,6 +142,44 @@ TEST_F(RebuildTest, ARebuildAskedForDuringTheWalkRunsOnceAfterIt) {
     EXPECT_EQ(ui.pointerHistory, std::vector<int>({Ui::Hourglass, Ui::Arrow, Ui::Hourglass, Ui::Arrow}));
 }
 
+TEST_F(RebuildTest, TheSelectionTakesSeveralExtensionsAndLeavesOutBinaryAndLargeFilesCountingThem) {
+    fs.addFile(QStringLiteral("C:\\Data\\Sub\\e.md"), 0x20, "# notes\n");
+    fs.addFile(QStringLiteral("C:\\Data\\Sub\\image.txt"), 0x20, QByteArray("GIF89a\0\0", 8));
+    fs.addFile(QStringLiteral("C:\\Data\\Sub\\big.txt"), 0x20, QByteArray(3000, 'x'));
+    folders.append(QStringLiteral("C:\\Data\\Sub\\"));
+    struct Case {
+        QStringList extensions;
+        bool skipBinary;
+        qint64 maxSize;
+        QStringList taken;
+        WalkSkipped skipped;
+    };
+    const QString big = QStringLiteral("C:\\Data\\Sub\\big.txt");
+    const QString c = QStringLiteral("C:\\Data\\Sub\\c.txt");
+    const QString d = QStringLiteral("C:\\Data\\Sub\\d.doc");
+    const QString e = QStringLiteral("C:\\Data\\Sub\\e.md");
+    const QString image = QStringLiteral("C:\\Data\\Sub\\image.txt");
+    const std::vector<Case> cases = {
+        {{}, false, -1, {big, c, d, e, image}, {}},
+        {{QStringLiteral("doc"), QStringLiteral("md")}, false, -1, {d, e}, {}},
+        {{}, true, -1, {big, c, d, e}, {1, 0}},
+        {{}, false, 2999, {c, d, e, image}, {0, 1}},
+        {{}, false, 3000, {big, c, d, e, image}, {0, 0}},
+        {{QStringLiteral("txt")}, true, 100, {c}, {1, 1}},
+    };
+    for (const Case& k : cases) {
+        ws.selection.extensions = k.extensions;
+        ws.selection.skipBinary = k.skipBinary;
+        ws.selection.maxSize = k.maxSize;
+        QStringList taken = rebuild();
+        taken.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(taken, k.taken) << qPrintable(k.extensions.join(u','));
+        EXPECT_EQ(ws.skipped.binary, k.skipped.binary);
+        EXPECT_EQ(ws.skipped.tooLarge, k.skipped.tooLarge);
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
 } // namespace
 
 TEST_F(RebuildTest, ARebuildInsideAnotherBusyCommandLeavesThatCommandsHourglass) {

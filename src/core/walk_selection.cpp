@@ -1,0 +1,75 @@
+#include "core/walk_selection.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace quillory {
+
+bool LooksBinary(QByteArrayView firstBytes) {
+    return firstBytes.first(qMin(firstBytes.size(), BinaryProbeSize)).contains('\0');
+}
+
+namespace {
+
+QString Count(qint64 n, const char* one, const char* many) {
+    return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
+}
+
+} // namespace
+
+QString SkippedSummary(const WalkSelection& selection, const WalkSkipped& skipped) {
+    QStringList parts;
+    if (selection.skipBinary)
+        parts << Count(skipped.binary, "binary file", "binary files");
+    if (selection.maxSize >= 0)
+        parts << Count(skipped.tooLarge, "file", "files") + QStringLiteral(" over ") + SizeText(selection.maxSize);
+    return parts.isEmpty() ? QString() : QStringLiteral("Left out: ") + parts.join(QStringLiteral(", "));
+}
+
+qint64 ParseSize(const QString& text) {
+    static const QRegularExpression Size(QStringLiteral("^\\s*(\\d{1,15})\\s*(?:([kmg])(?:i?b)?|b)?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = Size.match(text);
+    if (!m.hasMatch())
+        return -1;
+    const QString unit = m.captured(2).toLower();
+    const int shift = unit == u'k' ? 10 : unit == u'm' ? 20 : unit == u'g' ? 30 : 0;
+    const qint64 value = m.captured(1).toLongLong();
+    if (value > (Q_INT64_C(1) << (62 - shift)))
+        return -1;
+    return value << shift;
+}
+
+QString SizeText(qint64 bytes) {
+    static const char* const Units[] = {"KB", "MB", "GB"};
+    if (bytes < 1024)
+        return QString::number(bytes) + (bytes == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+    double value = double(bytes);
+    int unit = -1;
+    while (value >= 1024 && unit < 2) {
+        value /= 1024;
+        ++unit;
+    }
+    QString number = QString::number(value, 'f', 1);
+    if (number.endsWith(QStringLiteral(".0")))
+        number.chop(2);
+    return number + u' ' + QLatin1String(Units[unit]);
+}
+
+QStringList FilterExtensions(const QString& filter) {
+    QStringList extensions;
+    for (QString part : filter.split(QRegularExpression(QStringLiteral("[,\\s]+")), Qt::SkipEmptyParts)) {
+        if (part.startsWith(QStringLiteral("*.")))
+            part.remove(0, 2);
+        else if (part.startsWith(u'.'))
+            part.remove(0, 1);
+        if (part.isEmpty() || part == u'*')
+            return {};
+        part = part.toLower();
+        if (!extensions.contains(part))
+            extensions << part;
+    }
+    return extensions;
+}
+
+} // namespace quillory
