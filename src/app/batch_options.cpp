@@ -1,5 +1,6 @@
 #include "app/batch_options.h"
 
+#include "core/exclude_patterns.h"
 #include "core/walk_selection.h"
 #include "export/excel_export.h"
 #include "export/markdown_export.h"
@@ -86,15 +87,6 @@ QString pagesOnly(const char* help) {
     return pageFormatNames() + QStringLiteral(" only: ") + QLatin1String(help);
 }
 
-// A folder's files are chosen by their extension: ".md" and "*.md", as a person may write it, mean "md".
-QString extensionOnly(const QString& filter) {
-    if (filter.startsWith(QStringLiteral("*.")) && filter.size() > 2)
-        return filter.mid(2);
-    if (filter.startsWith(u'.') && filter.size() > 1)
-        return filter.mid(1);
-    return filter;
-}
-
 // Smaller is not legible on paper; larger leaves a few words a row.
 constexpr double MinFontSize = 4;
 constexpr double MaxFontSize = 36;
@@ -144,6 +136,18 @@ const std::vector<BatchOption>& batchOptions() {
                      if (!o.extensions.contains(extension))
                          o.extensions << extension;
                  o.filter = o.everyExtension ? QStringLiteral("*") : o.extensions.first();
+                 return QString();
+             }},
+        {.name = "--exclude",
+         .value = "GLOB",
+         .shown = Shown::Repeated,
+         .help = QStringLiteral("leave out the files and folders GLOB matches, as .gitignore matches:\n"
+                                "node_modules, *.log, build/, src/**/gen"),
+         .parse =
+             [](BatchOptions& o, const QString& value) {
+                 if (const QString problem = ExcludePatterns::problem(value); !problem.isEmpty())
+                     return QString(QStringLiteral("--exclude ") + value + QStringLiteral(": ") + problem);
+                 o.excludes << value;
                  return QString();
              }},
         {.name = "--skip-binary",

@@ -19,6 +19,11 @@ QString Count(qint64 n, const char* one, const char* many) {
 
 QString SkippedSummary(const WalkSelection& selection, const WalkSkipped& skipped) {
     QStringList parts;
+    if (!selection.excludes.isEmpty()) {
+        parts << Count(skipped.excludedFiles, "excluded file", "excluded files");
+        if (skipped.excludedFolders)
+            parts << Count(skipped.excludedFolders, "excluded folder", "excluded folders");
+    }
     if (selection.skipBinary)
         parts << Count(skipped.binary, "binary file", "binary files");
     if (selection.maxSize >= 0)

@@ -19,6 +19,8 @@ struct WalkSelection {
     /// Extensions any of which a file may have (lower case, without the dot); empty: the filter
     /// text alone decides.
     QStringList extensions;
+    /// Patterns of files and folders left out, as .gitignore writes them (ExcludePatterns).
+    QStringList excludes;
     /// Files with a NUL byte in their first BinaryProbeSize bytes are left out.
     bool skipBinary = false;
     /// Files larger than this many bytes are left out; negative: no limit.
@@ -29,12 +31,15 @@ struct WalkSelection {
 
 /// What a walk left out, by the option that left it out.
 struct WalkSkipped {
+    qint64 excludedFiles = 0;
+    qint64 excludedFolders = 0; // skipped whole, their files not counted
     qint64 binary = 0;
     qint64 tooLarge = 0;
 };
 
 /// What the options set in `selection` left out, one count for each, as a line for a person:
-/// "Left out: 3 binary files, 0 files over 2 MB"; empty when no option is set.
+/// "Left out: 4 excluded files, 1 excluded folder, 3 binary files, 0 files over 2 MB"; empty when no
+/// option is set.
 QString SkippedSummary(const WalkSelection& selection, const WalkSkipped& skipped);
 
 /// A size as a person writes it: digits, optionally followed by K, M or G (powers of 1024, any

@@ -2,6 +2,7 @@
 
 #include "core/entry_list.h"
 #include "core/error_trap.h"
+#include "core/exclude_patterns.h"
 #include "core/workspace.h"
 #include "folders/folder_walker.h"
 #include "platform/app_error.h"
@@ -69,6 +70,7 @@ void RebuildCombinedList(Workspace& ws) {
         return extensions.isEmpty() ? extension == lowerFilter : extensions.contains(extension);
     };
     ws.skipped = WalkSkipped();
+    const ExcludePatterns excludes(ws.selection.excludes);
 
     // A rebuild started from a yield of another busy command leaves that command's hourglass.
     const bool othersBusy = ws.busy();
@@ -93,10 +95,30 @@ void RebuildCombinedList(Workspace& ws) {
             FolderSet set;
             trap(122, [&] { set.append(entry + sep); });
             trap(124, [&] { GetSubDirectories2016(ws, set, true); });
+            // Exclusions match paths below the listed folder, "/"-separated; an excluded folder
+            // takes its whole subtree with it (the set lists parents before their children).
+            const qsizetype rootLength = set.isEmpty() ? 0 : set.first().size();
+            QSet<QString> excludedFolders;
+            const auto below = [&](const QString& path) {
+                QString relative = path.mid(rootLength);
+                if (sep != u'/')
+                    relative.replace(sep, u'/');
+                return relative;
+            };
             for (const QString& listed : std::as_const(set)) {
                 // Listing thousands of folders takes seconds: let the window paint between them.
                 trap(126, [&] { ws.ui.yield(); });
                 const QString folder = trap.value(128, QString(), [&] { return listed.left(listed.size() - 1); });
+                const QString relativeFolder = below(folder);
+                if (!excludes.isEmpty() && listed.size() > rootLength) {
+                    const QString parent = relativeFolder.left(qMax(0, relativeFolder.lastIndexOf(u'/')));
+                    const bool inExcluded = excludedFolders.contains(parent);
+                    if (inExcluded || excludes.excludes(relativeFolder, true)) {
+                        excludedFolders.insert(relativeFolder);
+                        ws.skipped.excludedFolders += inExcluded ? 0 : 1;
+                        continue;
+                    }
+                }
                 ws.tellReadingFolder(folder);
                 const QStringList names =
                     trap.value(134, QStringList(), [&] { return GetFilesInFolder(ws, folder, QStringLiteral("*.*")); });
@@ -109,6 +131,11 @@ void RebuildCombinedList(Workspace& ws) {
                         continue;
                     if (!everything && !trap.when(148, [&] { return extensionTaken(path); }))
                         continue;
+                    if (!excludes.isEmpty() &&
+                        excludes.excludes(relativeFolder.isEmpty() ? name : relativeFolder + u'/' + name, false)) {
+                        ++ws.skipped.excludedFiles;
+                        continue;
+                    }
                     QString cleaned = CleanPath(path, ws.pathStyle);
                     if (fromFolders.contains(cleaned))
                         continue;

@@ -145,19 +145,23 @@ TEST_F(Batch, BadOptionsShowTheUsage) {
 // The usage and the option list as a person reads them: help in one column, the usage broken into lines.
 TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
     const QByteArray usage =
-        "usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH [--filter EXT] [--names path|name]\n"
-        "                [--contents | --no-contents] [--remove-containing TEXT]... [--remove-not-containing "
-        "TEXT]...\n"
-        "                [--page-per-file] [--line-numbers] [--paper a4|letter] [--landscape] [--pages-per-sheet "
-        "1|2|4]\n"
-        "                [--font-size PT] [--highlight] [--toc] [--overwrite] [--verbose] [--] ITEM...\n"
+        "usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH [--filter EXT] [--exclude GLOB]...\n"
+        "                [--skip-binary] [--max-size SIZE] [--names path|name] [--contents | --no-contents]\n"
+        "                [--remove-containing TEXT]... [--remove-not-containing TEXT]... [--page-per-file]\n"
+        "                [--line-numbers] [--paper a4|letter] [--landscape] [--pages-per-sheet 1|2|4] [--font-size "
+        "PT]\n"
+        "                [--highlight] [--toc] [--overwrite] [--verbose] [--] ITEM...\n"
         "   or: quillory [QT-OPTION]... [ITEM]... [-- ITEM...]\n";
     const QByteArray options =
         "\n\n"
         "  --export FORMAT            text, rtf, word, excel, pdf or markdown\n"
         "  --output PATH              the file to write; - writes to standard output\n"
-        "  --filter EXT               extension of the files taken from folders, such as md, .md or *.md\n"
-        "                             (default *: every file)\n"
+        "  --filter EXT               extension of the files taken from folders, such as md, .md or *.md;\n"
+        "                             several as c,h,cpp or repeated (default *: every file)\n"
+        "  --exclude GLOB             leave out the files and folders GLOB matches, as .gitignore matches:\n"
+        "                             node_modules, *.log, build/, src/**/gen\n"
+        "  --skip-binary              leave out files with a NUL byte in their first 8 KiB\n"
+        "  --max-size SIZE            leave out files larger than SIZE, such as 500K or 2M\n"
         "  --names path|name          introduce each file by its full path (default) or its name only\n"
         "  --contents, --no-contents  print each file's contents after its name (default) or not\n"
         "  --remove-containing TEXT   drop the files whose path contains TEXT, ignoring case\n"

@@ -63,7 +63,7 @@ TEST(WalkSelection, WhatWasLeftOutIsOneLineForTheOptionsSet) {
 TEST(WalkSelection, ABinaryFileHasANulInItsFirstEightKibibytes) {
     QByteArray text(BinaryProbeSize, 'x');
     EXPECT_FALSE(LooksBinary(text));
-    EXPECT_FALSE(LooksBinary(text + '\0')) << "a NUL past the probe is not looked at";
+    EXPECT_FALSE(LooksBinary(QByteArray(text + '\0'))) << "a NUL past the probe is not looked at";
     text[BinaryProbeSize - 1] = '\0';
     EXPECT_TRUE(LooksBinary(text));
     EXPECT_FALSE(LooksBinary(QByteArray()));

@@ -162,10 +162,10 @@ TEST_F(RebuildTest, TheSelectionTakesSeveralExtensionsAndLeavesOutBinaryAndLarge
     const std::vector<Case> cases = {
         {{}, false, -1, {big, c, d, e, image}, {}},
         {{QStringLiteral("doc"), QStringLiteral("md")}, false, -1, {d, e}, {}},
-        {{}, true, -1, {big, c, d, e}, {1, 0}},
-        {{}, false, 2999, {c, d, e, image}, {0, 1}},
-        {{}, false, 3000, {big, c, d, e, image}, {0, 0}},
-        {{QStringLiteral("txt")}, true, 100, {c}, {1, 1}},
+        {{}, true, -1, {big, c, d, e}, {.binary = 1}},
+        {{}, false, 2999, {c, d, e, image}, {.tooLarge = 1}},
+        {{}, false, 3000, {big, c, d, e, image}, {}},
+        {{QStringLiteral("txt")}, true, 100, {c}, {.binary = 1, .tooLarge = 1}},
     };
     for (const Case& k : cases) {
         ws.selection.extensions = k.extensions;
@@ -178,6 +178,51 @@ TEST_F(RebuildTest, TheSelectionTakesSeveralExtensionsAndLeavesOutBinaryAndLarge
         EXPECT_EQ(ws.skipped.tooLarge, k.skipped.tooLarge);
     }
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(RebuildTest, ExclusionsLeaveOutFilesAndWholeFoldersBelowTheListedFolder) {
+    for (const char* name :
+         {"C:\\Proj\\main.c", "C:\\Proj\\run.log", "C:\\Proj\\build", "C:\\Proj\\src\\a.c", "C:\\Proj\\src\\gen\\b.c",
+          "C:\\Proj\\src\\node_modules\\x\\y.js", "C:\\Proj\\build\\out\\o.c", "C:\\Proj\\docs\\build\\k.c"})
+        if (QString::fromLatin1(name) != QStringLiteral("C:\\Proj\\build"))
+            fs.addFile(QString::fromLatin1(name));
+    folders.append(QStringLiteral("C:\\Proj\\"));
+    struct Case {
+        QStringList patterns;
+        QStringList left; // names below C:\Proj
+        qint64 files;
+        qint64 folders;
+    };
+    const std::vector<Case> cases = {
+        {{},
+         {"build\\out\\o.c", "docs\\build\\k.c", "main.c", "run.log", "src\\a.c", "src\\gen\\b.c",
+          "src\\node_modules\\x\\y.js"},
+         0,
+         0},
+        {{"node_modules", "*.log"},
+         {"build\\out\\o.c", "docs\\build\\k.c", "main.c", "src\\a.c", "src\\gen\\b.c"},
+         1,
+         1},
+        {{"/build"},
+         {"docs\\build\\k.c", "main.c", "run.log", "src\\a.c", "src\\gen\\b.c", "src\\node_modules\\x\\y.js"},
+         0,
+         1},
+        {{"build/", "src/**/*.c"}, {"main.c", "run.log", "src\\node_modules\\x\\y.js"}, 2, 2},
+        {{"src/*.c"},
+         {"build\\out\\o.c", "docs\\build\\k.c", "main.c", "run.log", "src\\gen\\b.c", "src\\node_modules\\x\\y.js"},
+         1,
+         0},
+    };
+    for (const Case& c : cases) {
+        ws.selection.excludes = c.patterns;
+        QStringList left;
+        for (const QString& path : rebuild())
+            left << path.mid(QStringLiteral("C:\\Proj\\").size());
+        left.sort();
+        EXPECT_EQ(left, c.left) << qPrintable(c.patterns.join(u' '));
+        EXPECT_EQ(ws.skipped.excludedFiles, c.files) << qPrintable(c.patterns.join(u' '));
+        EXPECT_EQ(ws.skipped.excludedFolders, c.folders) << qPrintable(c.patterns.join(u' '));
+    }
 }
 
 } // namespace

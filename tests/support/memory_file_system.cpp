@@ -185,6 +185,13 @@ bool MemoryFileSystem::isExistingFile(const QString& path) {
     return it != m_nodes.end() && !it->second.folder;
 }
 
+std::optional<qint64> MemoryFileSystem::fileSize(const QString& path) {
+    auto it = m_nodes.find(key(path));
+    if (it == m_nodes.end() || it->second.folder)
+        return std::nullopt;
+    return it->second.contents.size();
+}
+
 bool MemoryFileSystem::lastModifiedKnown(const QString& path) {
     return m_nodes.count(key(path)) != 0;
 }

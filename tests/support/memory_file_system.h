@@ -40,6 +40,7 @@ public:
     std::optional<FolderIdentity> folderIdentity(const QString& path) override;
     QStringList listFiles(const QString& folder, const QString& pattern) override;
     bool isExistingFile(const QString& path) override;
+    std::optional<qint64> fileSize(const QString& path) override;
     bool lastModifiedKnown(const QString& path) override;
     std::optional<QDateTime> lastModified(const QString& path) override;
     std::unique_ptr<InputStream> openRead(const QString& path) override;
