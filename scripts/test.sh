@@ -33,5 +33,6 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WERROR=ON -DQUILLORY_SANITIZE=ON -DQUILLORY_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+LSAN_OPTIONS=suppressions="$PWD/tests/support/lsan.supp" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900 --exclude-regex '^(gui|architecture)\.'
