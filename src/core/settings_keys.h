@@ -26,7 +26,10 @@ inline const QString PrintPaper = QStringLiteral("PrintPaper");                 
 inline const QString PrintFontSize = QStringLiteral("PrintFontSize");           // the contents' size in points
 inline const QString PrintHighlight = QStringLiteral("PrintHighlight");         // "1": contents coloured by language
 inline const QString PrintTableOfContents = QStringLiteral("PrintTableOfContents"); // "1": contents pages first
-inline const QString LastPdfFile = QStringLiteral("LastPdfFile"); // the PDF file printing last wrote to
+inline const QString LastPdfFile = QStringLiteral("LastPdfFile");         // the PDF file printing last wrote to
+inline const QString ExcludePatterns = QStringLiteral("ExcludePatterns"); // patterns left out of walks, one a line
+inline const QString SkipBinaryFiles = QStringLiteral("SkipBinaryFiles"); // "1": walks leave binary files out
+inline const QString MaxFileSize = QStringLiteral("MaxFileSize");         // bytes; empty: no limit
 // Addresses the program reads but never writes.
 inline const QString SupportAddress = QStringLiteral("SupportAddress");
 inline const QString WebSite = QStringLiteral("WebSite");

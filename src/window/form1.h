@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QAction;
+class QDialog;
 class QGroupBox;
 class QMenuBar;
 class QPrinter;
@@ -56,6 +57,8 @@ public:
         std::function<std::unique_ptr<ListingPages>(const QString& target)> pdfPages{};
         /// Shows the print preview; its exec() when left empty.
         std::function<void(PrintPreviewDialog& dialog)> showPreview{};
+        /// Shows the "Exclude" and "Maximum File Size" dialogs; their exec() when left empty.
+        std::function<void(QDialog& dialog)> showOptionsDialog{};
     };
 
     /// One control of the window as it is built: kind, name, caption, parent and place.
@@ -124,8 +127,8 @@ public:
     void PushButton1_Click();
 
     // The menu bar.
-    /// Fills `bar` with the File, Edit and Help menus; their actions are named after their handlers
-    /// ("mnuPrint", ...), and the four exports run the buttons' handlers.
+    /// Fills `bar` with the File, Edit, Options and Help menus; their actions are named after their
+    /// handlers ("mnuPrint", ...), and the four exports run the buttons' handlers.
     void buildMenuBar(QMenuBar* bar);
     void mnuPrintPreview_Click();
     void mnuPrint_Click();
@@ -134,6 +137,9 @@ public:
     void mnuStopExport_Click();
     void mnuQuit_Click();
     void mnuCopyListing_Click();
+    void mnuExclude_Click();
+    void mnuSkipBinary_Click();
+    void mnuMaxFileSize_Click();
     void mnuHelp_Click();
     void mnuAbout_Click();
 
@@ -199,6 +205,9 @@ private:
     bool handleDrag(QObject* watched, QEvent* event);
     void exportingChanged();
     bool showPrintDialog(QPrinter& printer, ListingPages::Options& options);
+    /// The Options menu's items as the walk options stand.
+    void showWalkOptions();
+    void walkOptionsChanged(const char* procedure, const QString& key, const QString& value);
     /// True when the dragged data is a list of local files, the only thing the lists take.
     static bool offersFiles(const QMimeData* data);
 
@@ -210,6 +219,8 @@ private:
     bool m_customPointerLoaded = false;
     bool m_loading = false;
     QAction* m_stopExportAction = nullptr; // in the menu bar, when the window has one
+    QAction* m_skipBinaryAction = nullptr;
+    QAction* m_maxFileSizeAction = nullptr;
     bool m_closeAfterExport = false;
     std::exception_ptr m_loadFailure; // a handler's failure while start-up sets its control
 

@@ -2,6 +2,7 @@
 #include "core/error_trap.h"
 #include "export/markdown_export.h"
 #include "export/pdf_export.h"
+#include "folders/combined_list.h"
 #include "listing/pdf_listing_writer.h"
 #include "platform/app_error.h"
 #include "platform/settings_store.h"
@@ -11,6 +12,7 @@
 #include "window/listing_options_widget.h"
 #include "window/listing_settings.h"
 #include "window/print_preview.h"
+#include "window/selection_options.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +32,7 @@
 namespace quillory {
 
 // The menu bar: print, PDF and Markdown beside the four exports of the buttons, the listing on the
-// clipboard, help and about.
+// clipboard, what the folder walks leave out, help and about.
 
 namespace {
 
@@ -100,6 +102,14 @@ void Form1::buildMenuBar(QMenuBar* bar) {
     edit->setObjectName(QStringLiteral("mnuEdit"));
     add(edit, "mnuCopyListing", QStringLiteral("Copy Listing"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
         &Form1::mnuCopyListing_Click);
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("mnuOptions"));
+    add(options, "mnuExclude", QStringLiteral("Exclude..."), {}, &Form1::mnuExclude_Click);
+    m_skipBinaryAction =
+        add(options, "mnuSkipBinary", QStringLiteral("Skip Binary Files"), {}, &Form1::mnuSkipBinary_Click);
+    m_skipBinaryAction->setCheckable(true);
+    m_maxFileSizeAction = add(options, "mnuMaxFileSize", QString(), {}, &Form1::mnuMaxFileSize_Click);
+    showWalkOptions();
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelpMenu"));
     add(help, "mnuHelp", QStringLiteral("Help"), QKeySequence(Qt::Key_F1), &Form1::mnuHelp_Click);
@@ -235,6 +245,47 @@ void Form1::mnuCopyListing_Click() {
         CopiedListing = listing;
     };
     CopyListing(*m_ws, std::move(clipboard));
+}
+
+void Form1::showWalkOptions() {
+    if (m_skipBinaryAction)
+        m_skipBinaryAction->setChecked(m_ws->selection.skipBinary);
+    if (m_maxFileSizeAction)
+        m_maxFileSizeAction->setText(MaxFileSizeItemText(m_ws->selection.maxSize));
+}
+
+void Form1::walkOptionsChanged(const char* procedure, const QString& key, const QString& value) {
+    showWalkOptions();
+    Trap trap = menuTrap(*m_ws, procedure);
+    trap(100, [&] { m_ws->settings.write(key, value); });
+    CorrelateListviewsWrapper(*m_ws);
+}
+
+void Form1::mnuExclude_Click() {
+    Workspace& ws = *m_ws;
+    const Warn warn = [&ws](const QString& text) {
+        ws.ui.messageBox(text, ws.appTitle, Ui::Buttons::Ok, Ui::Icon::Warning);
+    };
+    if (!EditExcludePatterns(this, ws.selection.excludes, warn, m_services.showOptionsDialog))
+        return;
+    walkOptionsChanged("mnuExclude_Click", Keys::ExcludePatterns, StoredExcludePatterns(ws.selection.excludes));
+}
+
+void Form1::mnuSkipBinary_Click() {
+    // The item has checked itself already; the option decides what it shows.
+    m_ws->selection.skipBinary = !m_ws->selection.skipBinary;
+    walkOptionsChanged("mnuSkipBinary_Click", Keys::SkipBinaryFiles,
+                       m_ws->selection.skipBinary ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void Form1::mnuMaxFileSize_Click() {
+    Workspace& ws = *m_ws;
+    const Warn warn = [&ws](const QString& text) {
+        ws.ui.messageBox(text, ws.appTitle, Ui::Buttons::Ok, Ui::Icon::Warning);
+    };
+    if (!EditMaxFileSize(this, ws.selection.maxSize, warn, m_services.showOptionsDialog))
+        return;
+    walkOptionsChanged("mnuMaxFileSize_Click", Keys::MaxFileSize, StoredMaxFileSize(ws.selection.maxSize));
 }
 
 void Form1::mnuHelp_Click() {

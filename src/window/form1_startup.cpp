@@ -7,6 +7,7 @@
 #include "platform/settings_store.h"
 #include "platform/shell.h"
 #include "window/form1.h"
+#include "window/selection_options.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -87,6 +88,11 @@ void Form1::Form_Load() {
         else
             Text1->setText(filter);
         rethrowLoadFailure();
+    });
+    // Before the folders are read, so their first walk already leaves out what was chosen.
+    trap(131, [&] {
+        ReadWalkOptions(m_ws->settings, m_ws->selection);
+        showWalkOptions();
     });
     trap(132, [&] {
         RestoreFolderList(*m_ws);

@@ -2,6 +2,7 @@
 
 #include "core/entry_list.h"
 #include "core/path_rules.h"
+#include "core/walk_selection.h"
 #include "core/workspace.h"
 #include "platform/file_system.h"
 
@@ -75,16 +76,22 @@ QString StatusLine::countText(qsizetype files, std::optional<qint64> bytes) {
     return text;
 }
 
+QString StatusLine::countLine(qsizetype files, std::optional<qint64> bytes) const {
+    const QString leftOut = SkippedSummary(m_ws->selection, m_ws->skipped);
+    const QString count = countText(files, bytes);
+    return leftOut.isEmpty() ? count : count + QStringLiteral(" \u00b7 ") + leftOut;
+}
+
 void StatusLine::listChanged() {
     stopAddingUp();
     m_sizing = m_ws->combinedList.texts(); // shared with the list until the list changes
     m_next = 0;
     m_bytes = 0;
     if (m_sizing.isEmpty()) {
-        showText(countText(0, std::nullopt));
+        showText(countLine(0, std::nullopt));
         return;
     }
-    showText(countText(m_sizing.size(), std::nullopt));
+    showText(countLine(m_sizing.size(), std::nullopt));
     m_step.start();
 }
 
@@ -109,7 +116,7 @@ void StatusLine::addUpSomeSizes() {
     }
     const qsizetype files = m_sizing.size();
     stopAddingUp();
-    showText(countText(files, m_bytes));
+    showText(countLine(files, m_bytes));
 }
 
 void StatusLine::stopAddingUp() {
@@ -131,7 +138,10 @@ void StatusLine::readingFolder(const QString& folder) {
 void StatusLine::showText(const QString& text) {
     m_text = text;
     // Before the window is laid out the label has no width of its own to shorten to.
-    setText(isVisible() ? fontMetrics().elidedText(text, Qt::ElideMiddle, contentsRect().width()) : text);
+    const QString shown = isVisible() ? fontMetrics().elidedText(text, Qt::ElideMiddle, contentsRect().width()) : text;
+    setText(shown);
+    // What the width cut out is still there to read under the pointer.
+    setToolTip(shown == text ? QString() : text);
 }
 
 void StatusLine::resizeEvent(QResizeEvent* event) {

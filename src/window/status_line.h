@@ -11,9 +11,9 @@ namespace quillory {
 
 class Workspace;
 
-/// The line under the form: how many files the combined list holds and their total size, or,
-/// while a walk reads folders, the folder it is reading. Sizes are added up after the list is
-/// shown, a few milliseconds at a time, so a rebuild takes no longer for them.
+/// The line under the form: how many files the combined list holds and their total size, and what
+/// the walk options left out, or, while a walk reads folders, the folder it is reading. Sizes are added up after the
+/// list is shown, a few milliseconds at a time, so a rebuild takes no longer for them.
 class StatusLine : public QLabel {
     Q_OBJECT
 public:
@@ -35,6 +35,8 @@ private:
     void addUpSomeSizes();
     void stopAddingUp();
     void showText(const QString& text);
+    /// The count, then what the walk options left out when any is set.
+    QString countLine(qsizetype files, std::optional<qint64> bytes) const;
 
     Workspace* m_ws;      // null once the workspace is gone
     QStringList m_sizing; // the entries being added up, as the list held them

@@ -35,14 +35,17 @@ struct WindowFixture {
     std::function<std::unique_ptr<ListingPages>(const QString&)> pdfPages;
     /// Sees the print preview in place of its exec(); the dialog's own exec() when left empty.
     std::function<void(PrintPreviewDialog&)> showPreview;
+    /// Answers the Exclude and Maximum File Size dialogs in place of their exec().
+    std::function<void(QDialog&)> showOptionsDialog;
     std::unique_ptr<Form1> form;
 
     QString programFolder() const { return dir.path(); }
 
     Form1& make() {
-        form = std::make_unique<Form1>(Form1::Services{
-            settings, *fs, shell, *office, richText, &ui, dir.path(), [this] { return random; },
-            [this](int code) { exits.append(code); }, printDialog, listingOptionsDialog, pdfPages, showPreview});
+        form = std::make_unique<Form1>(Form1::Services{settings, *fs, shell, *office, richText, &ui, dir.path(),
+                                                       [this] { return random; },
+                                                       [this](int code) { exits.append(code); }, printDialog,
+                                                       listingOptionsDialog, pdfPages, showPreview, showOptionsDialog});
         return *form;
     }
     /// make() and the start-up sequence.
