@@ -173,6 +173,16 @@ TEST_F(GitViewTest, ANestedRepositoryHasAViewOfItsOwn) {
     EXPECT_TRUE(view->listsFile(at("repo/nested/inner.txt")));
 }
 
+TEST_F(GitViewTest, TheTopIsSpelledAsTheFolderReachedThroughALink) {
+    makeRepository();
+    ASSERT_TRUE(QFile::link(at("repo"), at("alias")));
+    const auto view = GitView::open(at("alias/src"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->top(), at("alias"));
+    EXPECT_TRUE(view->listsFile(at("alias/src/main.cpp")));
+    EXPECT_FALSE(view->listsFile(at("alias/src/code.gen")));
+}
+
 TEST_F(GitViewTest, AFolderInNoWorkTreeHasNoView) {
     write("plain/file.txt");
     EXPECT_EQ(GitView::open(at("plain")), nullptr);
