@@ -6,11 +6,13 @@ set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-qpa-plugins
     libzip-dev zlib1g-dev fonts-liberation2 fonts-dejavu-core fonts-droid-fallback libgl-dev dpkg-dev file
-    libsource-highlight-dev libsource-highlight4v5 libsource-highlight-common qt6-pdf-dev libharfbuzz-dev)
+    libsource-highlight-dev libsource-highlight4v5 libsource-highlight-common qt6-pdf-dev libharfbuzz-dev
+    libgit2-dev)
 # Syntax highlighting: the -dev package to build; at run time the library and, from the -common
 # package, the language definitions in /usr/share/source-highlight. Print Preview shows the listing
 # with Qt PDF (qt6-pdf-dev; libqt6pdfwidgets6 at run time). PDF files embed their fonts subset with
-# HarfBuzz (libharfbuzz-dev; libharfbuzz-subset0 at run time).
+# HarfBuzz (libharfbuzz-dev; libharfbuzz-subset0 at run time). The walk reads a Git work tree's
+# index and ignore rules with libgit2 (libgit2-dev; libgit2-1.5 at run time).
 test_pkgs=(googletest libgtest-dev libgmock-dev xvfb xauth x11-apps x11-utils imagemagick
     libreoffice-writer-nogui libreoffice-calc-nogui python3 python3-openpyxl python3-docx hyperfine time
     desktop-file-utils appstream groff-base poppler-utils cmark clang-tidy)
