@@ -247,6 +247,7 @@ int RunBatch(int argc, char* argv[]) {
     ws.filterText = options.filter;
     if (!options.everyExtension && options.extensions.size() > 1)
         ws.selection.extensions = options.extensions;
+    ws.selection.gitIgnore = options.gitIgnore;
     ws.selection.excludes = options.excludes;
     ws.selection.skipBinary = options.skipBinary;
     ws.selection.maxSize = options.maxSize;

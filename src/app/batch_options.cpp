@@ -138,6 +138,10 @@ const std::vector<BatchOption>& batchOptions() {
                  o.filter = o.everyExtension ? QStringLiteral("*") : o.extensions.first();
                  return QString();
              }},
+        {.name = "--git-ignore",
+         .help = QStringLiteral("in a Git work tree, take the files Git lists (git ls-files --cached --others\n"
+                                "--exclude-standard), hidden ones included"),
+         .flag = &BatchOptions::gitIgnore},
         {.name = "--exclude",
          .value = "GLOB",
          .shown = Shown::Repeated,

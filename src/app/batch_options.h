@@ -34,6 +34,7 @@ struct BatchOptions {
     QString filter = QStringLiteral("*");
     QStringList extensions;      ///< every extension --filter named
     bool everyExtension = false; ///< --filter named "*": every file, whatever else it named
+    bool gitIgnore = false;
     QStringList excludes;
     bool skipBinary = false;
     qint64 maxSize = -1; ///< bytes; negative: no limit

@@ -24,6 +24,7 @@ const std::vector<SettingDefault>& SettingDefaults() {
         {Keys::PrintTableOfContents, QStringLiteral("0")},
         {Keys::LastPdfFile, QString()},
         {Keys::ExcludePatterns, QString()},
+        {Keys::SkipGitIgnored, QStringLiteral("0")},
         {Keys::SkipBinaryFiles, QStringLiteral("0")},
         {Keys::MaxFileSize, QString()},
         {Keys::SupportAddress, Defaults::SupportAddress},

@@ -28,6 +28,7 @@ inline const QString PrintHighlight = QStringLiteral("PrintHighlight");         
 inline const QString PrintTableOfContents = QStringLiteral("PrintTableOfContents"); // "1": contents pages first
 inline const QString LastPdfFile = QStringLiteral("LastPdfFile");         // the PDF file printing last wrote to
 inline const QString ExcludePatterns = QStringLiteral("ExcludePatterns"); // patterns left out of walks, one a line
+inline const QString SkipGitIgnored = QStringLiteral("SkipGitIgnored");   // "1": walks take what Git lists
 inline const QString SkipBinaryFiles = QStringLiteral("SkipBinaryFiles"); // "1": walks leave binary files out
 inline const QString MaxFileSize = QStringLiteral("MaxFileSize");         // bytes; empty: no limit
 // Addresses the program reads but never writes.

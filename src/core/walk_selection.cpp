@@ -19,6 +19,11 @@ QString Count(qint64 n, const char* one, const char* many) {
 
 QString SkippedSummary(const WalkSelection& selection, const WalkSkipped& skipped) {
     QStringList parts;
+    if (selection.gitIgnore) {
+        parts << Count(skipped.gitIgnoredFiles, "file Git ignores", "files Git ignores");
+        if (skipped.gitIgnoredFolders)
+            parts << Count(skipped.gitIgnoredFolders, "folder Git ignores", "folders Git ignores");
+    }
     if (!selection.excludes.isEmpty()) {
         parts << Count(skipped.excludedFiles, "excluded file", "excluded files");
         if (skipped.excludedFolders)

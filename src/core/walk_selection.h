@@ -19,6 +19,9 @@ struct WalkSelection {
     /// Extensions any of which a file may have (lower case, without the dot); empty: the filter
     /// text alone decides.
     QStringList extensions;
+    /// In a Git work tree, the files `git ls-files --cached --others --exclude-standard` lists,
+    /// hidden ones included, and no others.
+    bool gitIgnore = false;
     /// Patterns of files and folders left out, as .gitignore writes them (ExcludePatterns).
     QStringList excludes;
     /// Files with a NUL byte in their first BinaryProbeSize bytes are left out.
@@ -31,6 +34,8 @@ struct WalkSelection {
 
 /// What a walk left out, by the option that left it out.
 struct WalkSkipped {
+    qint64 gitIgnoredFiles = 0;
+    qint64 gitIgnoredFolders = 0; // skipped whole, their files not counted
     qint64 excludedFiles = 0;
     qint64 excludedFolders = 0; // skipped whole, their files not counted
     qint64 binary = 0;

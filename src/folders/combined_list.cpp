@@ -5,6 +5,7 @@
 #include "core/exclude_patterns.h"
 #include "core/workspace.h"
 #include "folders/folder_walker.h"
+#include "folders/listed_folder_filter.h"
 #include "platform/app_error.h"
 #include "platform/file_system.h"
 #include "platform/ui.h"
@@ -95,30 +96,13 @@ void RebuildCombinedList(Workspace& ws) {
             FolderSet set;
             trap(122, [&] { set.append(entry + sep); });
             trap(124, [&] { GetSubDirectories2016(ws, set, true); });
-            // Exclusions match paths below the listed folder, "/"-separated; an excluded folder
-            // takes its whole subtree with it (the set lists parents before their children).
-            const qsizetype rootLength = set.isEmpty() ? 0 : set.first().size();
-            QSet<QString> excludedFolders;
-            const auto below = [&](const QString& path) {
-                QString relative = path.mid(rootLength);
-                if (sep != u'/')
-                    relative.replace(sep, u'/');
-                return relative;
-            };
+            ListedFolderFilter selected(ws, set.isEmpty() ? entry + sep : set.first(), excludes);
             for (const QString& listed : std::as_const(set)) {
                 // Listing thousands of folders takes seconds: let the window paint between them.
                 trap(126, [&] { ws.ui.yield(); });
                 const QString folder = trap.value(128, QString(), [&] { return listed.left(listed.size() - 1); });
-                const QString relativeFolder = below(folder);
-                if (!excludes.isEmpty() && listed.size() > rootLength) {
-                    const QString parent = relativeFolder.left(qMax(0, relativeFolder.lastIndexOf(u'/')));
-                    const bool inExcluded = excludedFolders.contains(parent);
-                    if (inExcluded || excludes.excludes(relativeFolder, true)) {
-                        excludedFolders.insert(relativeFolder);
-                        ws.skipped.excludedFolders += inExcluded ? 0 : 1;
-                        continue;
-                    }
-                }
+                if (selected.skipsFolder(folder))
+                    continue;
                 ws.tellReadingFolder(folder);
                 const QStringList names =
                     trap.value(134, QStringList(), [&] { return GetFilesInFolder(ws, folder, QStringLiteral("*.*")); });
@@ -127,15 +111,13 @@ void RebuildCombinedList(Workspace& ws) {
                     if (!trap.when(138, [&] { return !name.startsWith(u'~'); }))
                         continue;
                     const QString path = folder + sep + name;
-                    if (!trap.when(142, [&] { return takenByAttributes(ws, path); }))
+                    // Under Git's view, Git alone says which hidden files are taken.
+                    if (!selected.gitDecides() && !trap.when(142, [&] { return takenByAttributes(ws, path); }))
                         continue;
                     if (!everything && !trap.when(148, [&] { return extensionTaken(path); }))
                         continue;
-                    if (!excludes.isEmpty() &&
-                        excludes.excludes(relativeFolder.isEmpty() ? name : relativeFolder + u'/' + name, false)) {
-                        ++ws.skipped.excludedFiles;
+                    if (selected.skipsFile(name, path))
                         continue;
-                    }
                     QString cleaned = CleanPath(path, ws.pathStyle);
                     if (fromFolders.contains(cleaned))
                         continue;

@@ -138,6 +138,7 @@ public:
     void mnuQuit_Click();
     void mnuCopyListing_Click();
     void mnuExclude_Click();
+    void mnuGitIgnore_Click();
     void mnuSkipBinary_Click();
     void mnuMaxFileSize_Click();
     void mnuHelp_Click();
@@ -219,6 +220,7 @@ private:
     bool m_customPointerLoaded = false;
     bool m_loading = false;
     QAction* m_stopExportAction = nullptr; // in the menu bar, when the window has one
+    QAction* m_gitIgnoreAction = nullptr;
     QAction* m_skipBinaryAction = nullptr;
     QAction* m_maxFileSizeAction = nullptr;
     bool m_closeAfterExport = false;

@@ -104,6 +104,9 @@ void Form1::buildMenuBar(QMenuBar* bar) {
         &Form1::mnuCopyListing_Click);
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
+    m_gitIgnoreAction =
+        add(options, "mnuGitIgnore", QStringLiteral("Skip Files Git Ignores"), {}, &Form1::mnuGitIgnore_Click);
+    m_gitIgnoreAction->setCheckable(true);
     add(options, "mnuExclude", QStringLiteral("Exclude..."), {}, &Form1::mnuExclude_Click);
     m_skipBinaryAction =
         add(options, "mnuSkipBinary", QStringLiteral("Skip Binary Files"), {}, &Form1::mnuSkipBinary_Click);
@@ -248,6 +251,8 @@ void Form1::mnuCopyListing_Click() {
 }
 
 void Form1::showWalkOptions() {
+    if (m_gitIgnoreAction)
+        m_gitIgnoreAction->setChecked(m_ws->selection.gitIgnore);
     if (m_skipBinaryAction)
         m_skipBinaryAction->setChecked(m_ws->selection.skipBinary);
     if (m_maxFileSizeAction)
@@ -269,6 +274,12 @@ void Form1::mnuExclude_Click() {
     if (!EditExcludePatterns(this, ws.selection.excludes, warn, m_services.showOptionsDialog))
         return;
     walkOptionsChanged("mnuExclude_Click", Keys::ExcludePatterns, StoredExcludePatterns(ws.selection.excludes));
+}
+
+void Form1::mnuGitIgnore_Click() {
+    m_ws->selection.gitIgnore = !m_ws->selection.gitIgnore;
+    walkOptionsChanged("mnuGitIgnore_Click", Keys::SkipGitIgnored,
+                       m_ws->selection.gitIgnore ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void Form1::mnuSkipBinary_Click() {

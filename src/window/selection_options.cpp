@@ -64,6 +64,7 @@ bool run(QDialog& dialog, const ShowDialog& show) {
 
 void ReadWalkOptions(SettingsStore& settings, WalkSelection& selection) {
     selection.excludes = nonBlankLines(ReadSetting(settings, Keys::ExcludePatterns));
+    selection.gitIgnore = ReadSetting(settings, Keys::SkipGitIgnored) == QStringLiteral("1");
     selection.skipBinary = ReadSetting(settings, Keys::SkipBinaryFiles) == QStringLiteral("1");
     selection.maxSize = ParseSize(ReadSetting(settings, Keys::MaxFileSize));
 }

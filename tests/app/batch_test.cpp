@@ -145,12 +145,13 @@ TEST_F(Batch, BadOptionsShowTheUsage) {
 // The usage and the option list as a person reads them: help in one column, the usage broken into lines.
 TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
     const QByteArray usage =
-        "usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH [--filter EXT] [--exclude GLOB]...\n"
-        "                [--skip-binary] [--max-size SIZE] [--names path|name] [--contents | --no-contents]\n"
-        "                [--remove-containing TEXT]... [--remove-not-containing TEXT]... [--page-per-file]\n"
-        "                [--line-numbers] [--paper a4|letter] [--landscape] [--pages-per-sheet 1|2|4] [--font-size "
-        "PT]\n"
-        "                [--highlight] [--toc] [--overwrite] [--verbose] [--] ITEM...\n"
+        "usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH [--filter EXT] [--git-ignore]\n"
+        "                [--exclude GLOB]... [--skip-binary] [--max-size SIZE] [--names path|name]\n"
+        "                [--contents | --no-contents] [--remove-containing TEXT]... [--remove-not-containing "
+        "TEXT]...\n"
+        "                [--page-per-file] [--line-numbers] [--paper a4|letter] [--landscape] [--pages-per-sheet "
+        "1|2|4]\n"
+        "                [--font-size PT] [--highlight] [--toc] [--overwrite] [--verbose] [--] ITEM...\n"
         "   or: quillory [QT-OPTION]... [ITEM]... [-- ITEM...]\n";
     const QByteArray options =
         "\n\n"
@@ -158,6 +159,9 @@ TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
         "  --output PATH              the file to write; - writes to standard output\n"
         "  --filter EXT               extension of the files taken from folders, such as md, .md or *.md;\n"
         "                             several as c,h,cpp or repeated (default *: every file)\n"
+        "  --git-ignore               in a Git work tree, take the files Git lists (git ls-files --cached "
+        "--others\n"
+        "                             --exclude-standard), hidden ones included\n"
         "  --exclude GLOB             leave out the files and folders GLOB matches, as .gitignore matches:\n"
         "                             node_modules, *.log, build/, src/**/gen\n"
         "  --skip-binary              leave out files with a NUL byte in their first 8 KiB\n"

@@ -1,0 +1,112 @@
+#include "platform/posix_file_system.h"
+#include "workspace_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace quillory;
+
+namespace {
+
+// A repository made with the git command, its config kept from the user's.
+class GitWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+        qputenv("GIT_CONFIG_NOSYSTEM", "1");
+        QDir().mkpath(dir.filePath(QStringLiteral("home")));
+    }
+    QString at(const QString& name) const { return dir.filePath(name); }
+    void put(const QString& name, const QByteArray& data = "x\n") {
+        QDir().mkpath(QFileInfo(at(name)).path());
+        QFile file(at(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+    QString git(const QString& in, const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(at(in));
+        p.start(QStringLiteral("git"), QStringList{"-c", "user.name=t", "-c", "user.email=t@t"} + args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // What git lists below `folder` of `repo`, as paths below the temporary folder.
+    QStringList listed(const QString& repo, const QString& below = {}) {
+        QStringList paths;
+        const QString in = below.isEmpty() ? repo : repo + u'/' + below;
+        for (const QString& line :
+             git(in, {"ls-files", "--cached", "--others", "--exclude-standard"}).split(u'\n', Qt::SkipEmptyParts))
+            if (!line.endsWith(u'/'))
+                paths << in + u'/' + line;
+        return paths;
+    }
+    QStringList walk(const QString& folder, bool gitIgnore) {
+        WorkspaceFixture fx{PathStyle::Posix, &fs};
+        fx.ws.selection.gitIgnore = gitIgnore;
+        fx.folders.append(at(folder) + u'/');
+        CorrelateListviewsWrapper(fx.ws);
+        skipped = fx.ws.skipped;
+        QStringList paths;
+        for (const QString& path : fx.combined.texts())
+            paths << path.mid(dir.path().size() + 1);
+        paths.sort();
+        EXPECT_TRUE(fx.ui.boxes.empty());
+        return paths;
+    }
+
+    QTemporaryDir dir;
+    PosixFileSystem fs;
+    WalkSkipped skipped;
+};
+
+TEST_F(GitWalk, TakesExactlyWhatGitListsBelowEachListedFolder) {
+    git({}, {"init", "-q", "r"});
+    put(QStringLiteral("r/.gitignore"), "node_modules/\n*.log\n!keep.log\nbuild/\n");
+    put(QStringLiteral("r/src/.gitignore"), "gen/\n");
+    for (const char* name :
+         {"r/src/a.c", "r/src/sub/b.c", "r/src/sub/.hidden", "r/src/x.log", "r/src/keep.log", "r/src/gen/g.c",
+          "r/node_modules/m/i.js", "r/.github/w.yml", "r/build/out.o", "r/build/forced.o", "r/secret-1.txt"})
+        put(QString::fromLatin1(name));
+    put(QStringLiteral("r/.git/info/exclude"), "secret-*\n");
+    git(QStringLiteral("r"), {"add", "."});
+    git(QStringLiteral("r"), {"add", "-f", "build/forced.o"});
+    git(QStringLiteral("r"), {"commit", "-q", "-m", "first"});
+    put(QStringLiteral("r/untracked.txt"));
+    git(QStringLiteral("r"), {"init", "-q", "nested"});
+    put(QStringLiteral("r/nested/.gitignore"), "*.tmp\n");
+    put(QStringLiteral("r/nested/n.txt"));
+    put(QStringLiteral("r/nested/t.tmp"));
+
+    QStringList expected = listed(QStringLiteral("r")) + listed(QStringLiteral("r/nested"));
+    expected.removeAll(QStringLiteral("r/nested/"));
+    expected.sort();
+    EXPECT_EQ(walk(QStringLiteral("r"), true), expected);
+    EXPECT_EQ(skipped.gitIgnoredFiles, 4); // x.log, out.o, secret-1.txt, nested/t.tmp
+    for (const char* below : {"src", "src/sub"}) {
+        QStringList fromGit = listed(QStringLiteral("r"), QString::fromLatin1(below));
+        fromGit.sort();
+        EXPECT_EQ(walk(QStringLiteral("r/") + QString::fromLatin1(below), true), fromGit) << below;
+    }
+    // Without the option the walk is as it always was: ignored files and .git too, no writable dot-files.
+    const QStringList plain = walk(QStringLiteral("r"), false);
+    EXPECT_TRUE(plain.contains(QStringLiteral("r/node_modules/m/i.js")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("r/.git/HEAD")));
+    EXPECT_FALSE(plain.contains(QStringLiteral("r/.gitignore")));
+}
+
+TEST_F(GitWalk, AFolderInNoWorkTreeIsWalkedAsWithoutTheOption) {
+    put(QStringLiteral("plain/a.txt"));
+    put(QStringLiteral("plain/.writable"));
+    put(QStringLiteral("plain/sub/b.txt"));
+    EXPECT_EQ(walk(QStringLiteral("plain"), true), walk(QStringLiteral("plain"), false));
+    EXPECT_EQ(walk(QStringLiteral("plain"), true), QStringList({"plain/a.txt", "plain/sub/b.txt"}));
+}
+
+} // namespace
