@@ -107,7 +107,7 @@ struct OptionsMenu : ::testing::Test {
 const QStringList Everything = {QStringLiteral("a.txt"), QStringLiteral("big.txt"), QStringLiteral("blob.bin"),
                                 QStringLiteral("debug.log"), QStringLiteral("node_modules/left/pad.js")};
 
-TEST_F(OptionsMenu, StandsBetweenEditAndHelpWithItsThreeItems) {
+TEST_F(OptionsMenu, StandsBetweenEditAndHelpWithItsFourItems) {
     open();
     QStringList menus;
     for (QAction* menu : window->menuBar()->actions())
@@ -118,8 +118,9 @@ TEST_F(OptionsMenu, StandsBetweenEditAndHelpWithItsThreeItems) {
     for (QAction* item : window->menuBar()->findChild<QMenu*>(QStringLiteral("mnuOptions"))->actions())
         items << item->objectName() + u' ' + item->text() +
                      (item->isCheckable() ? QStringLiteral(" [checkable]") : QString());
-    EXPECT_EQ(items, QStringList({"mnuExclude Exclude...", "mnuSkipBinary Skip Binary Files [checkable]",
-                                  "mnuMaxFileSize Maximum File Size..."}));
+    EXPECT_EQ(items,
+              QStringList({"mnuGitIgnore Skip Files Git Ignores [checkable]", "mnuExclude Exclude...",
+                           "mnuSkipBinary Skip Binary Files [checkable]", "mnuMaxFileSize Maximum File Size..."}));
     EXPECT_FALSE(action("mnuSkipBinary")->isChecked());
     EXPECT_EQ(listed(), Everything);
     EXPECT_EQ(settled("5 files, 3.0 KB"), "5 files, 3.0 KB"); // no options, nothing more on the line
@@ -161,6 +162,21 @@ TEST_F(OptionsMenu, SkipBinaryFilesIsCheckedOnAndOff) {
     EXPECT_EQ(settled("5 files, 3.0 KB"), "5 files, 3.0 KB");
     EXPECT_EQ(fx.settings.values[Keys::SkipBinaryFiles], "0");
     EXPECT_TRUE(shown.isEmpty()); // no dialog for a check mark
+}
+
+// The folder is in no Git work tree: the walk is as without the option, and the line says none was left out.
+TEST_F(OptionsMenu, SkipFilesGitIgnoresIsCheckedOnAndOffAndKept) {
+    open();
+    action("mnuGitIgnore")->trigger();
+    EXPECT_TRUE(action("mnuGitIgnore")->isChecked());
+    EXPECT_TRUE(fx.ws().selection.gitIgnore);
+    EXPECT_EQ(listed(), Everything);
+    EXPECT_EQ(settled("5 files, 3.0 KB · Left out: 0 files Git ignores"),
+              "5 files, 3.0 KB · Left out: 0 files Git ignores");
+    EXPECT_EQ(fx.settings.values[Keys::SkipGitIgnored], "1");
+    action("mnuGitIgnore")->trigger();
+    EXPECT_FALSE(action("mnuGitIgnore")->isChecked());
+    EXPECT_EQ(fx.settings.values[Keys::SkipGitIgnored], "0");
 }
 
 TEST_F(OptionsMenu, MaximumFileSizeLeavesBiggerFilesOutAndShowsTheLimitInTheItem) {
