@@ -1,6 +1,7 @@
 #include "listing/pdf_file_canvas.h"
 
 #include "listing/pdf_file.h"
+#include "listing/pdf_file_canvas_state.h"
 #include "listing/pdf_fonts.h"
 #include "listing/pdf_outline.h"
 #include "listing/pdf_page_setup.h"
@@ -21,19 +22,10 @@ constexpr qreal PointsPerMillimeter = 72 / 25.4;
 // Headings and the running head keep these sizes to 9 pt contents, whatever size those are set in.
 constexpr qreal HeadingRatio = 10.5 / 9;
 constexpr qreal RunningRatio = 7.5 / 9;
-constexpr qreal RuleWidth = 0.6;
-// Sheets under one node of the page tree: a reader finds a page among many small nodes far faster
-// than in one list of thousands.
-constexpr size_t SheetGroup = 32;
 
-// The sheets of a run of pages (the listing, or its contents) and their nodes in the page tree, one
-// for every SheetGroup sheets.
-struct SheetRun {
-    std::vector<int> sheets;
-    std::vector<int> groups;
-};
+} // namespace
 
-QFont RoleFont(const QString& family, bool bold, bool italic, bool mono) {
+QFont PdfRoleFont(const QString& family, bool bold, bool italic, bool mono) {
     QFont font(family);
     font.setBold(bold);
     font.setItalic(italic);
@@ -43,140 +35,6 @@ QFont RoleFont(const QString& family, bool bold, bool italic, bool mono) {
     font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
-
-} // namespace
-
-struct PdfFileCanvas::State {
-    QString path;
-    QLocale locale;
-    std::optional<QPageLayout> givenSheet;
-    ListingPages::Options options;
-    // The file comes before its writer, which goes first.
-    std::unique_ptr<ReplacingFile> replacing;
-    std::unique_ptr<PdfFile> file;
-    PdfFonts fonts;
-    std::unique_ptr<PdfTextRole> mono, heading, running, note;
-
-    // Objects known from the start.
-    int catalog = 0, pages = 0, resources = 0, total = 0;
-
-    // The sheet and where pages go on it, in points.
-    qreal sheetWidth = 0, sheetHeight = 0;
-    QRectF area;
-    SheetPlaces places;
-    qreal width = 0, height = 0; // of a page
-    qreal cell = 0, textLeft = 0;
-    qreal runningBaseline = 0, runningRuleY = 0, footerBaseline = 0;
-
-    SheetRun sheets;         // of the listing
-    int sheetObject = 0;     // the sheet being made
-    int sheetParent = 0;     // its node in the page tree
-    std::string annotations; // its links
-    ListingLayout::Frame frame;
-    std::unique_ptr<PdfContent> content; // of the sheet being made
-    bool sheetOpen = false, pageOpen = false;
-    int pageNumber = 0;
-    size_t place = 0;
-    std::vector<PdfMark> marks;
-
-    // The heading prepared last: its lines of glyphs.
-    std::vector<std::vector<PlacedGlyph>> headingLines;
-    // The row being made.
-    std::vector<PlacedGlyph> row;
-    qreal baseline = 0;
-    quint8 ink = 0;
-    qsizetype lastBase = -1; // the letter a mark may still join, in `row`
-    char32_t lastBaseChar = 0;
-    std::vector<PdfFonts::Code> monoCodes; // by BMP character; resource -2 when not looked up
-
-    // A point of the page at `y` from its top, as the sheet's y from its foot.
-    qreal sheetY(qreal y) const {
-        const QTransform& t = places.places[place];
-        return sheetHeight - area.top() - t.dy() - t.m11() * y;
-    }
-
-    void startSheet(SheetRun& run) {
-        if (run.sheets.size() % SheetGroup == 0)
-            run.groups.push_back(file->reserve());
-        run.sheets.push_back(file->reserve());
-        sheetObject = run.sheets.back();
-        sheetParent = run.groups.back();
-        annotations.clear();
-        sheetOpen = true;
-    }
-
-    void endPage() {
-        if (pageOpen)
-            content->graphics("Q\n");
-        pageOpen = false;
-    }
-
-    void endSheet() {
-        endPage();
-        if (!sheetOpen)
-            return;
-        const int stream = file->reserve();
-        file->stream(stream, "", content->take());
-        file->object(sheetObject, "<</Type /Page /Parent " + std::to_string(sheetParent) + " 0 R /MediaBox [0 0 " +
-                                      PdfNumber(sheetWidth) + ' ' + PdfNumber(sheetHeight) + "] /Resources " +
-                                      std::to_string(resources) + " 0 R /Contents " + std::to_string(stream) + " 0 R" +
-                                      (annotations.empty() ? "" : " /Annots [" + annotations + ']') + ">>");
-        sheetOpen = false;
-    }
-
-    // Starts page `number` of a run of pages whose sheets go to `run`.
-    void beginPage(int number, SheetRun& run) {
-        place = size_t(number - 1) % places.places.size();
-        if (place == 0) {
-            endSheet();
-            startSheet(run);
-        } else {
-            endPage();
-        }
-        const QTransform& t = places.places[place];
-        const qreal s = t.m11();
-        content->graphics("q " + PdfNumber(s) + " 0 0 " + PdfNumber(s) + ' ' + PdfNumber(area.left() + t.dx()) + ' ' +
-                          PdfNumber(sheetHeight - area.top() - t.dy() - s * height) + " cm\n");
-        pageOpen = true;
-    }
-
-    void text(PdfTextRole& role, const QString& line, qreal x, qreal baselineY, quint8 inkOf) {
-        std::vector<PlacedGlyph> glyphs;
-        role.line(line, x, inkOf, glyphs);
-        content->text(glyphs, role.size(), baselineY);
-    }
-
-    void head(const QString& left, const QString& right) {
-        qreal available = width;
-        if (!right.isEmpty()) {
-            const qreal rightWidth = running->width(right);
-            text(*running, right, width - rightWidth, runningBaseline, MarkInk);
-            available -= rightWidth + 3 * running->width(QStringLiteral(" "));
-        }
-        text(*running, running->elided(left, qMax<qreal>(0, available)), 0, runningBaseline, MarkInk);
-        content->rule(0, width, runningRuleY, RuleWidth / 2, MarkInk);
-    }
-
-    PdfFonts::Code monoCode(char32_t c, const PdfGlyphs::Glyph& glyph) {
-        if (c < 0x10000 && monoCodes[c].resource != -2)
-            return monoCodes[c];
-        const PdfFonts::Code code = fonts.code(glyph.font, glyph.id, QString::fromUcs4(&c, 1));
-        if (c < 0x10000)
-            monoCodes[c] = code;
-        return code;
-    }
-
-    void put(char32_t c, qreal x, quint8 inkOf) {
-        const PdfGlyphs::Glyph glyph = mono->glyphs().glyph(c);
-        if (glyph.font < 0)
-            return;
-        row.push_back(PlacedGlyph{monoCode(c, glyph), glyph.font, glyph.id, x, inkOf});
-    }
-
-    void writeTableOfContents(SheetRun& tocSheets);
-    // Each run's nodes of the page tree; returns them as the root's kids.
-    std::string writePageNodes(const SheetRun& run);
-};
 
 PdfFileCanvas::PdfFileCanvas(const QString& path, const QLocale& locale, std::optional<QPageLayout> sheet)
     : m(std::make_unique<State>()) {
@@ -211,12 +69,12 @@ ListingLayout::Frame PdfFileCanvas::open(const ListingPages::Options& options) {
 
     const FontFamilies& families = ListingFonts();
     const qreal size = options.fontSize > 0 ? options.fontSize : ListingPages::Options::DefaultFontSize;
-    m->mono = std::make_unique<PdfTextRole>(m->fonts, RoleFont(families.mono, false, false, true), size);
+    m->mono = std::make_unique<PdfTextRole>(m->fonts, PdfRoleFont(families.mono, false, false, true), size);
     m->heading =
-        std::make_unique<PdfTextRole>(m->fonts, RoleFont(families.sans, true, false, false), size * HeadingRatio);
+        std::make_unique<PdfTextRole>(m->fonts, PdfRoleFont(families.sans, true, false, false), size * HeadingRatio);
     m->running =
-        std::make_unique<PdfTextRole>(m->fonts, RoleFont(families.sans, false, false, false), size * RunningRatio);
-    m->note = std::make_unique<PdfTextRole>(m->fonts, RoleFont(families.sans, false, true, false), size);
+        std::make_unique<PdfTextRole>(m->fonts, PdfRoleFont(families.sans, false, false, false), size * RunningRatio);
+    m->note = std::make_unique<PdfTextRole>(m->fonts, PdfRoleFont(families.sans, false, true, false), size);
     m->monoCodes.assign(0x10000, PdfFonts::Code{-2, 0, 0});
 
     PlacedGlyph probe;
@@ -306,7 +164,7 @@ void PdfFileCanvas::drawHeading(qreal top, qreal ruleY) {
         m->content->text(line, m->heading->size(), baseline);
         baseline += m->heading->lineSpacing();
     }
-    m->content->rule(0, m->width, ruleY, RuleWidth, 0);
+    m->content->rule(0, m->width, ruleY, PdfRuleWidth, 0);
 }
 
 void PdfFileCanvas::drawNote(qreal top, const QString& text) {
@@ -374,60 +232,10 @@ void PdfFileCanvas::endRow() {
     m->row.clear();
 }
 
-// The table of contents: a row for every entry with the page it starts on, each a link there. It
-// is made after the listing, when those pages are known, and goes before it in the document.
-void PdfFileCanvas::State::writeTableOfContents(SheetRun& tocSheets) {
-    PdfTextRole rows(fonts, RoleFont(ListingFonts().sans, false, false, false), mono->size());
-    const qreal rowHeight = rows.lineSpacing() * 1.2;
-    content->setLeading(rowHeight);
-    const int perPage = qMax(1, int((frame.bodyBottom - frame.bodyTop) / rowHeight));
-    const int tocPages = int((marks.size() + size_t(perPage) - 1) / size_t(perPage));
-    const QString title = QStringLiteral("Contents");
-    for (size_t i = 0; i < marks.size(); ++i) {
-        const int number = int(i) / perPage + 1;
-        const int rowOnPage = int(i) % perPage;
-        if (rowOnPage == 0) {
-            beginPage(number, tocSheets);
-            head(title, QString());
-            text(*running, title + u' ' + QString::number(number) + QStringLiteral(" of ") + QString::number(tocPages),
-                 0, footerBaseline, MarkInk);
-        }
-        const PdfMark& mark = marks[i];
-        const qreal top = frame.bodyTop + rowOnPage * rowHeight;
-        const qreal baselineY = top + rows.ascent();
-        const QString page = QString::number(mark.page);
-        const qreal pageWidth = rows.width(page);
-        text(rows, page, width - pageWidth, baselineY, 0);
-        const qreal room = width - pageWidth - 2 * rows.width(QStringLiteral("  "));
-        text(rows, rows.elided(mark.name, room), 0, baselineY, 0);
-        const QTransform& t = places.places[place];
-        const qreal left = area.left() + t.dx();
-        annotations += "<</Type /Annot /Subtype /Link /Border [0 0 0] /Rect [" + PdfNumber(left) + ' ' +
-                       PdfNumber(sheetY(top + rowHeight)) + ' ' + PdfNumber(left + t.m11() * width) + ' ' +
-                       PdfNumber(sheetY(top)) + "] /Dest " + PdfDestination(mark) + ">> ";
-    }
-    endSheet();
-}
-
-std::string PdfFileCanvas::State::writePageNodes(const SheetRun& run) {
-    std::string nodes;
-    for (size_t group = 0; group < run.groups.size(); ++group) {
-        const size_t first = group * SheetGroup;
-        const size_t end = std::min(run.sheets.size(), first + SheetGroup);
-        std::string kids;
-        for (size_t i = first; i < end; ++i)
-            kids += std::to_string(run.sheets[i]) + " 0 R ";
-        file->object(run.groups[group], "<</Type /Pages /Parent " + std::to_string(pages) + " 0 R /Count " +
-                                            std::to_string(end - first) + " /Kids [" + kids + "]>>");
-        nodes += std::to_string(run.groups[group]) + " 0 R ";
-    }
-    return nodes;
-}
-
 void PdfFileCanvas::close() {
     State& s = *m;
     s.endSheet();
-    SheetRun tocSheets;
+    PdfSheetRun tocSheets;
     if (s.options.tableOfContents && !s.marks.empty())
         s.writeTableOfContents(tocSheets);
 

@@ -1,0 +1,174 @@
+#pragma once
+
+// What the PDF file canvas keeps while it writes, shared by its pages and its contents pages.
+
+#include "listing/pdf_file.h"
+#include "listing/pdf_file_canvas.h"
+#include "listing/pdf_fonts.h"
+#include "listing/pdf_outline.h"
+#include "listing/pdf_page_setup.h"
+#include "listing/pdf_page_text.h"
+#include "platform/replacing_file.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QFont>
+#include <QLocale>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+
+namespace quillory {
+
+/// Rules under headings, and half as thick under the running head.
+inline constexpr qreal PdfRuleWidth = 0.6;
+/// Sheets under one node of the page tree: a reader finds a page among many small nodes far faster
+/// than in one list of thousands.
+inline constexpr size_t PdfSheetGroup = 32;
+
+/// The sheets of a run of pages (the listing, or its contents) and their nodes in the page tree, one
+/// for every PdfSheetGroup sheets.
+struct PdfSheetRun {
+    std::vector<int> sheets;
+    std::vector<int> groups;
+};
+
+/// A font of the listing: ligatures and kerning off, so that what is copied out is what was written.
+QFont PdfRoleFont(const QString& family, bool bold, bool italic, bool mono);
+
+struct PdfFileCanvas::State {
+    QString path;
+    QLocale locale;
+    std::optional<QPageLayout> givenSheet;
+    ListingPages::Options options;
+    // The file comes before its writer, which goes first.
+    std::unique_ptr<ReplacingFile> replacing;
+    std::unique_ptr<PdfFile> file;
+    PdfFonts fonts;
+    std::unique_ptr<PdfTextRole> mono, heading, running, note;
+
+    // Objects known from the start.
+    int catalog = 0, pages = 0, resources = 0, total = 0;
+
+    // The sheet and where pages go on it, in points.
+    qreal sheetWidth = 0, sheetHeight = 0;
+    QRectF area;
+    SheetPlaces places;
+    qreal width = 0, height = 0; // of a page
+    qreal cell = 0, textLeft = 0;
+    qreal runningBaseline = 0, runningRuleY = 0, footerBaseline = 0;
+
+    PdfSheetRun sheets;      // of the listing
+    int sheetObject = 0;     // the sheet being made
+    int sheetParent = 0;     // its node in the page tree
+    std::string annotations; // its links
+    ListingLayout::Frame frame;
+    std::unique_ptr<PdfContent> content; // of the sheet being made
+    bool sheetOpen = false, pageOpen = false;
+    int pageNumber = 0;
+    size_t place = 0;
+    std::vector<PdfMark> marks;
+
+    // The heading prepared last: its lines of glyphs.
+    std::vector<std::vector<PlacedGlyph>> headingLines;
+    // The row being made.
+    std::vector<PlacedGlyph> row;
+    qreal baseline = 0;
+    quint8 ink = 0;
+    qsizetype lastBase = -1; // the letter a mark may still join, in `row`
+    char32_t lastBaseChar = 0;
+    std::vector<PdfFonts::Code> monoCodes; // by BMP character; resource -2 when not looked up
+
+    // A point of the page at `y` from its top, as the sheet's y from its foot.
+    qreal sheetY(qreal y) const {
+        const QTransform& t = places.places[place];
+        return sheetHeight - area.top() - t.dy() - t.m11() * y;
+    }
+
+    void startSheet(PdfSheetRun& run) {
+        if (run.sheets.size() % PdfSheetGroup == 0)
+            run.groups.push_back(file->reserve());
+        run.sheets.push_back(file->reserve());
+        sheetObject = run.sheets.back();
+        sheetParent = run.groups.back();
+        annotations.clear();
+        sheetOpen = true;
+    }
+
+    void endPage() {
+        if (pageOpen)
+            content->graphics("Q\n");
+        pageOpen = false;
+    }
+
+    void endSheet() {
+        endPage();
+        if (!sheetOpen)
+            return;
+        const int stream = file->reserve();
+        file->stream(stream, "", content->take());
+        file->object(sheetObject, "<</Type /Page /Parent " + std::to_string(sheetParent) + " 0 R /MediaBox [0 0 " +
+                                      PdfNumber(sheetWidth) + ' ' + PdfNumber(sheetHeight) + "] /Resources " +
+                                      std::to_string(resources) + " 0 R /Contents " + std::to_string(stream) + " 0 R" +
+                                      (annotations.empty() ? "" : " /Annots [" + annotations + ']') + ">>");
+        sheetOpen = false;
+    }
+
+    // Starts page `number` of a run of pages whose sheets go to `run`.
+    void beginPage(int number, PdfSheetRun& run) {
+        place = size_t(number - 1) % places.places.size();
+        if (place == 0) {
+            endSheet();
+            startSheet(run);
+        } else {
+            endPage();
+        }
+        const QTransform& t = places.places[place];
+        const qreal s = t.m11();
+        content->graphics("q " + PdfNumber(s) + " 0 0 " + PdfNumber(s) + ' ' + PdfNumber(area.left() + t.dx()) + ' ' +
+                          PdfNumber(sheetHeight - area.top() - t.dy() - s * height) + " cm\n");
+        pageOpen = true;
+    }
+
+    void text(PdfTextRole& role, const QString& line, qreal x, qreal baselineY, quint8 inkOf) {
+        std::vector<PlacedGlyph> glyphs;
+        role.line(line, x, inkOf, glyphs);
+        content->text(glyphs, role.size(), baselineY);
+    }
+
+    void head(const QString& left, const QString& right) {
+        qreal available = width;
+        if (!right.isEmpty()) {
+            const qreal rightWidth = running->width(right);
+            text(*running, right, width - rightWidth, runningBaseline, MarkInk);
+            available -= rightWidth + 3 * running->width(QStringLiteral(" "));
+        }
+        text(*running, running->elided(left, qMax<qreal>(0, available)), 0, runningBaseline, MarkInk);
+        content->rule(0, width, runningRuleY, PdfRuleWidth / 2, MarkInk);
+    }
+
+    PdfFonts::Code monoCode(char32_t c, const PdfGlyphs::Glyph& glyph) {
+        if (c < 0x10000 && monoCodes[c].resource != -2)
+            return monoCodes[c];
+        const PdfFonts::Code code = fonts.code(glyph.font, glyph.id, QString::fromUcs4(&c, 1));
+        if (c < 0x10000)
+            monoCodes[c] = code;
+        return code;
+    }
+
+    void put(char32_t c, qreal x, quint8 inkOf) {
+        const PdfGlyphs::Glyph glyph = mono->glyphs().glyph(c);
+        if (glyph.font < 0)
+            return;
+        row.push_back(PlacedGlyph{monoCode(c, glyph), glyph.font, glyph.id, x, inkOf});
+    }
+
+    void writeTableOfContents(PdfSheetRun& tocSheets);
+    // Each run's nodes of the page tree; returns them as the root's kids.
+    std::string writePageNodes(const PdfSheetRun& run);
+};
+
+} // namespace quillory
