@@ -15,7 +15,7 @@ build_pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools lib
 # index and ignore rules with libgit2 (libgit2-dev; libgit2-1.5 at run time).
 test_pkgs=(googletest libgtest-dev libgmock-dev xvfb xauth x11-apps x11-utils imagemagick
     libreoffice-writer-nogui libreoffice-calc-nogui python3 python3-openpyxl python3-docx hyperfine time
-    desktop-file-utils appstream groff-base poppler-utils cmark clang-tidy)
+    desktop-file-utils appstream groff-base poppler-utils qpdf git cmark clang-tidy)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-build}" = "test" ]; then
