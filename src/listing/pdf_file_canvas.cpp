@@ -105,8 +105,7 @@ ListingLayout::Frame PdfFileCanvas::open(const ListingPages::Options& options) {
 void PdfFileCanvas::startPage(int number, const QString& entryName, const QDateTime& modified) {
     m->pageNumber = number;
     m->beginPage(number, m->sheets);
-    m->head(entryName,
-            modified.isValid() ? modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString());
+    m->head(entryName, RunningHeadDate(modified));
     // The count of pages is known only at the end: it is drawn by one form every page shows.
     const QString page = QStringLiteral("Page ") + QString::number(number) + QStringLiteral(" of ");
     const qreal pageWidth = m->running->width(page);

@@ -54,11 +54,15 @@ SheetPlaces PlacesOnSheet(const QSizeF& area, int pagesPerSheet, qreal gap) {
     return sheet;
 }
 
+QString RunningHeadDate(const QDateTime& modified) {
+    return modified.isValid() ? modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
+}
+
 void DrawRunningHead(QPainter& painter, const QFontMetricsF& metrics, const QPointF& origin, qreal width,
                      const QString& name, const QDateTime& modified) {
     qreal nameWidth = width;
     if (modified.isValid()) {
-        const QString date = modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        const QString date = RunningHeadDate(modified);
         const qreal dateWidth = metrics.horizontalAdvance(date);
         painter.drawText(origin + QPointF(width - dateWidth, 0), date);
         nameWidth -= dateWidth + 3 * metrics.horizontalAdvance(u' ');

@@ -33,6 +33,10 @@ struct SheetPlaces {
 };
 SheetPlaces PlacesOnSheet(const QSizeF& area, int pagesPerSheet, qreal gap);
 
+/// When a page's file was modified, as its running head shows it: "2026-12-13 10:42", local time;
+/// empty when not known.
+QString RunningHeadDate(const QDateTime& modified);
+
 /// The running head of a page `width` wide from `origin`: the entry's name on the left, shortened
 /// in the middle where it is long, and the time its file was modified on the right, when known.
 void DrawRunningHead(QPainter& painter, const QFontMetricsF& metrics, const QPointF& origin, qreal width,

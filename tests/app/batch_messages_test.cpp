@@ -163,6 +163,9 @@ TEST_F(BatchMessages, SeveralExtensionsBinaryAndLargeFilesAndWhatWasLeftOut) {
         {{"--filter", "md,markdown"}, "b.md c.markdown", ""},
         {{"--filter", "md", "--filter", ".txt"}, "a.txt b.md big.txt", ""},
         {{"--filter", "md", "--filter", "*"}, "a.txt b.md big.txt c.markdown d.bin", ""},
+        {{"--exclude", "sub", "--exclude", "*.bin"},
+         "a.txt c.markdown",
+         "quillory: Left out: 1 excluded file, 1 excluded folder\n"},
         {{"--skip-binary"}, "a.txt b.md big.txt c.markdown", "quillory: Left out: 1 binary file\n"},
         {{"--max-size", "2K", "--skip-binary"},
          "a.txt b.md c.markdown",
@@ -185,6 +188,9 @@ TEST_F(BatchMessages, SeveralExtensionsBinaryAndLargeFilesAndWhatWasLeftOut) {
     const Outcome bad = run({"--export", "text", "--output", "-", "--max-size", "2 lots", "tree"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains("--max-size takes a size such as 500K or 2M, not 2 lots")) << bad.err.constData();
+    const Outcome badPattern = run({"--export", "text", "--output", "-", "--exclude", "src/[ab", "tree"});
+    EXPECT_EQ(badPattern.exitCode, 2);
+    EXPECT_TRUE(badPattern.err.startsWith("quillory: --exclude src/[ab: ")) << badPattern.err.constData();
 }
 
 // Told once, before any folder is walked and before anything is exported: no line per entry.

@@ -1,4 +1,5 @@
 #include "highlight/highlighter.h"
+#include "highlight_kind_name.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +10,6 @@
 using namespace quillory;
 
 namespace {
-
-const char* KindName(HighlightKind kind) {
-    switch (kind) {
-    case HighlightKind::Plain:
-        return "plain";
-    case HighlightKind::Keyword:
-        return "keyword";
-    case HighlightKind::Type:
-        return "type";
-    case HighlightKind::String:
-        return "string";
-    case HighlightKind::Comment:
-        return "comment";
-    case HighlightKind::Number:
-        return "number";
-    case HighlightKind::Preprocessor:
-        return "preproc";
-    case HighlightKind::Other:
-        return "other";
-    }
-    return "?";
-}
 
 // A line's spans as a person would read them: "[keyword return][plain  ]...". Fails the test when
 // the spans do not cover the line from its first byte to its last.

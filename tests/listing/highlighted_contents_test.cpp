@@ -1,3 +1,4 @@
+#include "highlight_kind_name.h"
 #include "listing/highlighted_contents.h"
 
 #include <gtest/gtest.h>
@@ -9,28 +10,6 @@
 using namespace quillory;
 
 namespace {
-
-const char* KindName(HighlightKind kind) {
-    switch (kind) {
-    case HighlightKind::Plain:
-        return "plain";
-    case HighlightKind::Keyword:
-        return "keyword";
-    case HighlightKind::Type:
-        return "type";
-    case HighlightKind::String:
-        return "string";
-    case HighlightKind::Comment:
-        return "comment";
-    case HighlightKind::Number:
-        return "number";
-    case HighlightKind::Preprocessor:
-        return "preproc";
-    case HighlightKind::Other:
-        return "other";
-    }
-    return "?";
-}
 
 struct Delivered {
     QString text;
