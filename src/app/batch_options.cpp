@@ -54,9 +54,18 @@ ExportFormat markdownFormat(Workspace& ws, const BatchOptions&) {
 
 // In the order --help names them.
 const BatchFormat Formats[] = {
-    {"text", &textFormat, false},   {"rtf", &rtfFormat, false}, {"word", &wordFormat, false},
-    {"excel", &excelFormat, false}, {"pdf", &pdfFormat, true},  {"markdown", &markdownFormat, false},
+    {"text", &textFormat, false, true}, {"rtf", &rtfFormat, false},      {"word", &wordFormat, false},
+    {"excel", &excelFormat, false},     {"pdf", &pdfFormat, true, true}, {"markdown", &markdownFormat, false, true},
 };
+
+// "text, pdf and markdown": the formats that can begin with a tree.
+QString treeFormatNames() {
+    QStringList names;
+    for (const BatchFormat& format : Formats)
+        if (format.tree)
+            names << QLatin1String(format.name);
+    return names.join(QStringLiteral(", "));
+}
 
 const BatchFormat* findFormat(const QString& name) {
     for (const BatchFormat& format : Formats)
@@ -167,6 +176,10 @@ const std::vector<BatchOption>& batchOptions() {
                      return QString(QStringLiteral("--max-size takes a size such as 500K or 2M, not ") + value);
                  return QString();
              }},
+        {.name = "--tree",
+         .help = treeFormatNames() + QStringLiteral(" only: begin with the tree of the listed files and\n"
+                                                    "their sizes, as tree -h --du draws it"),
+         .flag = &BatchOptions::tree},
         {.name = "--names",
          .value = "path|name",
          .help = QStringLiteral("introduce each file by its full path (default) or its name only"),
@@ -421,6 +434,8 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
     o.format = findFormat(o.formatName);
     if (!o.format)
         return QStringLiteral("unknown format ") + o.formatName;
+    if (o.tree && !o.format->tree)
+        return QStringLiteral("--tree is for --export ") + treeFormatNames() + QStringLiteral(" only");
     if (!o.format->pages)
         for (const BatchOption& option : batchOptions())
             if (option.pagesOnly && std::find(given.begin(), given.end(), &option) != given.end())

@@ -19,6 +19,8 @@ struct BatchFormat {
     /// Laid out on pages (PDF): needs a QGuiApplication, takes the page options (--page-per-file,
     /// --line-numbers, --paper...), and its document start already opens the output.
     bool pages;
+    /// Can begin with the tree of the listed files (--tree).
+    bool tree = false;
 };
 
 struct BatchRemoval {
@@ -37,6 +39,7 @@ struct BatchOptions {
     bool gitIgnore = false;
     QStringList excludes;
     bool skipBinary = false;
+    bool tree = false;   ///< text, Markdown and PDF listings begin with a tree of the files
     qint64 maxSize = -1; ///< bytes; negative: no limit
     bool pathNames = true;
     bool contents = true;

@@ -27,6 +27,7 @@ const std::vector<SettingDefault>& SettingDefaults() {
         {Keys::SkipGitIgnored, QStringLiteral("0")},
         {Keys::SkipBinaryFiles, QStringLiteral("0")},
         {Keys::MaxFileSize, QString()},
+        {Keys::ListingTree, QStringLiteral("0")},
         {Keys::SupportAddress, Defaults::SupportAddress},
         {Keys::WebSite, Defaults::WebSite},
         {Keys::ContactPage, Defaults::ContactPage},

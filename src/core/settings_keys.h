@@ -31,6 +31,7 @@ inline const QString ExcludePatterns = QStringLiteral("ExcludePatterns"); // pat
 inline const QString SkipGitIgnored = QStringLiteral("SkipGitIgnored");   // "1": walks take what Git lists
 inline const QString SkipBinaryFiles = QStringLiteral("SkipBinaryFiles"); // "1": walks leave binary files out
 inline const QString MaxFileSize = QStringLiteral("MaxFileSize");         // bytes; empty: no limit
+inline const QString ListingTree = QStringLiteral("ListingTree");         // "1": listings begin with a tree
 // Addresses the program reads but never writes.
 inline const QString SupportAddress = QStringLiteral("SupportAddress");
 inline const QString WebSite = QStringLiteral("WebSite");

@@ -62,6 +62,7 @@ public:
     bool contentsSelected = true;  // Option2, else Option1
     bool pathSelected = true;      // Option3
     bool nameOnlySelected = false; // Option4
+    bool treeSelected = false;     // text, Markdown and paged listings begin with a tree of the files
     bool exporting = false;        // Exporting
 
     /// How a stop of the running export was asked for: Stop ends it with a box saying what the

@@ -4,6 +4,7 @@
 #include "core/error_trap.h"
 #include "export/file_contents.h"
 #include "export/listing_contents.h"
+#include "export/listing_tree.h"
 #include "export/markdown_format.h"
 #include "export/text_decoding.h"
 #include "platform/file_system.h"
@@ -17,6 +18,10 @@
 namespace quillory {
 
 namespace {
+
+QByteArray TreeEntry(Workspace& ws, const QString& target) {
+    return MarkdownEntry(TreeHeading, QString(), ListingTree(ws, target)).toUtf8();
+}
 
 // One entry's contents as the frame reads them: put aside, and looked at on the way for what the
 // code block needs, so that its fence comes from the very bytes it holds.
@@ -169,10 +174,14 @@ ExportFormat MarkdownExportFormat(Workspace& ws, const QString& procedure) {
     FileSystem& fs = ws.fs;
     auto state = std::make_shared<MarkdownState>(ws, nullptr);
     ExportFormat format = formatWith(ws, procedure, state);
-    format.documentStart = [state, &fs](const QString& target) {
-        state->write = [&fs, target](const QByteArray& bytes, int sequence) {
-            WriteTextToFile(fs, bytes, target, sequence);
+    format.documentStart = [state, &ws](const QString& target) {
+        const bool tree = ws.treeSelected;
+        // After a tree, the first entry goes on from it rather than begin the file again.
+        state->write = [&fs = ws.fs, target, tree](const QByteArray& bytes, int sequence) {
+            WriteTextToFile(fs, bytes, target, tree ? sequence + 1 : sequence);
         };
+        if (tree)
+            WriteTextToFile(ws.fs, TreeEntry(ws, target), target, 1);
     };
     format.save = [&fs, state](const QString& target) {
         state->settleOwedHeading();
@@ -217,6 +226,8 @@ QByteArray BuildListing(Workspace& ws) {
     };
     auto state = std::make_shared<MarkdownState>(ws, grow);
     const ExportFormat format = formatWith(ws, QString(), state);
+    if (ws.treeSelected)
+        grow(TreeEntry(ws, QString()), 0);
     for (int i = 1; i <= ws.combinedList.count(); ++i) {
         ws.ui.yield();
         if (i > ws.combinedList.count())

@@ -2,6 +2,7 @@
 
 #include "core/error_trap.h"
 #include "export/listing_contents.h"
+#include "export/listing_tree.h"
 #include "export/text_decoding.h"
 #include "platform/file_system.h"
 #include "platform/ui.h"
@@ -37,6 +38,11 @@ ExportFormat PagesFormat(Workspace& ws, const QString& procedure, PagesMaker mak
         state->options->namesOnly = !ws.contentsSelected;
         pages->begin(*state->options);
         state->pages = std::move(pages);
+        if (ws.treeSelected) {
+            state->pages->entryHeader(TreeHeading);
+            state->pages->contents(ListingTree(ws, target));
+            state->pages->endEntry();
+        }
     };
     // Pages that could not begin were reported once at the start: the steps after it write nothing,
     // rather than each showing that there are no pages.

@@ -140,6 +140,7 @@ public:
     void mnuExclude_Click();
     void mnuGitIgnore_Click();
     void mnuSkipBinary_Click();
+    void mnuTree_Click();
     void mnuMaxFileSize_Click();
     void mnuHelp_Click();
     void mnuAbout_Click();
@@ -223,6 +224,7 @@ private:
     QAction* m_gitIgnoreAction = nullptr;
     QAction* m_skipBinaryAction = nullptr;
     QAction* m_maxFileSizeAction = nullptr;
+    QAction* m_treeAction = nullptr;
     bool m_closeAfterExport = false;
     std::exception_ptr m_loadFailure; // a handler's failure while start-up sets its control
 

@@ -112,6 +112,9 @@ void Form1::buildMenuBar(QMenuBar* bar) {
         add(options, "mnuSkipBinary", QStringLiteral("Skip Binary Files"), {}, &Form1::mnuSkipBinary_Click);
     m_skipBinaryAction->setCheckable(true);
     m_maxFileSizeAction = add(options, "mnuMaxFileSize", QString(), {}, &Form1::mnuMaxFileSize_Click);
+    options->addSeparator();
+    m_treeAction = add(options, "mnuTree", QStringLiteral("Begin Listings With a Tree"), {}, &Form1::mnuTree_Click);
+    m_treeAction->setCheckable(true);
     showWalkOptions();
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelpMenu"));
@@ -257,6 +260,8 @@ void Form1::showWalkOptions() {
         m_skipBinaryAction->setChecked(m_ws->selection.skipBinary);
     if (m_maxFileSizeAction)
         m_maxFileSizeAction->setText(MaxFileSizeItemText(m_ws->selection.maxSize));
+    if (m_treeAction)
+        m_treeAction->setChecked(m_ws->treeSelected);
 }
 
 void Form1::walkOptionsChanged(const char* procedure, const QString& key, const QString& value) {
@@ -318,6 +323,16 @@ void Form1::mnuAbout_Click() {
                              QStringLiteral(".\rLicence: all rights reserved by Halvorn.\r\r") + ReadMore +
                              QStringLiteral("\r\r") + ReadSetting(ws.settings, Keys::WebSite);
         ws.ui.messageBox(text, QStringLiteral("About Quillory"), Ui::Buttons::Ok, Ui::Icon::None);
+    });
+}
+
+void Form1::mnuTree_Click() {
+    // What is listed stays as it is: only the exports that begin with a tree change.
+    m_ws->treeSelected = !m_ws->treeSelected;
+    showWalkOptions();
+    Trap trap = menuTrap(*m_ws, "mnuTree_Click");
+    trap(100, [&] {
+        m_ws->settings.write(Keys::ListingTree, m_ws->treeSelected ? QStringLiteral("1") : QStringLiteral("0"));
     });
 }
 

@@ -92,6 +92,7 @@ void Form1::Form_Load() {
     // Before the folders are read, so their first walk already leaves out what was chosen.
     trap(131, [&] {
         ReadWalkOptions(m_ws->settings, m_ws->selection);
+        m_ws->treeSelected = ReadSetting(m_ws->settings, Keys::ListingTree) == QStringLiteral("1");
         showWalkOptions();
     });
     trap(132, [&] {

@@ -393,6 +393,8 @@ TEST_F(BatchListing, PageOptionsAreForPdfOnlyAndTakeSoundValues) {
         {{"--export", "pdf", "--font-size=3.5"}, "quillory: --font-size takes a size in points from 4 to 36, not 3.5"},
         {{"--export", "pdf", "--font-size", "big"},
          "quillory: --font-size takes a size in points from 4 to 36, not big"},
+        {{"--export", "rtf", "--tree"}, "quillory: --tree is for --export text, pdf, markdown only"},
+        {{"--export", "excel", "--tree"}, "quillory: --tree is for --export text, pdf, markdown only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -402,6 +404,55 @@ TEST_F(BatchListing, PageOptionsAreForPdfOnlyAndTakeSoundValues) {
         EXPECT_TRUE(r.err.contains("usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH"));
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.out"))));
     }
+}
+
+// --tree: the listing begins with the tree of what it lists, in each format that takes it.
+TEST_F(BatchListing, TreeBeginsTextMarkdownAndPdfListings) {
+    make(QStringLiteral("code/main.c"), "int main(void) { return 0; }\n");
+    make(QStringLiteral("code/lib/util.c"), QByteArray(1500, 'u'));
+    make(QStringLiteral("code/lib/deep/x.h"), "x\n");
+    const QString top = path(QStringLiteral("code"));
+    const QString tree = QStringLiteral("[1.5K]  ") + top +
+                         QStringLiteral("\n"
+                                        "├── [  29]  main.c\n"
+                                        "└── [1.5K]  lib\n"
+                                        "    ├── [1.5K]  util.c\n"
+                                        "    └── [   2]  deep\n"
+                                        "        └── [   2]  x.h\n"
+                                        "\n"
+                                        "3 directories, 3 files\n");
+    const QString heading = QStringLiteral("Tree of the listed files");
+    const QStringList options{"--tree", "--no-contents", top};
+
+    QString text =
+        QString::fromUtf8(ReadTestFile(exportTo(QStringLiteral("text"), QStringLiteral("l.txt"), {}, options)));
+    EXPECT_EQ(Shown(text), Shown(heading + QStringLiteral("\r\n------------------------\r\n") +
+                                 QString(tree).replace(u'\n', QStringLiteral("\r\n")) +
+                                 QStringLiteral("\r\nmain.c\r\n------\r\n\r\nutil.c\r\n------\r\n\r\n"
+                                                "x.h\r\n---\r\n\r\n")));
+
+    const QString markdown =
+        QString::fromUtf8(ReadTestFile(exportTo(QStringLiteral("markdown"), QStringLiteral("l.md"), {}, options)));
+    EXPECT_EQ(Shown(markdown), Shown(QStringLiteral("## ") + heading + QStringLiteral("\n\n```\n") + tree +
+                                     QStringLiteral("```\n\n- main.c\n- util.c\n- x.h\n")));
+
+    // In the PDF the tree is the first entry, in the outline too, its rows before the names. The
+    // text as laid out keeps the columns but not the number of spaces between them.
+    const QString pdf = exportTo(QStringLiteral("pdf"), QStringLiteral("l.pdf"), {}, options);
+    QStringList rows;
+    for (const QString& row : pageRows(pdf, 1))
+        rows << row.simplified();
+    QStringList expected{heading, heading};
+    for (const QString& line : tree.split(u'\n', Qt::SkipEmptyParts))
+        expected << line.simplified();
+    expected << QStringList{"main.c", "util.c", "x.h", "Page 1 of 1"};
+    EXPECT_EQ(rows, expected);
+    EXPECT_TRUE(RunTool(QStringLiteral("qpdf"), {"--json", "--json-key=outlines", pdf}).contains(heading));
+
+    // Without the option, the listing starts at its first file.
+    text = QString::fromUtf8(
+        ReadTestFile(exportTo(QStringLiteral("text"), QStringLiteral("l.txt"), {}, {"--no-contents", top})));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("main.c\r\n"))) << Shown(text);
 }
 
 TEST_F(BatchListing, HelpNamesTheFormatsAndPageOptions) {

@@ -146,7 +146,7 @@ TEST_F(Batch, BadOptionsShowTheUsage) {
 TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
     const QByteArray usage =
         "usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH [--filter EXT] [--git-ignore]\n"
-        "                [--exclude GLOB]... [--skip-binary] [--max-size SIZE] [--names path|name]\n"
+        "                [--exclude GLOB]... [--skip-binary] [--max-size SIZE] [--tree] [--names path|name]\n"
         "                [--contents | --no-contents] [--remove-containing TEXT]... [--remove-not-containing "
         "TEXT]...\n"
         "                [--page-per-file] [--line-numbers] [--paper a4|letter] [--landscape] [--pages-per-sheet "
@@ -166,6 +166,8 @@ TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
         "                             node_modules, *.log, build/, src/**/gen\n"
         "  --skip-binary              leave out files with a NUL byte in their first 8 KiB\n"
         "  --max-size SIZE            leave out files larger than SIZE, such as 500K or 2M\n"
+        "  --tree                     text, pdf, markdown only: begin with the tree of the listed files and\n"
+        "                             their sizes, as tree -h --du draws it\n"
         "  --names path|name          introduce each file by its full path (default) or its name only\n"
         "  --contents, --no-contents  print each file's contents after its name (default) or not\n"
         "  --remove-containing TEXT   drop the files whose path contains TEXT, ignoring case\n"

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 
@@ -107,7 +108,7 @@ struct OptionsMenu : ::testing::Test {
 const QStringList Everything = {QStringLiteral("a.txt"), QStringLiteral("big.txt"), QStringLiteral("blob.bin"),
                                 QStringLiteral("debug.log"), QStringLiteral("node_modules/left/pad.js")};
 
-TEST_F(OptionsMenu, StandsBetweenEditAndHelpWithItsFourItems) {
+TEST_F(OptionsMenu, StandsBetweenEditAndHelpWithItsItems) {
     open();
     QStringList menus;
     for (QAction* menu : window->menuBar()->actions())
@@ -116,11 +117,13 @@ TEST_F(OptionsMenu, StandsBetweenEditAndHelpWithItsFourItems) {
 
     QStringList items;
     for (QAction* item : window->menuBar()->findChild<QMenu*>(QStringLiteral("mnuOptions"))->actions())
-        items << item->objectName() + u' ' + item->text() +
-                     (item->isCheckable() ? QStringLiteral(" [checkable]") : QString());
-    EXPECT_EQ(items,
-              QStringList({"mnuGitIgnore Skip Files Git Ignores [checkable]", "mnuExclude Exclude...",
-                           "mnuSkipBinary Skip Binary Files [checkable]", "mnuMaxFileSize Maximum File Size..."}));
+        items << (item->isSeparator() ? QStringLiteral("----")
+                                      : item->objectName() + u' ' + item->text() +
+                                            (item->isCheckable() ? QStringLiteral(" [checkable]") : QString()));
+    EXPECT_EQ(items, QStringList({"mnuGitIgnore Skip Files Git Ignores [checkable]", "mnuExclude Exclude...",
+                                  "mnuSkipBinary Skip Binary Files [checkable]", "mnuMaxFileSize Maximum File Size...",
+                                  "----", "mnuTree Begin Listings With a Tree [checkable]"}));
+    EXPECT_FALSE(action("mnuTree")->isChecked());
     EXPECT_FALSE(action("mnuSkipBinary")->isChecked());
     EXPECT_EQ(listed(), Everything);
     EXPECT_EQ(settled("5 files, 3.0 KB"), "5 files, 3.0 KB"); // no options, nothing more on the line
@@ -162,6 +165,30 @@ TEST_F(OptionsMenu, SkipBinaryFilesIsCheckedOnAndOff) {
     EXPECT_EQ(settled("5 files, 3.0 KB"), "5 files, 3.0 KB");
     EXPECT_EQ(fx.settings.values[Keys::SkipBinaryFiles], "0");
     EXPECT_TRUE(shown.isEmpty()); // no dialog for a check mark
+}
+
+// The tree changes what an export begins with, never what is listed.
+TEST_F(OptionsMenu, BeginListingsWithATreeIsKeptAndTheTextExportBeginsWithIt) {
+    open();
+    action("mnuTree")->trigger();
+    EXPECT_TRUE(action("mnuTree")->isChecked());
+    EXPECT_EQ(fx.settings.values[Keys::ListingTree], "1");
+    EXPECT_EQ(listed(), Everything);
+
+    const QString target = fx.dir.filePath(QStringLiteral("out.txt"));
+    fx.ui.saveAnswers.push_back(target);
+    fx.form->Option1->click(); // names only
+    fx.form->PushButton7->click();
+    const QByteArray written = ReadTestFile(target);
+    const QByteArray head =
+        "Tree of the listed files\r\n------------------------\r\n[3.0K]  " + QFile::encodeName(tree.path()) + "\r\n";
+    EXPECT_TRUE(written.startsWith(head)) << written.constData();
+    EXPECT_TRUE(written.contains("\r\n\r\n3 directories, 5 files\r\n\r\n")) << written.constData();
+
+    action("mnuTree")->trigger();
+    EXPECT_FALSE(action("mnuTree")->isChecked());
+    EXPECT_EQ(fx.settings.values[Keys::ListingTree], "0");
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 // The folder is in no Git work tree: the walk is as without the option, and the line says none was left out.
@@ -280,9 +307,11 @@ TEST_F(OptionsMenu, StoredOptionsHoldFromTheFirstWalk) {
     fx.settings.values[Keys::ExcludePatterns] = QStringLiteral("\nnode_modules\n*.log\n");
     fx.settings.values[Keys::SkipBinaryFiles] = QStringLiteral("1");
     fx.settings.values[Keys::MaxFileSize] = QStringLiteral("2048");
+    fx.settings.values[Keys::ListingTree] = QStringLiteral("1");
     open();
 
     EXPECT_EQ(listed(), QStringList({"a.txt"}));
+    EXPECT_TRUE(action("mnuTree")->isChecked());
     EXPECT_TRUE(action("mnuSkipBinary")->isChecked());
     EXPECT_EQ(action("mnuMaxFileSize")->text(), "Maximum File Size (2 KB)...");
     const QString expected =

@@ -1,0 +1,176 @@
+#include "export/listing_tree.h"
+
+#include "core/entry_list.h"
+#include "platform/file_system.h"
+
+#include <vector>
+
+#include <QHash>
+
+namespace quillory {
+
+namespace {
+
+struct Node {
+    QString name;
+    qint64 size = 0; // a folder's: the known sizes below it
+    std::optional<qint64> ownSize;
+    bool folder = false;
+    std::vector<int> children;
+    QHash<QString, int> byName;
+};
+
+// Control characters would break the drawing: a name stays on its own line.
+QString Printable(const QString& name) {
+    QString shown = name;
+    for (QChar& c : shown)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u'?';
+    return shown;
+}
+
+QString Counted(qsizetype n, const char* one, const char* many) {
+    return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
+}
+
+class Tree {
+public:
+    explicit Tree(QString rootName) { m_nodes.push_back(Node{std::move(rootName), 0, std::nullopt, true, {}, {}}); }
+
+    void add(const QStringList& below, std::optional<qint64> size) {
+        int at = 0;
+        for (qsizetype i = 0; i < below.size(); ++i) {
+            const bool file = i == below.size() - 1;
+            const auto found = m_nodes[at].byName.constFind(below[i]);
+            int next = 0;
+            if (found != m_nodes[at].byName.cend()) {
+                next = *found;
+                if (file)
+                    return; // named before
+            } else {
+                next = static_cast<int>(m_nodes.size());
+                m_nodes.push_back(Node{below[i], 0, size, !file, {}, {}});
+                m_nodes[at].byName.insert(below[i], next);
+                m_nodes[at].children.push_back(next);
+                file ? ++m_files : ++m_folders;
+            }
+            at = next;
+        }
+        // Sized on the way down again, now that the file is known to be new.
+        if (!size)
+            return;
+        at = 0;
+        m_nodes[0].size += *size;
+        for (const QString& name : below) {
+            at = m_nodes[at].byName.value(name);
+            m_nodes[at].size += *size;
+        }
+    }
+
+    QStringList lines() const {
+        QStringList out;
+        out << line(0, QString());
+        draw(0, QString(), out);
+        out << QString()
+            << Counted(m_folders + 1, "directory", "directories") + QStringLiteral(", ") +
+                   Counted(m_files, "file", "files");
+        return out;
+    }
+
+private:
+    QString line(int at, const QString& lead) const {
+        const Node& node = m_nodes[at];
+        const std::optional<qint64> size = node.folder ? std::optional<qint64>(node.size) : node.ownSize;
+        return lead + u'[' + TreeSizeText(size) + QStringLiteral("]  ") + Printable(node.name);
+    }
+
+    // Depth is bounded by the length of a path, a few thousand folders at most.
+    void draw(int at, const QString& prefix, QStringList& out) const {
+        const std::vector<int>& children = m_nodes[at].children;
+        for (size_t i = 0; i < children.size(); ++i) {
+            const bool last = i + 1 == children.size();
+            out << line(children[i], prefix + (last ? QStringLiteral("└── ") : QStringLiteral("├── ")));
+            if (m_nodes[children[i]].folder)
+                draw(children[i], prefix + (last ? QStringLiteral("    ") : QStringLiteral("│   ")), out);
+        }
+    }
+
+    std::vector<Node> m_nodes;
+    qsizetype m_folders = 0;
+    qsizetype m_files = 0;
+};
+
+} // namespace
+
+QString TreeSizeText(std::optional<qint64> size) {
+    if (!size)
+        return QStringLiteral("   ?");
+    if (*size < 1024)
+        return QString::number(*size).rightJustified(4);
+    static const char Units[] = "KMGTPE";
+    double value = static_cast<double>(*size) / 1024;
+    int unit = 0;
+    while (value >= 1024 && unit < 5) {
+        value /= 1024;
+        ++unit;
+    }
+    const QString text = QString::number(value, 'f', value < 9.95 ? 1 : 0) + QLatin1Char(Units[unit]);
+    return text.rightJustified(4);
+}
+
+QStringList DrawTree(const QList<TreeFile>& files, QChar separator) {
+    if (files.isEmpty())
+        return {};
+    QList<QStringList> parts;
+    parts.reserve(files.size());
+    // The folder every file is below: the longest run of leading folder names they share.
+    qsizetype shared = -1;
+    for (const TreeFile& file : files) {
+        parts << file.path.split(separator);
+        const QStringList& segments = parts.last();
+        const qsizetype folders = segments.size() - 1;
+        if (shared < 0) {
+            shared = folders;
+            continue;
+        }
+        const QStringList& first = parts.first();
+        qsizetype same = 0;
+        while (same < shared && same < folders && segments[same] == first[same])
+            ++same;
+        shared = same;
+    }
+    const QStringList top = parts.first().mid(0, shared);
+    QString rootName = top.join(separator);
+    if (top.isEmpty())
+        rootName = QStringLiteral(".");
+    else if (top.size() == 1)
+        rootName += separator; // "/" or "C:\"
+    Tree tree(rootName);
+    for (qsizetype i = 0; i < files.size(); ++i)
+        tree.add(parts[i].mid(shared), files[i].size);
+    return tree.lines();
+}
+
+QString ListingTree(Workspace& ws, const QString& target) {
+    QList<TreeFile> files;
+    const int count = ws.combinedList.count();
+    files.reserve(count);
+    for (int i = 1; i <= count; ++i) {
+        const QString path = ws.combinedList.text(i);
+        if (path.isEmpty() || path == target)
+            continue;
+        std::optional<qint64> size;
+        try {
+            size = ws.fs.fileSize(path);
+        } catch (...) {
+            // drawn with an unknown size; its entry tells why it cannot be read
+        }
+        files.push_back({path, size});
+    }
+    QString text;
+    for (const QString& line : DrawTree(files, ws.separator()))
+        text += line + u'\n';
+    return text;
+}
+
+} // namespace quillory
