@@ -5,7 +5,8 @@
 #  2. clang-tidy on src/ with the compile commands of that build;
 #  3. the tests of the zip and document-writer libraries, which drive the deflate worker threads,
 #     under ThreadSanitizer in a build of those libraries alone;
-#  4. every test under AddressSanitizer and UndefinedBehaviorSanitizer.
+#  4. every test under AddressSanitizer, with the program's own code also under
+#     UndefinedBehaviorSanitizer.
 # Any failure, finding or sanitizer report fails the run. Each test runs once, in the build that
 # can see the most of what it could get wrong.
 set -euo pipefail
@@ -22,15 +23,20 @@ ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 --tests-regex
 # The program's code against .clang-tidy; any finding fails the run.
 find src -name '*.cpp' | sort | xargs -P "$jobs" -n 8 clang-tidy -p build --quiet
 
+# The sanitizer builds keep line tables for their reports, not whole debug information, and link
+# with gold: both a quarter less time for the same reports.
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold
+    -DQUILLORY_WERROR=ON)
+
 # The deflate workers under ThreadSanitizer, through the zip and Word/Excel tests; the first report
 # ends its test with a failure. The RTF tests run on one thread and are most of the time there.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WERROR=ON -DQUILLORY_TSAN=ON
+cmake -S . -B build-tsan "${sanitizer_flags[@]}" -DQUILLORY_TSAN=ON
 cmake --build build-tsan -j"$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 600 --exclude-regex '^RtfDocument\.'
 
 # The package is the plain build's: the sanitizer build's program is no one's.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WERROR=ON -DQUILLORY_SANITIZE=ON -DQUILLORY_BENCH=OFF
+cmake -S . -B build-asan "${sanitizer_flags[@]}" -DQUILLORY_SANITIZE=ON -DQUILLORY_BENCH=OFF
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 LSAN_OPTIONS=suppressions="$PWD/tests/support/lsan.supp" \
