@@ -2,7 +2,7 @@
 # Installs what is missing, builds Quillory and runs the whole suite through ctest, in four steps:
 #  1. the program and the benchmarks in a plain debug build, where the Debian package and the window
 #     in a real X server are checked;
-#  2. clang-tidy on src/ with the compile commands of that build;
+#  2. clang-tidy on src/;
 #  3. the tests of the zip and document-writer libraries, which drive the deflate worker threads,
 #     under ThreadSanitizer in a build of those libraries alone;
 #  4. every test under AddressSanitizer, with the program's own code also under
@@ -15,13 +15,15 @@ scripts/install-deps.sh test
 jobs=$(nproc)
 
 # Without debug information: a third less compile time; the sanitizer builds keep it for their reports.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DQUILLORY_WERROR=ON \
-    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DQUILLORY_WERROR=ON
 cmake --build build -j"$jobs" --target quillory benchmarks
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 --tests-regex '^(architecture|gui|package)\.'
 
-# The program's code against .clang-tidy; any finding fails the run.
-find src -name '*.cpp' | sort | xargs -P "$jobs" -n 8 clang-tidy -p build --quiet
+# The program's code against .clang-tidy; any finding fails the run. Its compile commands come
+# without the precompiled headers, which are GCC's and which clang cannot read.
+cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_WERROR=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DQUILLORY_BENCH=OFF -DQUILLORY_TESTS=OFF >/dev/null
+find src -name '*.cpp' | sort | xargs -P "$jobs" -n 8 clang-tidy -p build-tidy --quiet
 
 # The sanitizer builds keep line tables for their reports, not whole debug information, and link
 # with gold: both a quarter less time for the same reports.
