@@ -12,10 +12,11 @@ build_pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools lib
 # package, the language definitions in /usr/share/source-highlight. Print Preview shows the listing
 # with Qt PDF (qt6-pdf-dev; libqt6pdfwidgets6 at run time). PDF files embed their fonts subset with
 # HarfBuzz (libharfbuzz-dev; libharfbuzz-subset0 at run time). The walk reads a Git work tree's
-# index and ignore rules with libgit2 (libgit2-dev; libgit2-1.5 at run time).
+# index and ignore rules with libgit2 (libgit2-dev; libgit2-1.5 at run time). The tests read the HTML
+# listings back in headless Chromium.
 test_pkgs=(googletest libgtest-dev libgmock-dev xvfb xauth x11-apps x11-utils imagemagick
     libreoffice-writer-nogui libreoffice-calc-nogui python3 python3-openpyxl python3-docx hyperfine time
-    desktop-file-utils appstream groff-base poppler-utils qpdf git cmark clang-tidy)
+    desktop-file-utils appstream groff-base poppler-utils qpdf git cmark clang-tidy chromium)
 
 want=("${build_pkgs[@]}")
 if [ "${1:-build}" = "test" ]; then

@@ -1,14 +1,8 @@
 #include "app/batch_options.h"
 
+#include "app/batch_formats.h"
 #include "core/exclude_patterns.h"
 #include "core/walk_selection.h"
-#include "export/excel_export.h"
-#include "export/markdown_export.h"
-#include "export/pdf_export.h"
-#include "export/rtf_export.h"
-#include "export/text_export.h"
-#include "export/word_export.h"
-#include "listing/pdf_listing_writer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,83 +11,13 @@ namespace quillory {
 
 namespace {
 
-ExportFormat textFormat(Workspace& ws, const BatchOptions&) {
-    return TextExportFormat(ws);
-}
-
-ExportFormat rtfFormat(Workspace& ws, const BatchOptions&) {
-    return RtfExportFormat(ws);
-}
-
-ExportFormat wordFormat(Workspace& ws, const BatchOptions&) {
-    return WordExportFormat(ws);
-}
-
-// One line per cut cell on standard error, naming its file.
-ExportFormat excelFormat(Workspace& ws, const BatchOptions&) {
-    return ExcelExportFormat(ws, CutReport::PerFile);
-}
-
-ExportFormat pdfFormat(Workspace& ws, const BatchOptions& options) {
-    ListingPages::Options pages;
-    pages.pagePerFile = options.pagePerFile;
-    pages.lineNumbers = options.lineNumbers;
-    pages.paper = options.paper;
-    pages.landscape = options.landscape;
-    pages.pagesPerSheet = options.pagesPerSheet;
-    pages.fontSize = options.fontSize;
-    pages.highlight = options.highlight;
-    pages.tableOfContents = options.tableOfContents;
-    return PdfExportFormat(
-        ws, [](const QString& target) { return std::make_unique<PdfListingWriter>(target); }, pages);
-}
-
-ExportFormat markdownFormat(Workspace& ws, const BatchOptions&) {
-    return MarkdownExportFormat(ws);
-}
-
-// In the order --help names them.
-const BatchFormat Formats[] = {
-    {"text", &textFormat, false, true}, {"rtf", &rtfFormat, false},      {"word", &wordFormat, false},
-    {"excel", &excelFormat, false},     {"pdf", &pdfFormat, true, true}, {"markdown", &markdownFormat, false, true},
-};
-
-// "text, pdf and markdown": the formats that can begin with a tree.
-QString treeFormatNames() {
-    QStringList names;
-    for (const BatchFormat& format : Formats)
-        if (format.tree)
-            names << QLatin1String(format.name);
-    return names.join(QStringLiteral(", "));
-}
-
-const BatchFormat* findFormat(const QString& name) {
-    for (const BatchFormat& format : Formats)
-        if (name == QLatin1String(format.name))
-            return &format;
-    return nullptr;
-}
-
-// "text, rtf, ... or markdown", or with "|" for both separators "text|rtf|...|markdown".
-QString formatNames(const char* separator, const char* last) {
-    QString names;
-    const size_t count = std::size(Formats);
-    for (size_t i = 0; i < count; ++i)
-        names += QLatin1String(i == 0 ? "" : i + 1 == count ? last : separator) + QLatin1String(Formats[i].name);
-    return names;
-}
-
-// The formats laid out on pages, which alone take some options: "pdf".
-QString pageFormatNames() {
-    QStringList names;
-    for (const BatchFormat& format : Formats)
-        if (format.pages)
-            names << QLatin1String(format.name);
-    return names.join(QStringLiteral(", "));
-}
-
 QString pagesOnly(const char* help) {
-    return pageFormatNames() + QStringLiteral(" only: ") + QLatin1String(help);
+    return BatchFormatNames(&BatchFormat::pages) + QStringLiteral(" only: ") + QLatin1String(help);
+}
+
+// The options a page in a browser takes as well as a PDF.
+QString listingOnly(const char* help) {
+    return BatchFormatNames(&BatchFormat::listing) + QStringLiteral(" only: ") + QLatin1String(help);
 }
 
 // Smaller is not legible on paper; larger leaves a few words a row.
@@ -111,9 +35,9 @@ struct BatchOption {
     const char* value = nullptr;     // as --help names it; none: the option takes no value
     QString usageValue = {};         // as the usage names it, when not `value`
     Shown shown = Shown::Optional;
-    bool pagesOnly = false; // only the formats laid out on pages take it
-    bool joinsNext = false; // one line with the next option in --help, one choice in the usage
-    QString help = {};      // a "\n" begins a line under the first
+    bool BatchFormat::*only = nullptr; // the formats that take it, when not all of them
+    bool joinsNext = false;            // one line with the next option in --help, one choice in the usage
+    QString help = {};                 // a "\n" begins a line under the first
     QString BatchOptions::*text = nullptr;
     bool BatchOptions::*flag = nullptr;
     bool flagValue = true;
@@ -124,9 +48,9 @@ const std::vector<BatchOption>& batchOptions() {
     static const std::vector<BatchOption> options = {
         {.name = "--export",
          .value = "FORMAT",
-         .usageValue = formatNames("|", "|"),
+         .usageValue = AllBatchFormatNames("|", "|"),
          .shown = Shown::Required,
-         .help = formatNames(", ", " or "),
+         .help = AllBatchFormatNames(", ", " or "),
          .text = &BatchOptions::formatName},
         {.name = "--output",
          .value = "PATH",
@@ -177,8 +101,10 @@ const std::vector<BatchOption>& batchOptions() {
                  return QString();
              }},
         {.name = "--tree",
-         .help = treeFormatNames() + QStringLiteral(" only: begin with the tree of the listed files and\n"
-                                                    "their sizes, as tree -h --du draws it"),
+         .only = &BatchFormat::tree,
+         .help = BatchFormatNames(&BatchFormat::tree) +
+                 QStringLiteral(" only: begin with the tree of the listed files and\n"
+                                "their sizes, as tree -h --du draws it"),
          .flag = &BatchOptions::tree},
         {.name = "--names",
          .value = "path|name",
@@ -214,16 +140,16 @@ const std::vector<BatchOption>& batchOptions() {
                  return QString();
              }},
         {.name = "--page-per-file",
-         .pagesOnly = true,
-         .help = pagesOnly("start each file on a new page (ignored with --no-contents)"),
+         .only = &BatchFormat::listing,
+         .help = listingOnly("start each file on a new page (ignored with --no-contents)"),
          .flag = &BatchOptions::pagePerFile},
         {.name = "--line-numbers",
-         .pagesOnly = true,
-         .help = pagesOnly("number the lines of each file's contents"),
+         .only = &BatchFormat::listing,
+         .help = listingOnly("number the lines of each file's contents"),
          .flag = &BatchOptions::lineNumbers},
         {.name = "--paper",
          .value = "a4|letter",
-         .pagesOnly = true,
+         .only = &BatchFormat::pages,
          .help = pagesOnly("the paper (default: Letter in the US and Canada, A4 elsewhere)"),
          .parse =
              [](BatchOptions& o, const QString& value) {
@@ -235,12 +161,12 @@ const std::vector<BatchOption>& batchOptions() {
                  return QString();
              }},
         {.name = "--landscape",
-         .pagesOnly = true,
+         .only = &BatchFormat::pages,
          .help = pagesOnly("turn the sheets sideways"),
          .flag = &BatchOptions::landscape},
         {.name = "--pages-per-sheet",
          .value = "1|2|4",
-         .pagesOnly = true,
+         .only = &BatchFormat::pages,
          .help = pagesOnly("listing pages on each sheet: 2 side by side, 4 two by two (default 1)"),
          .parse =
              [](BatchOptions& o, const QString& value) {
@@ -251,7 +177,7 @@ const std::vector<BatchOption>& batchOptions() {
              }},
         {.name = "--font-size",
          .value = "PT",
-         .pagesOnly = true,
+         .only = &BatchFormat::pages,
          .help = pagesOnly("the size of the contents in points, from 4 to 36 (default 9)"),
          .parse =
              [](BatchOptions& o, const QString& value) {
@@ -263,12 +189,12 @@ const std::vector<BatchOption>& batchOptions() {
                  return QString();
              }},
         {.name = "--highlight",
-         .pagesOnly = true,
-         .help = pagesOnly("colour keywords, strings, comments, numbers and preprocessor lines,\n"
-                           "by the file's language"),
+         .only = &BatchFormat::listing,
+         .help = listingOnly("colour keywords, strings, comments, numbers and preprocessor\n"
+                             "lines, by the file's language"),
          .flag = &BatchOptions::highlight},
         {.name = "--toc",
-         .pagesOnly = true,
+         .only = &BatchFormat::pages,
          .help = pagesOnly("begin with a table of contents: every file and the page it starts on"),
          .flag = &BatchOptions::tableOfContents},
         {.name = "--overwrite",
@@ -431,16 +357,13 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
     // An unset variable in a script gives "": it must not stand for the working folder.
     if (o.items.contains(QString()))
         return QStringLiteral("an ITEM is empty");
-    o.format = findFormat(o.formatName);
+    o.format = FindBatchFormat(o.formatName);
     if (!o.format)
         return QStringLiteral("unknown format ") + o.formatName;
-    if (o.tree && !o.format->tree)
-        return QStringLiteral("--tree is for --export ") + treeFormatNames() + QStringLiteral(" only");
-    if (!o.format->pages)
-        for (const BatchOption& option : batchOptions())
-            if (option.pagesOnly && std::find(given.begin(), given.end(), &option) != given.end())
-                return QLatin1String(option.name) + QStringLiteral(" is for --export ") + pageFormatNames() +
-                       QStringLiteral(" only");
+    for (const BatchOption& option : batchOptions())
+        if (option.only && !(o.format->*option.only) && std::find(given.begin(), given.end(), &option) != given.end())
+            return QLatin1String(option.name) + QStringLiteral(" is for --export ") + BatchFormatNames(option.only) +
+                   QStringLiteral(" only");
     return {};
 }
 

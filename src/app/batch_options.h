@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/batch_formats.h"
 #include "export/export_frame.h"
 #include "platform/listing_pages.h"
 
@@ -11,17 +12,6 @@
 namespace quillory {
 
 struct BatchOptions;
-
-/// One format of --export.
-struct BatchFormat {
-    const char* name;
-    ExportFormat (*build)(Workspace&, const BatchOptions&);
-    /// Laid out on pages (PDF): needs a QGuiApplication, takes the page options (--page-per-file,
-    /// --line-numbers, --paper...), and its document start already opens the output.
-    bool pages;
-    /// Can begin with the tree of the listed files (--tree).
-    bool tree = false;
-};
 
 struct BatchRemoval {
     bool containing;

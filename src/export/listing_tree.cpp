@@ -118,34 +118,52 @@ QString TreeSizeText(std::optional<qint64> size) {
     return text.rightJustified(4);
 }
 
-QStringList DrawTree(const QList<TreeFile>& files, QChar separator) {
-    if (files.isEmpty())
-        return {};
+namespace {
+
+QList<QStringList> SplitPaths(const QStringList& paths, QChar separator) {
     QList<QStringList> parts;
-    parts.reserve(files.size());
-    // The folder every file is below: the longest run of leading folder names they share.
-    qsizetype shared = -1;
-    for (const TreeFile& file : files) {
-        parts << file.path.split(separator);
-        const QStringList& segments = parts.last();
+    parts.reserve(paths.size());
+    for (const QString& path : paths)
+        parts << path.split(separator);
+    return parts;
+}
+
+// How many leading folder names every path shares.
+qsizetype SharedNames(const QList<QStringList>& parts) {
+    qsizetype shared = parts.isEmpty() ? 0 : parts.first().size() - 1;
+    for (const QStringList& segments : parts) {
         const qsizetype folders = segments.size() - 1;
-        if (shared < 0) {
-            shared = folders;
-            continue;
-        }
-        const QStringList& first = parts.first();
         qsizetype same = 0;
-        while (same < shared && same < folders && segments[same] == first[same])
+        while (same < shared && same < folders && segments[same] == parts.first()[same])
             ++same;
         shared = same;
     }
-    const QStringList top = parts.first().mid(0, shared);
-    QString rootName = top.join(separator);
-    if (top.isEmpty())
-        rootName = QStringLiteral(".");
-    else if (top.size() == 1)
-        rootName += separator; // "/" or "C:\"
-    Tree tree(rootName);
+    return shared;
+}
+
+QString FolderName(const QStringList& names, QChar separator) {
+    if (names.isEmpty())
+        return QStringLiteral(".");
+    // "/" or "C:\" for the top of a drive
+    return names.size() == 1 ? names.first() + separator : names.join(separator);
+}
+
+} // namespace
+
+QString SharedFolder(const QStringList& paths, QChar separator) {
+    const QList<QStringList> parts = SplitPaths(paths, separator);
+    return parts.isEmpty() ? QString() : FolderName(parts.first().mid(0, SharedNames(parts)), separator);
+}
+
+QStringList DrawTree(const QList<TreeFile>& files, QChar separator) {
+    if (files.isEmpty())
+        return {};
+    QStringList paths;
+    for (const TreeFile& file : files)
+        paths << file.path;
+    const QList<QStringList> parts = SplitPaths(paths, separator);
+    const qsizetype shared = SharedNames(parts);
+    Tree tree(FolderName(parts.first().mid(0, shared), separator));
     for (qsizetype i = 0; i < files.size(); ++i)
         tree.add(parts[i].mid(shared), files[i].size);
     return tree.lines();

@@ -1,6 +1,6 @@
 #include "listing/pdf_listing_writer.h"
 
-#include "listing/highlighted_contents.h"
+#include "highlight/highlighted_contents.h"
 #include "listing/listing_layout.h"
 #include "listing/listing_spool.h"
 #include "listing/painter_canvas.h"

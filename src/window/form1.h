@@ -140,6 +140,7 @@ public:
     void mnuExclude_Click();
     void mnuGitIgnore_Click();
     void mnuSkipBinary_Click();
+    void mnuExportHtml_Click();
     void mnuTree_Click();
     void mnuMaxFileSize_Click();
     void mnuHelp_Click();

@@ -1,5 +1,6 @@
 #include "core/entry_list.h"
 #include "core/error_trap.h"
+#include "export/html_export.h"
 #include "export/markdown_export.h"
 #include "export/pdf_export.h"
 #include "folders/combined_list.h"
@@ -86,6 +87,7 @@ void Form1::buildMenuBar(QMenuBar* bar) {
     add(file, "mnuPrint", QStringLiteral("Print..."), QKeySequence::Print, &Form1::mnuPrint_Click);
     add(file, "mnuExportPdf", QStringLiteral("Export To PDF File..."), {}, &Form1::mnuExportPdf_Click);
     add(file, "mnuExportMarkdown", QStringLiteral("Export To Markdown File..."), {}, &Form1::mnuExportMarkdown_Click);
+    add(file, "mnuExportHtml", QStringLiteral("Export To HTML File..."), {}, &Form1::mnuExportHtml_Click);
     file->addSeparator();
     add(file, "mnuExportText", QStringLiteral("Export To Text File"), {}, &Form1::PushButton7_Click);
     add(file, "mnuExportRtf", QStringLiteral("Export To RTF File"), {}, &Form1::PushButton5_Click);
@@ -215,6 +217,12 @@ void Form1::mnuPrintPreview_Click() {
 
 void Form1::mnuExportMarkdown_Click() {
     ExportMarkdown(*m_ws);
+}
+
+void Form1::mnuExportHtml_Click() {
+    // The options chosen last for the PDF and the printer that a page can show too.
+    const ListingPages::Options pages = StoredListingOptions(m_ws->settings);
+    ExportHtml(*m_ws, {pages.lineNumbers, pages.highlight, pages.pagePerFile});
 }
 
 void Form1::mnuStopExport_Click() {

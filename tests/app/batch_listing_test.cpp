@@ -377,13 +377,13 @@ TEST_F(BatchListing, PageOptionsAreForPdfOnlyAndTakeSoundValues) {
         QByteArray firstLine;
     };
     const std::vector<Case> cases = {
-        {{"--export", "text", "--page-per-file"}, "quillory: --page-per-file is for --export pdf only"},
-        {{"--export", "markdown", "--line-numbers"}, "quillory: --line-numbers is for --export pdf only"},
+        {{"--export", "text", "--page-per-file"}, "quillory: --page-per-file is for --export pdf, html only"},
+        {{"--export", "markdown", "--line-numbers"}, "quillory: --line-numbers is for --export pdf, html only"},
         {{"--export", "rtf", "--line-numbers", "--page-per-file"},
-         "quillory: --page-per-file is for --export pdf only"},
+         "quillory: --page-per-file is for --export pdf, html only"},
         {{"--export", "pdf", "--page-per-file=yes"}, "quillory: --page-per-file takes no value"},
         {{"--export", "excel", "--landscape"}, "quillory: --landscape is for --export pdf only"},
-        {{"--export", "text", "--highlight"}, "quillory: --highlight is for --export pdf only"},
+        {{"--export", "text", "--highlight"}, "quillory: --highlight is for --export pdf, html only"},
         {{"--export", "markdown", "--toc"}, "quillory: --toc is for --export pdf only"},
         {{"--export", "pdf", "--toc=yes"}, "quillory: --toc takes no value"},
         {{"--export", "word", "--pages-per-sheet", "2"}, "quillory: --pages-per-sheet is for --export pdf only"},
@@ -393,15 +393,17 @@ TEST_F(BatchListing, PageOptionsAreForPdfOnlyAndTakeSoundValues) {
         {{"--export", "pdf", "--font-size=3.5"}, "quillory: --font-size takes a size in points from 4 to 36, not 3.5"},
         {{"--export", "pdf", "--font-size", "big"},
          "quillory: --font-size takes a size in points from 4 to 36, not big"},
-        {{"--export", "rtf", "--tree"}, "quillory: --tree is for --export text, pdf, markdown only"},
-        {{"--export", "excel", "--tree"}, "quillory: --tree is for --export text, pdf, markdown only"},
+        {{"--export", "rtf", "--tree"}, "quillory: --tree is for --export text, pdf, markdown, html only"},
+        {{"--export", "excel", "--tree"}, "quillory: --tree is for --export text, pdf, markdown, html only"},
+        {{"--export", "html", "--paper", "a4"}, "quillory: --paper is for --export pdf only"},
+        {{"--export", "html", "--toc"}, "quillory: --toc is for --export pdf only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
         const Outcome r = run(c.args + QStringList{"--output", "x.out", "one.txt"});
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err.left(r.err.indexOf('\n')), c.firstLine);
-        EXPECT_TRUE(r.err.contains("usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH"));
+        EXPECT_TRUE(r.err.contains("usage: quillory --export text|rtf|word|excel|pdf|markdown|html --output PATH"));
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.out"))));
     }
 }
@@ -462,8 +464,8 @@ TEST_F(BatchListing, HelpNamesTheFormatsAndPageOptions) {
     EXPECT_EQ(p.exitCode(), 0);
     const QByteArray help = p.readAllStandardOutput();
     for (const char* line :
-         {"  --export FORMAT            text, rtf, word, excel, pdf or markdown\n",
-          "  --page-per-file            pdf only: start each file on a new page (ignored with "
+         {"  --export FORMAT            text, rtf, word, excel, pdf, markdown or html\n",
+          "  --page-per-file            pdf, html only: start each file on a new page (ignored with "
           "--no-contents)\n",
           "  --paper a4|letter          pdf only: the paper (default: Letter in the US and Canada, A4 "
           "elsewhere)\n",
@@ -472,9 +474,9 @@ TEST_F(BatchListing, HelpNamesTheFormatsAndPageOptions) {
           "by two (default 1)\n",
           "  --font-size PT             pdf only: the size of the contents in points, from 4 to 36 "
           "(default 9)\n",
-          "  --line-numbers             pdf only: number the lines of each file's contents\n",
-          "  --highlight                pdf only: colour keywords, strings, comments, numbers and "
-          "preprocessor lines,\n                             by the file's language\n",
+          "  --line-numbers             pdf, html only: number the lines of each file's contents\n",
+          "  --highlight                pdf, html only: colour keywords, strings, comments, numbers and "
+          "preprocessor\n                             lines, by the file's language\n",
           "  --toc                      pdf only: begin with a table of contents: every file and the "
           "page it starts on\n"})
         EXPECT_TRUE(help.contains(line)) << line;

@@ -137,7 +137,7 @@ TEST_F(Batch, BadOptionsShowTheUsage) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err.left(r.err.indexOf('\n')), c.firstLine);
-        EXPECT_TRUE(r.err.contains("usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH"));
+        EXPECT_TRUE(r.err.contains("usage: quillory --export text|rtf|word|excel|pdf|markdown|html --output PATH"));
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.txt"))));
     }
 }
@@ -145,7 +145,7 @@ TEST_F(Batch, BadOptionsShowTheUsage) {
 // The usage and the option list as a person reads them: help in one column, the usage broken into lines.
 TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
     const QByteArray usage =
-        "usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH [--filter EXT] [--git-ignore]\n"
+        "usage: quillory --export text|rtf|word|excel|pdf|markdown|html --output PATH [--filter EXT] [--git-ignore]\n"
         "                [--exclude GLOB]... [--skip-binary] [--max-size SIZE] [--tree] [--names path|name]\n"
         "                [--contents | --no-contents] [--remove-containing TEXT]... [--remove-not-containing "
         "TEXT]...\n"
@@ -155,7 +155,7 @@ TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
         "   or: quillory [QT-OPTION]... [ITEM]... [-- ITEM...]\n";
     const QByteArray options =
         "\n\n"
-        "  --export FORMAT            text, rtf, word, excel, pdf or markdown\n"
+        "  --export FORMAT            text, rtf, word, excel, pdf, markdown or html\n"
         "  --output PATH              the file to write; - writes to standard output\n"
         "  --filter EXT               extension of the files taken from folders, such as md, .md or *.md;\n"
         "                             several as c,h,cpp or repeated (default *: every file)\n"
@@ -166,22 +166,22 @@ TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
         "                             node_modules, *.log, build/, src/**/gen\n"
         "  --skip-binary              leave out files with a NUL byte in their first 8 KiB\n"
         "  --max-size SIZE            leave out files larger than SIZE, such as 500K or 2M\n"
-        "  --tree                     text, pdf, markdown only: begin with the tree of the listed files and\n"
+        "  --tree                     text, pdf, markdown, html only: begin with the tree of the listed files and\n"
         "                             their sizes, as tree -h --du draws it\n"
         "  --names path|name          introduce each file by its full path (default) or its name only\n"
         "  --contents, --no-contents  print each file's contents after its name (default) or not\n"
         "  --remove-containing TEXT   drop the files whose path contains TEXT, ignoring case\n"
         "  --remove-not-containing TEXT  drop the files whose path does not contain TEXT\n"
-        "  --page-per-file            pdf only: start each file on a new page (ignored with --no-contents)\n"
-        "  --line-numbers             pdf only: number the lines of each file's contents\n"
+        "  --page-per-file            pdf, html only: start each file on a new page (ignored with --no-contents)\n"
+        "  --line-numbers             pdf, html only: number the lines of each file's contents\n"
         "  --paper a4|letter          pdf only: the paper (default: Letter in the US and Canada, A4 elsewhere)\n"
         "  --landscape                pdf only: turn the sheets sideways\n"
         "  --pages-per-sheet 1|2|4    pdf only: listing pages on each sheet: 2 side by side, 4 two by two "
         "(default 1)\n"
         "  --font-size PT             pdf only: the size of the contents in points, from 4 to 36 (default 9)\n"
-        "  --highlight                pdf only: colour keywords, strings, comments, numbers and preprocessor "
-        "lines,\n"
-        "                             by the file's language\n"
+        "  --highlight                pdf, html only: colour keywords, strings, comments, numbers and "
+        "preprocessor\n"
+        "                             lines, by the file's language\n"
         "  --toc                      pdf only: begin with a table of contents: every file and the page it "
         "starts on\n"
         "  --overwrite                replace an existing output file\n"

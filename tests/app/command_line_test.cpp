@@ -12,7 +12,7 @@
 
 namespace {
 
-const QByteArray UsageStart = "usage: quillory --export text|rtf|word|excel|pdf|markdown --output PATH";
+const QByteArray UsageStart = "usage: quillory --export text|rtf|word|excel|pdf|markdown|html --output PATH";
 const QByteArray NoDisplay = "quillory: no display: set DISPLAY, or use --export\n";
 
 // The real program started as from a terminal with no display: no DISPLAY, no WAYLAND_DISPLAY and

@@ -81,6 +81,7 @@ TEST_F(MenuBar, MenusHoldTheirItemsWithTheConventionalShortcuts) {
         {"mnuFile", "mnuPrint", "Print...", QKeySequence(Qt::CTRL | Qt::Key_P)},
         {"mnuFile", "mnuExportPdf", "Export To PDF File...", {}},
         {"mnuFile", "mnuExportMarkdown", "Export To Markdown File...", {}},
+        {"mnuFile", "mnuExportHtml", "Export To HTML File...", {}},
         {"mnuFile", "mnuExportText", "Export To Text File", {}},
         {"mnuFile", "mnuExportRtf", "Export To RTF File", {}},
         {"mnuFile", "mnuExportWord", "Export To MS Word File", {}},
@@ -100,20 +101,21 @@ TEST_F(MenuBar, MenusHoldTheirItemsWithTheConventionalShortcuts) {
         ASSERT_NE(menu, nullptr) << item.menu;
         EXPECT_TRUE(menu->actions().contains(a)) << item.name;
     }
-    // Print Preview, Print, PDF and Markdown; a separator; the four exports and Stop Export, which
-    // only an export running enables; a separator; Quit.
+    // Print Preview, Print, PDF, Markdown and HTML; a separator; the four exports and Stop Export,
+    // which only an export running enables; a separator; Quit.
     const QList<QAction*> file = window->menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions();
-    ASSERT_EQ(file.size(), 12);
-    EXPECT_TRUE(file[4]->isSeparator());
-    EXPECT_FALSE(file[9]->isEnabled());
-    EXPECT_TRUE(file[10]->isSeparator());
+    ASSERT_EQ(file.size(), 13);
+    EXPECT_TRUE(file[5]->isSeparator());
+    EXPECT_FALSE(file[10]->isEnabled());
+    EXPECT_TRUE(file[11]->isSeparator());
 }
 
 TEST_F(MenuBar, EveryExportItemOpensItsSaveDialog) {
     const std::pair<const char*, const char*> cases[] = {
-        {"mnuExportPdf", "PDF Files (*.pdf)|*.pdf|"},   {"mnuExportMarkdown", "Markdown Files (*.md)|*.md|"},
-        {"mnuExportText", "Text Files (*.txt)|*.txt|"}, {"mnuExportRtf", "RTF Files (*.rtf)|*.rtf|"},
-        {"mnuExportWord", "Word Files (*.doc)|*.doc|"}, {"mnuExportExcel", "Excel Files (*.xl*)|*.xl*|"},
+        {"mnuExportPdf", "PDF Files (*.pdf)|*.pdf|"},     {"mnuExportMarkdown", "Markdown Files (*.md)|*.md|"},
+        {"mnuExportHtml", "HTML Files (*.html)|*.html|"}, {"mnuExportText", "Text Files (*.txt)|*.txt|"},
+        {"mnuExportRtf", "RTF Files (*.rtf)|*.rtf|"},     {"mnuExportWord", "Word Files (*.doc)|*.doc|"},
+        {"mnuExportExcel", "Excel Files (*.xl*)|*.xl*|"},
     };
     for (const auto& [name, filter] : cases) {
         fx.ui.dialogs.clear();
@@ -125,6 +127,26 @@ TEST_F(MenuBar, EveryExportItemOpensItsSaveDialog) {
     }
     EXPECT_EQ(pdfOptionsShown, 1); // before the PDF file's save dialog
     EXPECT_TRUE(fx.ui.boxes.empty());
+}
+
+// The page takes the options chosen last for the PDF that a page can show.
+TEST_F(MenuBar, ExportToHtmlShowsTheStoredLineNumbersAndColours) {
+    put(QStringLiteral("a.c"), "int a;\n");
+    const QString out = fx.dir.filePath(QStringLiteral("a.html"));
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen);
+        fx.settings.values[Keys::PrintLineNumbers] = chosen ? QStringLiteral("1") : QStringLiteral("0");
+        fx.settings.values[Keys::PrintHighlight] = chosen ? QStringLiteral("1") : QStringLiteral("0");
+        QFile::remove(out);
+        fx.ui.saveAnswers.push_back(out);
+        action("mnuExportHtml")->trigger();
+        const QByteArray page = ReadTestFile(out);
+        EXPECT_EQ(page.contains(
+                      "<pre class=\"numbered\">\n<span class=\"l\"><span class=\"ty\">int</span> a;\n</span></pre>"),
+                  chosen)
+            << page.constData();
+        EXPECT_EQ(page.contains("<pre>\nint a;\n</pre>"), !chosen) << page.constData();
+    }
 }
 
 TEST_F(MenuBar, PrintLaysThePagesOutWithTheOptionsOfItsDialog) {

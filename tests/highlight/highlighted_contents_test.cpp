@@ -1,5 +1,5 @@
 #include "highlight_kind_name.h"
-#include "listing/highlighted_contents.h"
+#include "highlight/highlighted_contents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "listing/highlighted_contents.h"
+#include "highlight/highlighted_contents.h"
 
 #include <algorithm>
 #include <utility>

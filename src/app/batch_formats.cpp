@@ -1,0 +1,92 @@
+#include "app/batch_formats.h"
+
+#include "app/batch_options.h"
+#include "export/excel_export.h"
+#include "export/html_export.h"
+#include "export/markdown_export.h"
+#include "export/pdf_export.h"
+#include "export/rtf_export.h"
+#include "export/text_export.h"
+#include "export/word_export.h"
+#include "listing/pdf_listing_writer.h"
+
+#include <iterator>
+#include <memory>
+
+namespace quillory {
+
+namespace {
+
+ExportFormat textFormat(Workspace& ws, const BatchOptions&) {
+    return TextExportFormat(ws);
+}
+
+ExportFormat rtfFormat(Workspace& ws, const BatchOptions&) {
+    return RtfExportFormat(ws);
+}
+
+ExportFormat wordFormat(Workspace& ws, const BatchOptions&) {
+    return WordExportFormat(ws);
+}
+
+// One line per cut cell on standard error, naming its file.
+ExportFormat excelFormat(Workspace& ws, const BatchOptions&) {
+    return ExcelExportFormat(ws, CutReport::PerFile);
+}
+
+ExportFormat pdfFormat(Workspace& ws, const BatchOptions& options) {
+    ListingPages::Options pages;
+    pages.pagePerFile = options.pagePerFile;
+    pages.lineNumbers = options.lineNumbers;
+    pages.paper = options.paper;
+    pages.landscape = options.landscape;
+    pages.pagesPerSheet = options.pagesPerSheet;
+    pages.fontSize = options.fontSize;
+    pages.highlight = options.highlight;
+    pages.tableOfContents = options.tableOfContents;
+    return PdfExportFormat(
+        ws, [](const QString& target) { return std::make_unique<PdfListingWriter>(target); }, pages);
+}
+
+ExportFormat markdownFormat(Workspace& ws, const BatchOptions&) {
+    return MarkdownExportFormat(ws);
+}
+
+ExportFormat htmlFormat(Workspace& ws, const BatchOptions& options) {
+    return HtmlExportFormat(ws, {options.lineNumbers, options.highlight, options.pagePerFile});
+}
+
+// In the order --help names them: name, builder, pages, tree, listing options.
+const BatchFormat Formats[] = {
+    {"text", &textFormat, false, true, false},  {"rtf", &rtfFormat, false, false, false},
+    {"word", &wordFormat, false, false, false}, {"excel", &excelFormat, false, false, false},
+    {"pdf", &pdfFormat, true, true, true},      {"markdown", &markdownFormat, false, true, false},
+    {"html", &htmlFormat, false, true, true},
+};
+
+} // namespace
+
+const BatchFormat* FindBatchFormat(const QString& name) {
+    for (const BatchFormat& format : Formats)
+        if (name == QLatin1String(format.name))
+            return &format;
+    return nullptr;
+}
+
+QString AllBatchFormatNames(const char* separator, const char* last) {
+    QString names;
+    const size_t count = std::size(Formats);
+    for (size_t i = 0; i < count; ++i)
+        names += QLatin1String(i == 0 ? "" : i + 1 == count ? last : separator) + QLatin1String(Formats[i].name);
+    return names;
+}
+
+QString BatchFormatNames(bool BatchFormat::*takes) {
+    QStringList names;
+    for (const BatchFormat& format : Formats)
+        if (format.*takes)
+            names << QLatin1String(format.name);
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace quillory
