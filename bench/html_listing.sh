@@ -24,7 +24,14 @@ print("median: text %.3f s, html %.3f s (%.2fx, goal 1.5x), html --highlight %.3
 PY
 echo "sizes: text $(stat -c %s "$work/out.txt") bytes, html $(stat -c %s "$work/out.html") bytes"
 
-head -c 1073741824 /dev/urandom | base64 -w 100 | head -c 1073741824 >"$work/huge.txt"
+/usr/bin/python3 - "$work/huge.txt" <<'PY'
+import sys
+line = b"0123456789 abcdefghijklmnopqrstuvwxyz <tag> & \"quoted\" ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789\n"
+with open(sys.argv[1], "wb") as out:
+    block = line * (1 << 20 // len(line) + 1)
+    while out.tell() < 1 << 30:
+        out.write(block)
+PY
 for format in text html; do
     kib=$(/usr/bin/time -f %M "$quillory" --export "$format" --overwrite --output "$work/huge.$format" \
         "$work/huge.txt" 2>&1 >/dev/null | tail -1)

@@ -1,5 +1,7 @@
 #include "core/html_text.h"
 
+#include <array>
+
 namespace quillory {
 
 namespace {
@@ -8,14 +10,45 @@ bool IsNoncharacter(char32_t c) {
     return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
 }
 
+// Which ASCII characters stand for themselves in HTML text and in a quoted attribute: 1 always,
+// 2 in contents only.
+constexpr std::array<quint8, 128> AsciiPlain = [] {
+    std::array<quint8, 128> plain{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        plain[c] = 1;
+    for (const char c : {'&', '<', '>', '"', '\''})
+        plain[static_cast<unsigned char>(c)] = 0;
+    for (const char c : {'\t', '\n', '\f'})
+        plain[static_cast<unsigned char>(c)] = 2;
+    return plain;
+}();
+
+bool IsPlain(char16_t c, quint8 taken) {
+    if (c < 0x80)
+        return (AsciiPlain[c] & taken) != 0;
+    return c >= 0xA0 && !QChar::isSurrogate(c) && !(c >= 0xFDD0 && c <= 0xFDEF) && c < 0xFFFE;
+}
+
 } // namespace
 
 void AppendHtmlText(QString& out, QStringView text, HtmlBreaks breaks) {
     const qsizetype n = text.size();
     out.reserve(out.size() + n + n / 8);
     const bool keep = breaks == HtmlBreaks::Kept;
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const quint8 taken = keep ? 3 : 1;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+        // Most text needs nothing: it goes in as one piece.
+        qsizetype plain = i;
+        while (plain < n && IsPlain(units[plain], taken))
+            ++plain;
+        if (plain > i) {
+            out.append(text.sliced(i, plain - i));
+            i = plain;
+            if (i == n)
+                break;
+        }
+        const char16_t c = units[i];
         switch (c) {
         case u'&':
             out += QLatin1String("&amp;");

@@ -158,6 +158,15 @@ private:
     void run(QStringView text, HighlightKind kind) {
         openPre();
         const QString cls = HtmlKindClass(kind);
+        if (!m_options.lineNumbers && !m_afterReturn && !text.contains(u'\r')) {
+            // Line feeds alone: they stand in <pre> as they are.
+            if (!cls.isEmpty())
+                m_page += QStringLiteral("<span class=\"") + cls + QStringLiteral("\">");
+            AppendHtmlText(m_page, text, HtmlBreaks::Kept);
+            if (!cls.isEmpty())
+                m_page += QStringLiteral("</span>");
+            return;
+        }
         qsizetype from = 0;
         const auto piece = [&](qsizetype end) {
             if (end <= from)

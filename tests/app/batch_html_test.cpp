@@ -127,8 +127,8 @@ TEST_F(BatchHtml, EveryHeadingAndEveryTextReadsBackAndNothingFromAFileRuns) {
         const QJsonObject page = dom(exportHtml(options));
         const QString title = top.path() + QStringLiteral(" (9 files)");
         EXPECT_EQ(page["title"].toString(), title);
-        EXPECT_EQ(Strings(page["events"]), QStringList());
-        EXPECT_EQ(Strings(page["external"]), QStringList());
+        EXPECT_EQ(Strings(page["events"]).join(u',').toStdString(), "");
+        EXPECT_EQ(Strings(page["external"]).join(u',').toStdString(), "");
         EXPECT_EQ(page["scripts"].toInt(), 1);
         EXPECT_TRUE(page["csp"].toString().startsWith(QStringLiteral("default-src 'none'; ")))
             << page["csp"].toString().toStdString();
