@@ -91,12 +91,7 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, const ExportCaller& c
     trap(L::ProgressText,
          [&] { ui.setProgressText(QStringLiteral("Processing: ") + ExtractFileName(path, ws.pathStyle)); });
     ExportEntry entry{i, path, QString()};
-    trap(L::DisplayName, [&] {
-        if (ws.pathSelected)
-            entry.displayName = path;
-        else if (ws.nameOnlySelected)
-            entry.displayName = ExtractFileName(path, ws.pathStyle);
-    });
+    trap(L::DisplayName, [&] { entry.displayName = EntryDisplayName(ws, path); });
     if (format.entryHeader)
         trap(L::EntryHeader, [&] { format.entryHeader(target, entry); });
     trap(L::SecondYield, [&] { ws.ui.yield(); });
@@ -232,6 +227,12 @@ void RunExport(Workspace& ws, ExportFormat format, ExportCaller caller) {
     // the busy state the export finds when its walk begins is that command's, not its own.
     if (waits)
         trap(L::PointerRestored, [&] { ws.leaveBusyState(othersBusy); });
+}
+
+QString EntryDisplayName(const Workspace& ws, const QString& path) {
+    if (ws.pathSelected)
+        return path;
+    return ws.nameOnlySelected ? ExtractFileName(path, ws.pathStyle) : QString();
 }
 
 bool FileExists(Workspace& ws, const QString& path) {

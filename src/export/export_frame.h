@@ -118,6 +118,9 @@ struct ExportCaller {
 /// ws.walkCombinedList, so no rebuild or filter pass runs inside it.
 void RunExport(Workspace& ws, ExportFormat format, ExportCaller caller = {});
 
+/// What a listing calls the file at `path`: its path, its bare name, or nothing, as the options say.
+QString EntryDisplayName(const Workspace& ws, const QString& path);
+
 /// True when the last-modified time of the path can be read (files and folders); never fails.
 bool FileExists(Workspace& ws, const QString& path);
 

@@ -42,7 +42,7 @@ public:
             if (path.isEmpty() || path == target)
                 continue;
             paths << path;
-            entries.push_back({i, path, displayName(path)});
+            entries.push_back({i, path, EntryDisplayName(m_ws, path)});
         }
         const QString files =
             entries.size() == 1 ? QStringLiteral("1 file") : QString::number(entries.size()) + QStringLiteral(" files");
@@ -123,12 +123,6 @@ public:
     }
 
 private:
-    QString displayName(const QString& path) const {
-        if (m_ws.pathSelected)
-            return path;
-        return m_ws.nameOnlySelected ? ExtractFileName(path, m_ws.pathStyle) : QString();
-    }
-
     void flush() {
         if (m_page.isEmpty())
             return;
@@ -160,26 +154,15 @@ private:
         const QString cls = HtmlKindClass(kind);
         if (!m_options.lineNumbers && !m_afterReturn && !text.contains(u'\r')) {
             // Line feeds alone: they stand in <pre> as they are.
-            if (!cls.isEmpty())
-                m_page += QStringLiteral("<span class=\"") + cls + QStringLiteral("\">");
-            AppendHtmlText(m_page, text, HtmlBreaks::Kept);
-            if (!cls.isEmpty())
-                m_page += QStringLiteral("</span>");
+            escaped(text, cls);
             return;
         }
         qsizetype from = 0;
         const auto piece = [&](qsizetype end) {
-            if (end <= from)
-                return;
-            if (m_options.lineNumbers && !m_lineOpen) {
-                m_page += QStringLiteral("<span class=\"l\">");
-                m_lineOpen = true;
+            if (end > from) {
+                openLine();
+                escaped(text.sliced(from, end - from), cls);
             }
-            if (!cls.isEmpty())
-                m_page += QStringLiteral("<span class=\"") + cls + QStringLiteral("\">");
-            AppendHtmlText(m_page, text.sliced(from, end - from), HtmlBreaks::Kept);
-            if (!cls.isEmpty())
-                m_page += QStringLiteral("</span>");
         };
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
@@ -192,12 +175,25 @@ private:
             if (c == u'\n' && std::exchange(m_afterReturn, false))
                 continue; // the LF of a CR LF: the CR ended the line
             m_afterReturn = c == u'\r';
-            if (m_options.lineNumbers && !m_lineOpen)
-                m_page += QStringLiteral("<span class=\"l\">");
+            openLine();
             m_page += m_options.lineNumbers ? QStringLiteral("\n</span>") : QStringLiteral("\n");
             m_lineOpen = false;
         }
         piece(text.size());
+    }
+
+    // A numbered line is a span of its own, for the counter that shows its number.
+    void openLine() {
+        if (m_options.lineNumbers && !std::exchange(m_lineOpen, true))
+            m_page += QStringLiteral("<span class=\"l\">");
+    }
+
+    void escaped(QStringView text, const QString& cls) {
+        if (!cls.isEmpty())
+            m_page += QStringLiteral("<span class=\"") + cls + QStringLiteral("\">");
+        AppendHtmlText(m_page, text, HtmlBreaks::Kept);
+        if (!cls.isEmpty())
+            m_page += QStringLiteral("</span>");
     }
 
     Workspace& m_ws;

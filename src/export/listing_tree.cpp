@@ -38,33 +38,25 @@ public:
     explicit Tree(QString rootName) { m_nodes.push_back(Node{std::move(rootName), 0, std::nullopt, true, {}, {}}); }
 
     void add(const QStringList& below, std::optional<qint64> size) {
-        int at = 0;
+        std::vector<int> chain{0}; // the folders it is in, from the top, then the file
         for (qsizetype i = 0; i < below.size(); ++i) {
             const bool file = i == below.size() - 1;
-            const auto found = m_nodes[at].byName.constFind(below[i]);
-            int next = 0;
-            if (found != m_nodes[at].byName.cend()) {
-                next = *found;
+            Node& parent = m_nodes[chain.back()];
+            if (const auto found = parent.byName.constFind(below[i]); found != parent.byName.cend()) {
                 if (file)
                     return; // named before
-            } else {
-                next = static_cast<int>(m_nodes.size());
-                m_nodes.push_back(Node{below[i], 0, size, !file, {}, {}});
-                m_nodes[at].byName.insert(below[i], next);
-                m_nodes[at].children.push_back(next);
-                file ? ++m_files : ++m_folders;
+                chain.push_back(*found);
+                continue;
             }
-            at = next;
+            const int next = static_cast<int>(m_nodes.size());
+            parent.byName.insert(below[i], next);
+            parent.children.push_back(next);
+            m_nodes.push_back(Node{below[i], 0, size, !file, {}, {}}); // after the last use of `parent`
+            file ? ++m_files : ++m_folders;
+            chain.push_back(next);
         }
-        // Sized on the way down again, now that the file is known to be new.
-        if (!size)
-            return;
-        at = 0;
-        m_nodes[0].size += *size;
-        for (const QString& name : below) {
-            at = m_nodes[at].byName.value(name);
-            m_nodes[at].size += *size;
-        }
+        for (const int at : chain)
+            m_nodes[at].size += size.value_or(0);
     }
 
     QStringList lines() const {

@@ -192,4 +192,25 @@ TEST_F(BatchHtml, NamesOnlyIsAListAndHighlightingColoursThePage) {
     EXPECT_GT(coloured({"--highlight"}), 20);
 }
 
+// Printed from the browser, each file begins a sheet of its own only when asked.
+TEST_F(BatchHtml, PagePerFileStartsEachFileOnANewPrintedPage) {
+    make(QStringLiteral("a.txt"), "one\n");
+    make(QStringLiteral("b.txt"), "two\n");
+    const auto printed = [&](const QStringList& options) {
+        const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+        RunTool(QStringLiteral("chromium"),
+                chromium({"--no-pdf-header-footer", "--print-to-pdf=" + pdf}, exportHtml(options)));
+        QStringList pages = PdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+        for (QString& page : pages)
+            page = page.simplified();
+        pages.removeAll(QString());
+        return pages;
+    };
+    const QString title = top.path() + QStringLiteral(" (2 files) Contents a.txt b.txt");
+    EXPECT_EQ(printed({}),
+              QStringList{title + u' ' + top.filePath("a.txt") + " one " + top.filePath("b.txt") + " two"});
+    EXPECT_EQ(printed({"--page-per-file"}),
+              QStringList({title, top.filePath("a.txt") + " one", top.filePath("b.txt") + " two"}));
+}
+
 } // namespace
