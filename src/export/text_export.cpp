@@ -9,11 +9,11 @@
 namespace quillory {
 
 namespace {
-const QByteArray CrLf = QByteArrayLiteral("\r\n");
+const QByteArray CrLfBytes = QByteArrayLiteral("\r\n");
 
 QByteArray Heading(const QString& name) {
     // The name's own bytes, as the file system holds them.
-    return EncodeFileName(name) + CrLf + QByteArray(name.toUcs4().size(), '-') + CrLf;
+    return EncodeFileName(name) + CrLfBytes + QByteArray(name.toUcs4().size(), '-') + CrLfBytes;
 }
 } // namespace
 
@@ -29,7 +29,7 @@ ExportFormat TextExportFormat(Workspace& ws) {
             return;
         QString tree = ListingTree(ws, target);
         tree.replace(u'\n', QStringLiteral("\r\n"));
-        WriteTextToFile(ws.fs, Heading(TreeHeading) + EncodeFileName(tree) + CrLf, target, 1);
+        WriteTextToFile(ws.fs, Heading(TreeHeading) + EncodeFileName(tree) + CrLfBytes, target, 1);
         *treeWritten = true;
     };
     format.entryHeader = [&fs, treeWritten](const QString& target, const ExportEntry& entry) {
@@ -39,10 +39,10 @@ ExportFormat TextExportFormat(Workspace& ws) {
         WriteTextToFile(fs, chunk, target, entry.index + 1);
     };
     format.endOfContents = [&fs](const QString& target, const ExportEntry& entry) {
-        WriteTextToFile(fs, CrLf, target, entry.index + 1);
+        WriteTextToFile(fs, CrLfBytes, target, entry.index + 1);
     };
     format.endOfEntry = [&fs](const QString& target, const ExportEntry& entry) {
-        WriteTextToFile(fs, CrLf, target, entry.index + 1);
+        WriteTextToFile(fs, CrLfBytes, target, entry.index + 1);
     };
     format.save = [&fs](const QString& target) { FinishTextFile(fs, target); };
     return format;

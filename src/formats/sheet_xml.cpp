@@ -187,7 +187,7 @@ template <class Out> void PutCell(Out& out, const char* name, qsizetype nameLeng
     out.put("</t></is></c>");
 }
 
-constexpr qsizetype BlockSize = 1 << 18;
+constexpr qsizetype SheetBlockSize = 1 << 18;
 // The most one step of putRows writes: a cell's longest text, its tags and name, or the end.
 constexpr qsizetype MaxItemSize = XlsxSheet::MaxCellLength * MaxBytesPerUnit + 512;
 
@@ -218,8 +218,8 @@ QByteArrayView SheetXml::next() {
     if (m_done)
         return {};
     if (!m_buffer)
-        m_buffer = std::make_unique<char[]>(BlockSize + MaxItemSize);
-    Writer writer{m_buffer.get(), m_buffer.get() + BlockSize};
+        m_buffer = std::make_unique<char[]>(SheetBlockSize + MaxItemSize);
+    Writer writer{m_buffer.get(), m_buffer.get() + SheetBlockSize};
     putRows(writer);
     return QByteArrayView(m_buffer.get(), writer.p - m_buffer.get());
 }

@@ -19,7 +19,7 @@ void CheckPosition(int row, int column) {
         throw AppError(QStringLiteral("Application-defined or object-defined error"), AppError::ApplicationDefined);
 }
 
-const char ContentTypes[] =
+const char WorkbookContentTypes[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
     "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
@@ -32,7 +32,7 @@ const char ContentTypes[] =
     "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
     "</Types>";
 
-const char PackageRels[] =
+const char WorkbookPackageRels[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
     "<Relationship Id=\"rId1\" "
@@ -55,7 +55,7 @@ const char WorkbookRels[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone
                             "Target=\"styles.xml\"/></Relationships>";
 
 // Calibri 11 plain (cell format 0) and bold (cell format 1).
-const char Styles[] =
+const char WorkbookStyles[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
     "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
@@ -161,11 +161,11 @@ double XlsxSheet::columnWidth(int column) const {
 void XlsxSheet::save(const QString& path) const {
     SheetXml sheet(m_rows, m_boldColumns, m_widths);
     ZipPackage package(path);
-    package.addPart("[Content_Types].xml", {QByteArrayView(ContentTypes)});
-    package.addPart("_rels/.rels", {QByteArrayView(PackageRels)});
+    package.addPart("[Content_Types].xml", {QByteArrayView(WorkbookContentTypes)});
+    package.addPart("_rels/.rels", {QByteArrayView(WorkbookPackageRels)});
     package.addPart("xl/workbook.xml", {QByteArrayView(Workbook)});
     package.addPart("xl/_rels/workbook.xml.rels", {QByteArrayView(WorkbookRels)});
-    package.addPart("xl/styles.xml", {QByteArrayView(Styles)});
+    package.addPart("xl/styles.xml", {QByteArrayView(WorkbookStyles)});
     // The sheet is made while the zip reads it, so no copy of it is held.
     package.addPart("xl/worksheets/sheet1.xml", sheet);
     package.close();

@@ -19,12 +19,6 @@ namespace quillory {
 
 namespace {
 
-constexpr qreal MarginMillimeters = 15;
-constexpr qreal SheetGapMillimeters = 6; // between the pages of a sheet
-// Headings and the running head keep these sizes to 9 pt contents, whatever size those are set in.
-constexpr qreal HeadingRatio = 10.5 / 9;
-constexpr qreal RunningRatio = 7.5 / 9;
-
 QColor MarkColor() {
     return QColor(0x6E, 0x6E, 0x6E);
 }
@@ -91,7 +85,8 @@ public:
 
     ListingLayout::Frame open(const ListingPages::Options& listing) override {
         options = listing;
-        const QMarginsF margins(MarginMillimeters, MarginMillimeters, MarginMillimeters, MarginMillimeters);
+        const QMarginsF margins(SheetMarginMillimeters, SheetMarginMillimeters, SheetMarginMillimeters,
+                                SheetMarginMillimeters);
         printer->setPageMargins(margins, QPageLayout::Millimeter);
         if (!options.title.isEmpty())
             printer->setDocName(options.title);

@@ -16,12 +16,7 @@ namespace quillory {
 
 namespace {
 
-constexpr qreal MarginMillimeters = 15;
-constexpr qreal SheetGapMillimeters = 6;
 constexpr qreal PointsPerMillimeter = 72 / 25.4;
-// Headings and the running head keep these sizes to 9 pt contents, whatever size those are set in.
-constexpr qreal HeadingRatio = 10.5 / 9;
-constexpr qreal RunningRatio = 7.5 / 9;
 
 } // namespace
 
@@ -47,7 +42,8 @@ PdfFileCanvas::~PdfFileCanvas() = default;
 
 ListingLayout::Frame PdfFileCanvas::open(const ListingPages::Options& options) {
     m->options = options;
-    const QMarginsF margins(MarginMillimeters, MarginMillimeters, MarginMillimeters, MarginMillimeters);
+    const QMarginsF margins(SheetMarginMillimeters, SheetMarginMillimeters, SheetMarginMillimeters,
+                            SheetMarginMillimeters);
     QPageLayout sheet = m->givenSheet ? *m->givenSheet : PdfSheet(options, m->locale, margins);
     sheet.setUnits(QPageLayout::Millimeter);
     sheet.setMinimumMargins(QMarginsF());

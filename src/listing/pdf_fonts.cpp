@@ -17,7 +17,7 @@ namespace {
 
 constexpr int Codes = 256;
 constexpr qreal UnitSize = 1000; // fonts are measured at this size: advances in thousandths of an em
-const PdfGlyphs::Glyph NotLookedUp{-2, 0};
+const PdfGlyphs::Glyph GlyphNotLookedUp{-2, 0};
 
 // The tables a TrueType font needs to draw its glyphs in a PDF; the rest (layout, names, kerning)
 // is for text engines, not for a page whose glyphs are already placed.
@@ -320,12 +320,12 @@ void PdfFonts::write(PdfFile& file) {
 
 PdfGlyphs::PdfGlyphs(PdfFonts& fonts, const QFont& font)
     : m_fonts(fonts), m_font(font), m_raw(QRawFont::fromFont(font)), m_number(fonts.fontOf(m_raw)),
-      m_bmp(0x10000, NotLookedUp) {}
+      m_bmp(0x10000, GlyphNotLookedUp) {}
 
 PdfGlyphs::Glyph PdfGlyphs::glyph(char32_t c) {
     if (c < 0x10000) {
         Glyph& glyph = m_bmp[c];
-        if (glyph.font == NotLookedUp.font)
+        if (glyph.font == GlyphNotLookedUp.font)
             glyph = lookUp(c);
         return glyph;
     }

@@ -16,6 +16,14 @@ class QPainter;
 
 namespace quillory {
 
+/// The margin round a sheet, and the gap between the pages that share one, in millimetres: the same
+/// on paper and in a PDF file.
+constexpr qreal SheetMarginMillimeters = 15;
+constexpr qreal SheetGapMillimeters = 6;
+// Headings and the running head keep these sizes to 9 pt contents, whatever size those are set in.
+constexpr qreal HeadingRatio = 10.5 / 9;
+constexpr qreal RunningRatio = 7.5 / 9;
+
 /// Whether `locale` uses US Letter paper (the United States and its territories, and Canada);
 /// everywhere else uses A4.
 bool UsesLetterPaper(const QLocale& locale);

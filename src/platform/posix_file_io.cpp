@@ -19,10 +19,6 @@ namespace quillory {
 
 namespace {
 
-QByteArray native(const QString& path) {
-    return EncodeFileName(path);
-}
-
 AppError failure(int error, bool writing) {
     return AppError::fromErrno(error, writing ? FileAccess::Write : FileAccess::Read);
 }
@@ -113,12 +109,12 @@ private:
 
 bool PosixFileSystem::lastModifiedKnown(const QString& path) {
     struct stat st {};
-    return !path.isEmpty() && ::stat(native(path).constData(), &st) == 0;
+    return !path.isEmpty() && ::stat(EncodeFileName(path).constData(), &st) == 0;
 }
 
 std::optional<QDateTime> PosixFileSystem::lastModified(const QString& path) {
     struct stat st {};
-    if (path.isEmpty() || ::stat(native(path).constData(), &st) != 0)
+    if (path.isEmpty() || ::stat(EncodeFileName(path).constData(), &st) != 0)
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
 }
@@ -127,7 +123,7 @@ std::unique_ptr<InputStream> PosixFileSystem::openRead(const QString& path) {
     if (path.isEmpty())
         throw failure(ENOENT, false);
     // Non-blocking, so that a named pipe without a writer cannot hold the open; it is refused below.
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(EncodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw failure(errno, false);
     struct stat st {};
@@ -147,14 +143,14 @@ std::unique_ptr<InputStream> PosixFileSystem::openRead(const QString& path) {
 
 std::optional<FolderIdentity> PosixFileSystem::fileIdentity(const QString& path) {
     struct stat st {};
-    if (path.isEmpty() || ::stat(native(path).constData(), &st) != 0)
+    if (path.isEmpty() || ::stat(EncodeFileName(path).constData(), &st) != 0)
         return std::nullopt;
     return FolderIdentity{static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)};
 }
 
 std::optional<qint64> PosixFileSystem::fileSize(const QString& path) {
     struct stat st {};
-    if (path.isEmpty() || ::stat(native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.isEmpty() || ::stat(EncodeFileName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return static_cast<qint64>(st.st_size);
 }
@@ -165,7 +161,7 @@ std::optional<qint64> PosixFileSystem::fileSize(const QString& path) {
 void PosixFileSystem::writeFile(const QString& path, const QByteArray& data, bool append) {
     if (path.isEmpty())
         throw failure(ENOENT, true);
-    const QByteArray raw = native(path);
+    const QByteArray raw = EncodeFileName(path);
     auto held = m_held.find(raw);
     if (!append && held != m_held.end()) {
         m_held.erase(held); // begun again: what was written so far goes
@@ -178,7 +174,7 @@ void PosixFileSystem::writeFile(const QString& path, const QByteArray& data, boo
 }
 
 void PosixFileSystem::finishWriting(const QString& path) {
-    const auto held = m_held.find(native(path));
+    const auto held = m_held.find(EncodeFileName(path));
     if (held == m_held.end())
         return;
     const std::unique_ptr<ReplacingFile> file = std::move(held->second);
@@ -187,7 +183,7 @@ void PosixFileSystem::finishWriting(const QString& path) {
 }
 
 QString PosixFileSystem::pathBeingWritten(const QString& target) const {
-    const auto held = m_held.find(native(target));
+    const auto held = m_held.find(EncodeFileName(target));
     return held == m_held.end() ? QString() : held->second->writePath();
 }
 

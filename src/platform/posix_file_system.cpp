@@ -19,10 +19,6 @@ namespace quillory {
 
 namespace {
 
-QByteArray native(const QString& path) {
-    return EncodeFileName(path);
-}
-
 AppError failure(int error) {
     return AppError::fromErrno(error, FileAccess::Look);
 }
@@ -149,7 +145,7 @@ EntryLook lookAt(int dirFd, const dirent64* entry) {
 }
 
 QByteArray folderKey(const QString& folder) {
-    QByteArray raw = native(folder);
+    QByteArray raw = EncodeFileName(folder);
     if (!raw.endsWith('/'))
         raw += '/';
     return raw;
@@ -232,7 +228,7 @@ const PosixFileSystem::FolderFacts* PosixFileSystem::folderSeen(const QByteArray
 }
 
 int PosixFileSystem::attributes(const QString& path) {
-    const QByteArray raw = native(path);
+    const QByteArray raw = EncodeFileName(path);
     if (raw.endsWith('/')) {
         if (const FolderFacts* seen = folderSeen(raw))
             return seen->word;
@@ -290,7 +286,7 @@ QStringList PosixFileSystem::subfolders(const QString& folder) {
 }
 
 std::optional<FolderIdentity> PosixFileSystem::folderIdentity(const QString& path) {
-    const QByteArray raw = native(path);
+    const QByteArray raw = EncodeFileName(path);
     if (const FolderFacts* seen = folderSeen(raw.endsWith('/') ? raw : raw + '/'))
         return seen->identity;
     struct stat st {};
@@ -340,7 +336,7 @@ const bool* PosixFileSystem::listedFile(const QByteArray& raw) const {
 }
 
 bool PosixFileSystem::attributesAre(const QString& path, int word) {
-    const QByteArray raw = native(path);
+    const QByteArray raw = EncodeFileName(path);
     // A plain file just listed is a regular file, hidden only when its name begins with a dot:
     // a word that says otherwise cannot be its word, and no look at the disk is needed to say so.
     if (const bool* plain = listedFile(raw); plain && *plain) {
@@ -353,7 +349,7 @@ bool PosixFileSystem::attributesAre(const QString& path, int word) {
 }
 
 bool PosixFileSystem::isExistingFile(const QString& path) {
-    const QByteArray raw = native(path);
+    const QByteArray raw = EncodeFileName(path);
     if (raw.isEmpty())
         return false;
     if (listedFile(raw))

@@ -1,6 +1,7 @@
 #include "html_text.h"
 #include "program_environment.h"
 #include "read_back.h"
+#include "shown.h"
 #include "test_files.h"
 
 #include <cmath>
@@ -19,15 +20,6 @@
 // them: poppler's tools for the PDF, cmark's HTML for the Markdown.
 namespace {
 
-std::string Shown(const QString& text) {
-    return text.toStdString();
-}
-
-struct Outcome {
-    int exitCode = -1;
-    QByteArray err;
-};
-
 // The real program in a small tree of its own, with its own home, no display and no Qt platform
 // chosen.
 struct BatchListing : ::testing::Test {
@@ -37,7 +29,7 @@ struct BatchListing : ::testing::Test {
     QString path(const QString& name) const { return dir.filePath(name); }
     QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(path(name), data); }
 
-    Outcome run(const QStringList& args) const {
+    ProgramOutcome run(const QStringList& args) const {
         QProcess p;
         QProcessEnvironment env = ProgramEnvironment(home.path());
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -45,14 +37,15 @@ struct BatchListing : ::testing::Test {
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral(QUILLORY_BINARY), args);
         EXPECT_TRUE(p.waitForFinished(60000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, {}, p.readAllStandardError()};
     }
 
     // Exports the files (names only) to `output`, expecting success.
     QString exportTo(const QString& format, const QString& output, const QStringList& files,
                      const QStringList& options = {}) const {
-        const Outcome r = run(QStringList{"--export", format, "--output", output, "--overwrite", "--names", "name"} +
-                              options + QStringList{"--"} + files);
+        const ProgramOutcome r =
+            run(QStringList{"--export", format, "--output", output, "--overwrite", "--names", "name"} + options +
+                QStringList{"--"} + files);
         EXPECT_EQ(r.exitCode, 0) << r.err.constData();
         EXPECT_EQ(r.err, QByteArray());
         return path(output);
@@ -363,7 +356,7 @@ TEST_F(BatchListing, MarkdownCodeBlocksHoldTheFilesExactly) {
 
 TEST_F(BatchListing, APdfThatCannotBeStartedIsReportedOnceAndNothingIsWritten) {
     const QStringList files = {make(QStringLiteral("a.txt"), "alpha\n"), make(QStringLiteral("b.txt"), "beta\n")};
-    const Outcome r = run(QStringList{"--export", "pdf", "--output", "missing/listing.pdf", "--"} + files);
+    const ProgramOutcome r = run(QStringList{"--export", "pdf", "--output", "missing/listing.pdf", "--"} + files);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "quillory: cannot write " + path(QStringLiteral("missing/listing.pdf")).toUtf8() +
                          ": No such file or directory\n");
@@ -400,7 +393,7 @@ TEST_F(BatchListing, PageOptionsAreForPdfOnlyAndTakeSoundValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
-        const Outcome r = run(c.args + QStringList{"--output", "x.out", "one.txt"});
+        const ProgramOutcome r = run(c.args + QStringList{"--output", "x.out", "one.txt"});
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err.left(r.err.indexOf('\n')), c.firstLine);
         EXPECT_TRUE(r.err.contains("usage: quillory --export text|rtf|word|excel|pdf|markdown|html --output PATH"));

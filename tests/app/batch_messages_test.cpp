@@ -15,12 +15,6 @@
 // script in a pipe sees it.
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // The parts of a zip package with the checksums of their contents: two packages made at different
 // times hold the same document when these agree.
 QString ZipParts(const QString& path) {
@@ -47,7 +41,7 @@ struct BatchMessages : ::testing::Test {
     QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(path(name), data); }
 
     // `appendTo`: a file standard output is added to, as the shell's ">>" opens it.
-    Outcome run(const QStringList& args, const QString& appendTo = {}) const {
+    ProgramOutcome run(const QStringList& args, const QString& appendTo = {}) const {
         QProcess p;
         if (!appendTo.isEmpty())
             p.setStandardOutputFile(appendTo, QIODevice::Append);
@@ -66,11 +60,11 @@ TEST_F(BatchMessages, DashIsStandardOutputInEveryFormat) {
     for (const char* format : {"text", "rtf", "word", "excel", "pdf", "markdown"}) {
         SCOPED_TRACE(format);
         const QStringList options{"--export", QString::fromLatin1(format), "--names", "name", "tree"};
-        const Outcome piped = run(QStringList{"--output", "-"} + options);
+        const ProgramOutcome piped = run(QStringList{"--output", "-"} + options);
         EXPECT_EQ(piped.exitCode, 0);
         EXPECT_EQ(piped.err, QByteArray());
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("-"))));
-        const Outcome saved = run(QStringList{"--output", "saved", "--overwrite"} + options);
+        const ProgramOutcome saved = run(QStringList{"--output", "saved", "--overwrite"} + options);
         ASSERT_EQ(saved.exitCode, 0) << saved.err.constData();
         const QString fromPipe = WriteTestFile(path(QStringLiteral("piped")), piped.out);
         const QString fromFile = path(QStringLiteral("saved"));
@@ -92,7 +86,7 @@ TEST_F(BatchMessages, StandardOutputAddedToAFileKeepsWhatWasThere) {
         SCOPED_TRACE(format);
         const QStringList args{"--export", QString::fromLatin1(format), "--output", "-", "tree"};
         const QString log = make(QStringLiteral("log"), "earlier\n");
-        const Outcome r = run(args, log);
+        const ProgramOutcome r = run(args, log);
         EXPECT_EQ(r.exitCode, 0) << r.err.constData();
         const QByteArray bytes = ReadTestFile(log);
         ASSERT_TRUE(bytes.startsWith("earlier\n")) << bytes.left(20).toHex().constData();
@@ -142,7 +136,7 @@ TEST_F(BatchMessages, StandardOutputThatIsASocketOrClosed) {
 TEST_F(BatchMessages, TheFilterIsTheExtensionHoweverItIsWritten) {
     for (const char* filter : {"md", ".md", "*.md", "MD"}) {
         SCOPED_TRACE(filter);
-        const Outcome r =
+        const ProgramOutcome r =
             run({"--export", "text", "--output", "-", "--no-contents", "--names", "name", "--filter", filter, "tree"});
         EXPECT_EQ(r.exitCode, 0) << r.err.constData();
         EXPECT_EQ(r.out, QByteArray("b.md\r\n----\r\n\r\n"));
@@ -174,8 +168,9 @@ TEST_F(BatchMessages, SeveralExtensionsBinaryAndLargeFilesAndWhatWasLeftOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.join(u' ').toStdString());
-        const Outcome r = run(QStringList{"--export", "text", "--output", "-", "--no-contents", "--names", "name"} +
-                              c.options + QStringList{"tree"});
+        const ProgramOutcome r =
+            run(QStringList{"--export", "text", "--output", "-", "--no-contents", "--names", "name"} + c.options +
+                QStringList{"tree"});
         EXPECT_EQ(r.exitCode, 0) << r.err.constData();
         QList<QByteArray> names;
         for (const QByteArray& line : r.out.split('\n'))
@@ -185,10 +180,10 @@ TEST_F(BatchMessages, SeveralExtensionsBinaryAndLargeFilesAndWhatWasLeftOut) {
         EXPECT_EQ(names.join(' '), c.names);
         EXPECT_EQ(r.err, c.err);
     }
-    const Outcome bad = run({"--export", "text", "--output", "-", "--max-size", "2 lots", "tree"});
+    const ProgramOutcome bad = run({"--export", "text", "--output", "-", "--max-size", "2 lots", "tree"});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains("--max-size takes a size such as 500K or 2M, not 2 lots")) << bad.err.constData();
-    const Outcome badPattern = run({"--export", "text", "--output", "-", "--exclude", "src/[ab", "tree"});
+    const ProgramOutcome badPattern = run({"--export", "text", "--output", "-", "--exclude", "src/[ab", "tree"});
     EXPECT_EQ(badPattern.exitCode, 2);
     EXPECT_TRUE(badPattern.err.startsWith("quillory: --exclude src/[ab: ")) << badPattern.err.constData();
 }
@@ -207,7 +202,7 @@ TEST_F(BatchMessages, AnOutputThatCannotBeWrittenIsOneLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
         const QString output = path(QString::fromUtf8(c.output));
-        const Outcome r =
+        const ProgramOutcome r =
             run({"--export", "text", "--output", output, "--overwrite", "tree", "missing.txt", "--filter", "none"});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, "quillory: cannot write " + output.toUtf8() + ": " + c.reason + "\n");
@@ -222,12 +217,12 @@ TEST_F(BatchMessages, QtNotesStayOffStandardErrorUnlessVerbose) {
     make(QStringLiteral("scripts/hindi.txt"), "नमस्ते दुनिया\n");
     make(QStringLiteral("scripts/japanese.txt"), "こんにちは世界\n");
     const QStringList args{"--export", "pdf", "--output", "scripts.pdf", "--overwrite", "scripts"};
-    const Outcome quiet = run(args);
+    const ProgramOutcome quiet = run(args);
     EXPECT_EQ(quiet.exitCode, 0);
     EXPECT_EQ(quiet.err, QByteArray());
     EXPECT_TRUE(PdfText(path(QStringLiteral("scripts.pdf"))).contains(QStringLiteral("こんにちは世界")));
 
-    const Outcome verbose = run(args + QStringList{"--verbose"});
+    const ProgramOutcome verbose = run(args + QStringList{"--verbose"});
     EXPECT_EQ(verbose.exitCode, 0);
     EXPECT_TRUE(verbose.err.contains("OpenType support missing")) << "Qt had nothing to say about these fonts, so "
                                                                      "the quiet run above shows nothing: "
@@ -244,10 +239,10 @@ TEST_F(BatchMessages, AFailureNamesItsFileAndOnlyVerboseNamesThePlaceInTheProgra
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         const QStringList args{"--export", QString::fromLatin1(c.format), "--output", "-", "tree", "missing.txt"};
-        const Outcome plain = run(args);
+        const ProgramOutcome plain = run(args);
         EXPECT_EQ(plain.exitCode, 1);
         EXPECT_EQ(plain.err, "quillory: " + missing + ": File not found\n");
-        const Outcome verbose = run(QStringList{"--verbose"} + args);
+        const ProgramOutcome verbose = run(QStringList{"--verbose"} + args);
         EXPECT_EQ(verbose.exitCode, 1);
         EXPECT_EQ(verbose.err, "quillory: " + missing + ": File not found (in Quillory2021/08/31.Form1." + c.procedure +
                                    " at line 140)\n");

@@ -9,12 +9,6 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 // The real program in batch mode, in a small tree, with its own home and no display.
 struct Batch : ::testing::Test {
     QTemporaryDir dir;
@@ -37,7 +31,7 @@ struct Batch : ::testing::Test {
         QFile f(path(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    Outcome run(const QStringList& args) const {
+    ProgramOutcome run(const QStringList& args) const {
         QProcess p;
         QProcessEnvironment env = ProgramEnvironment(home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")); // would fail if a window were opened
@@ -75,7 +69,7 @@ TEST_F(Batch, ExportsFilesAndFoldersWithTheChosenOptions) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Outcome r = run(QStringList{"--export", "text", "--overwrite", "--output", "out.txt"} << c.args);
+        const ProgramOutcome r = run(QStringList{"--export", "text", "--overwrite", "--output", "out.txt"} << c.args);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, QByteArray());
         EXPECT_EQ(r.err, QByteArray());
@@ -86,12 +80,12 @@ TEST_F(Batch, ExportsFilesAndFoldersWithTheChosenOptions) {
 
 TEST_F(Batch, ExistingOutputIsLeftAloneWithoutOverwrite) {
     make(QStringLiteral("out.txt"), "keep me");
-    const Outcome refused = run({"--export", "text", "--output", "out.txt", "one.txt"});
+    const ProgramOutcome refused = run({"--export", "text", "--output", "out.txt", "one.txt"});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_EQ(refused.err, "quillory: " + abs("out.txt") + " exists; add --overwrite to replace it\n");
     EXPECT_EQ(bytes(QStringLiteral("out.txt")), QByteArray("keep me"));
 
-    const Outcome replaced =
+    const ProgramOutcome replaced =
         run({"--export", "text", "--output", "out.txt", "--overwrite", "--names", "name", "one.txt"});
     EXPECT_EQ(replaced.exitCode, 0);
     EXPECT_EQ(bytes(QStringLiteral("out.txt")), entry("one.txt", "lone"));
@@ -99,18 +93,21 @@ TEST_F(Batch, ExistingOutputIsLeftAloneWithoutOverwrite) {
 
 TEST_F(Batch, NothingToExportWritesNothingAndFails) {
     make(QStringLiteral("old.txt"), "keep me");
-    const Outcome fresh = run({"--export", "text", "--output", "new.txt", "--remove-containing", "t", "one.txt"});
+    const ProgramOutcome fresh =
+        run({"--export", "text", "--output", "new.txt", "--remove-containing", "t", "one.txt"});
     EXPECT_EQ(fresh.exitCode, 1);
     EXPECT_EQ(fresh.err, QByteArray("quillory: No files added.\n"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("new.txt"))));
 
-    const Outcome kept = run({"--export", "text", "--output", "old.txt", "--overwrite", "--filter", "pdf", "tree"});
+    const ProgramOutcome kept =
+        run({"--export", "text", "--output", "old.txt", "--overwrite", "--filter", "pdf", "tree"});
     EXPECT_EQ(kept.exitCode, 1);
     EXPECT_EQ(bytes(QStringLiteral("old.txt")), QByteArray("keep me"));
 }
 
 TEST_F(Batch, AFailingEntryIsOneLineAndTheExportGoesOn) {
-    const Outcome r = run({"--export", "text", "--output", "out.txt", "--names", "name", "missing.txt", "one.txt"});
+    const ProgramOutcome r =
+        run({"--export", "text", "--output", "out.txt", "--names", "name", "missing.txt", "one.txt"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "quillory: " + abs("missing.txt") + ": File not found\n");
     EXPECT_EQ(r.out, QByteArray());
@@ -134,7 +131,7 @@ TEST_F(Batch, BadOptionsShowTheUsage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
-        const Outcome r = run(c.args);
+        const ProgramOutcome r = run(c.args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err.left(r.err.indexOf('\n')), c.firstLine);
         EXPECT_TRUE(r.err.contains("usage: quillory --export text|rtf|word|excel|pdf|markdown|html --output PATH"));
@@ -187,18 +184,18 @@ TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
         "  --overwrite                replace an existing output file\n"
         "  --verbose                  name where in the program each failure was met, and pass on Qt's notes\n"
         "  -h, --help, --version\n\n";
-    const Outcome help = run({"--help"});
+    const ProgramOutcome help = run({"--help"});
     EXPECT_TRUE(help.out.startsWith(QByteArray(usage + "\n"))) << help.out.constData();
     EXPECT_TRUE(help.out.contains(options)) << help.out.constData();
     EXPECT_EQ(run({"--verbos"}).err, "quillory: unknown option --verbos\n" + usage);
 }
 
 TEST_F(Batch, HelpAndVersionPrintOnStandardOutput) {
-    const Outcome help = run({"--help"});
+    const ProgramOutcome help = run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith("usage: quillory --export"));
     EXPECT_TRUE(help.out.contains("--remove-not-containing TEXT"));
-    const Outcome version = run({"--version"});
+    const ProgramOutcome version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QByteArray("quillory 1.0.0\n"));
 }

@@ -3,6 +3,7 @@
 #include "memory_file_system.h"
 #include "platform/app_error.h"
 #include "read_back.h"
+#include "shown.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,6 @@ using namespace quillory;
 // Markdown listings of hostile files, written by the export and by Copy Listing, read back as a
 // reader's renderer shows them: cmark's HTML with raw HTML let through.
 namespace {
-
-std::string Shown(const QString& text) {
-    return text.toStdString();
-}
 
 QString RenderUnsafe(const QByteArray& markdown) {
     return RunTool(QStringLiteral("cmark"),

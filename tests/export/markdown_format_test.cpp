@@ -1,6 +1,7 @@
 #include "export/listing_contents.h"
 #include "export/markdown_format.h"
 #include "html_text.h"
+#include "shown.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,6 @@ QString RenderWithCmark(const QString& markdown) {
         return {};
     }
     return QString::fromUtf8(cmark.readAllStandardOutput());
-}
-
-std::string Shown(const QString& text) {
-    return text.toStdString();
 }
 
 struct Name {

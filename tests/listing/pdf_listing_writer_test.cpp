@@ -2,6 +2,7 @@
 #include "listing/pdf_page_setup.h"
 #include "platform/app_error.h"
 #include "read_back.h"
+#include "shown.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,6 @@ using namespace quillory;
 
 // Listings written as PDF and read back with poppler's tools, as a reader's viewer shows them.
 namespace {
-
-std::string Shown(const QString& text) {
-    return text.toStdString();
-}
 
 struct Entry {
     QString name;

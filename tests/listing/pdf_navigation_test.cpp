@@ -1,5 +1,6 @@
 #include "listing/pdf_listing_writer.h"
 #include "read_back.h"
+#include "shown.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -17,16 +18,12 @@ using namespace quillory;
 // its links, the page numbers and sheets. All read back with qpdf and poppler's tools.
 namespace {
 
-std::string Shown(const QString& text) {
-    return text.toStdString();
-}
-
 // Entry `entry`'s line `line` (from 1): one word found nowhere else in the listing.
 QString LineOf(int entry, int line) {
     return QStringLiteral("e%1l%2").arg(entry).arg(line, 4, 10, QLatin1Char('0'));
 }
 
-struct Entry {
+struct NavigationEntry {
     QString name;
     int lines = 0; // none: a name without contents
 };
@@ -40,7 +37,7 @@ struct Word {
 struct PdfNavigation : ::testing::Test {
     QTemporaryDir dir;
 
-    QString write(const QList<Entry>& entries, const ListingPages::Options& options = {}) {
+    QString write(const QList<NavigationEntry>& entries, const ListingPages::Options& options = {}) {
         const QString target = dir.filePath(QStringLiteral("navigation.pdf"));
         PdfListingWriter writer(target);
         writer.begin(options);
@@ -121,16 +118,16 @@ struct PdfNavigation : ::testing::Test {
 };
 
 // Entries that each fill more than a page, so every one starts on a sheet of its own.
-QList<Entry> Long(const QStringList& names) {
-    QList<Entry> entries;
+QList<NavigationEntry> Long(const QStringList& names) {
+    QList<NavigationEntry> entries;
     for (const QString& name : names)
         entries.append({name, 90});
     return entries;
 }
 
 // Many entries of uneven lengths, more than one page of contents can list.
-QList<Entry> Many(int count = 70) {
-    QList<Entry> entries;
+QList<NavigationEntry> Many(int count = 70) {
+    QList<NavigationEntry> entries;
     for (int i = 0; i < count; ++i)
         entries.append({QStringLiteral("/work/proj/part%1/unit%2.cpp").arg(i / 10).arg(i, 2, 10, QLatin1Char('0')),
                         (i * 23) % 60 + 1});
@@ -210,7 +207,7 @@ TEST_F(PdfNavigation, TheOutlineNestsPathsByFolderAndOpensTheSheetEachEntryStart
 }
 
 TEST_F(PdfNavigation, NamesOnlyHaveAnOutlineItemPerName) {
-    QList<Entry> names;
+    QList<NavigationEntry> names;
     for (int i = 0; i < 150; ++i)
         names.append({QStringLiteral("name%1.txt").arg(i, 3, 10, QLatin1Char('0'))});
     ListingPages::Options options;
@@ -219,7 +216,7 @@ TEST_F(PdfNavigation, NamesOnlyHaveAnOutlineItemPerName) {
     const QStringList sheets = sheetTexts(pdf);
     ASSERT_GE(sheets.size(), 2);
     QStringList expected;
-    for (const Entry& e : names) {
+    for (const NavigationEntry& e : names) {
         const int sheet = sheetWith(sheets, e.name + u'\n');
         ASSERT_GT(sheet, 0) << Shown(e.name) << " is not listed";
         expected << e.name + u'@' + QString::number(sheet);
@@ -230,7 +227,7 @@ TEST_F(PdfNavigation, NamesOnlyHaveAnOutlineItemPerName) {
 }
 
 TEST_F(PdfNavigation, TheContentsGiveEveryEntryThePageNumberPrintedWhereItStarts) {
-    const QList<Entry> entries = Many();
+    const QList<NavigationEntry> entries = Many();
     ListingPages::Options options;
     options.tableOfContents = true;
     const QString pdf = write(entries, options);
@@ -264,7 +261,7 @@ TEST_F(PdfNavigation, TheContentsGiveEveryEntryThePageNumberPrintedWhereItStarts
             }
         }
     QStringList names;
-    for (const Entry& e : entries)
+    for (const NavigationEntry& e : entries)
         names << e.name;
     EXPECT_EQ(Shown(listed.join(u'\n')), Shown(names.join(u'\n')));
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -283,7 +280,7 @@ TEST_F(PdfNavigation, TheContentsGiveEveryEntryThePageNumberPrintedWhereItStarts
 }
 
 TEST_F(PdfNavigation, EveryContentsRowLinksToTheTopOfItsEntry) {
-    const QList<Entry> entries = Many();
+    const QList<NavigationEntry> entries = Many();
     std::map<QString, int> indexOf;
     for (qsizetype i = 0; i < entries.size(); ++i)
         indexOf[entries[i].name] = int(i);
@@ -360,7 +357,7 @@ TEST_F(PdfNavigation, TwoPagesPerSheetPutContentsAndListingOnLandscapeSheetsOfTh
     static const QRegularExpression SheetSize(QStringLiteral("^Page\\s+\\d+ size:\\s*([0-9.]+) x ([0-9.]+)"),
                                               QRegularExpression::MultilineOption);
     for (const Case& c : {Case{1, 1}, Case{3, 1}, Case{70, 2}}) {
-        QList<Entry> entries;
+        QList<NavigationEntry> entries;
         for (int i = 0; i < c.entries; ++i)
             entries.append({QStringLiteral("f%1.txt").arg(i), 3});
         ListingPages::Options options;

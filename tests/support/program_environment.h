@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -13,3 +14,11 @@ inline QProcessEnvironment ProgramEnvironment(const QString& home) {
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return env;
 }
+
+/// How a run of the real program ended: its exit code (-1 when it crashed or did not end) and what
+/// it wrote.
+struct ProgramOutcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
