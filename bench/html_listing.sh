@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The HTML export of the 10,000-file tree beside the text export (goal: within 1.5x), and with
-# --highlight (goal: within 2x), with the HTML export's peak memory on a 1 GiB file (goal: flat, as
+# --highlight (goal: within 2x), with the HTML exports' peak memory on a 1 GiB file (goal: flat, as
 # the text export's).
 # usage: bench/html_listing.sh [QUILLORY] [RUNS]   (QUILLORY defaults to a Release build in build-release)
 default_runs=5
@@ -32,8 +32,9 @@ with open(sys.argv[1], "wb") as out:
     while out.tell() < 1 << 30:
         out.write(block)
 PY
-for format in text html; do
-    kib=$(/usr/bin/time -f %M "$quillory" --export "$format" --overwrite --output "$work/huge.$format" \
+for export in text html "html --highlight"; do
+    # shellcheck disable=SC2086 # the format and its option are two words
+    kib=$(/usr/bin/time -f %M "$quillory" --export $export --overwrite --output "$work/huge.out" \
         "$work/huge.txt" 2>&1 >/dev/null | tail -1)
-    echo "peak memory of the $format export of a 1 GiB file: $kib KiB ($((kib / 1024)) MiB)"
+    echo "peak memory of the $export export of a 1 GiB file: $kib KiB ($((kib / 1024)) MiB)"
 done

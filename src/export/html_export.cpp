@@ -9,144 +9,91 @@
 #include "export/text_decoding.h"
 #include "highlight/highlighted_contents.h"
 #include "platform/file_system.h"
+#include "platform/handoff_thread.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace quillory {
 
 namespace {
 
 constexpr qsizetype FlushChars = 1 << 16;
+// Characters of contents on their way to the second thread: enough to ride out a slow file, few
+// enough to keep memory flat.
+constexpr qsizetype MaxWaitingChars = qsizetype(1) << 22;
 
-// One listing being written: the page so far that is not yet in the file, and where the entry
-// being written stands.
-class HtmlListing {
+// Runs of contents the highlighter made on the second thread, for the page: their text, and the
+// length and kind of each run.
+struct HighlightedRuns {
+    QString text;
+    std::vector<std::pair<qsizetype, HighlightKind>> runs;
+
+    void add(QStringView piece, HighlightKind kind) {
+        text += piece;
+        if (!runs.empty() && runs.back().second == kind)
+            runs.back().first += piece.size();
+        else
+            runs.emplace_back(piece.size(), kind);
+    }
+};
+
+// The page from its first character to its last, as UTF-8 in pieces of about 64K characters.
+// Everything from outside passes through the one escaper.
+class HtmlPage {
 public:
-    HtmlListing(Workspace& ws, HtmlOptions options)
-        : m_ws(ws), m_options(options), m_decoder(ws.fs, [this](const QString& text) { decoded(text); }) {
-        if (options.highlight)
-            m_highlighted = std::make_unique<HighlightedContents>(
-                [this](QStringView text, HighlightKind kind) { run(text, kind); });
-    }
+    using Emit = std::function<void(const QByteArray&)>;
 
-    void start(const QString& target) {
-        m_target = target;
-        m_begun = false;
-        QList<HtmlContentsEntry> entries;
-        QStringList paths;
-        const int count = m_ws.combinedList.count();
-        for (int i = 1; i <= count; ++i) {
-            const QString path = m_ws.combinedList.text(i);
-            if (path.isEmpty() || path == target)
-                continue;
-            paths << path;
-            entries.push_back({i, path, EntryDisplayName(m_ws, path)});
-        }
-        const QString files =
-            entries.size() == 1 ? QStringLiteral("1 file") : QString::number(entries.size()) + QStringLiteral(" files");
-        const QString title = SharedFolder(paths, m_ws.separator()) + QStringLiteral(" (") + files + u')';
-        m_page += HtmlPageStart(title, m_options) + QStringLiteral("<header><h1>") + HtmlText(title) +
-                  QStringLiteral("</h1></header>\n");
-        if (m_ws.treeSelected)
-            m_page += QStringLiteral("<pre class=\"tree\">\n") + HtmlText(ListingTree(m_ws, target), HtmlBreaks::Kept) +
-                      QStringLiteral("</pre>\n");
-        m_namesOnly = !m_ws.contentsSelected;
-        if (!m_namesOnly)
-            m_page += HtmlContents(entries, m_ws.pathSelected, m_ws.separator());
-        m_page += m_namesOnly ? QStringLiteral("<main>\n<ul class=\"names\">\n") : QStringLiteral("<main>\n");
-        flush();
-    }
+    HtmlPage(HtmlOptions options, Emit out) : m_options(options), m_emit(std::move(out)) {}
 
-    void header(const ExportEntry& entry) {
-        const QString id = QStringLiteral("f") + QString::number(entry.index);
-        if (m_namesOnly) {
-            m_page += QStringLiteral("<li id=\"") + id + QStringLiteral("\">") + HtmlText(entry.displayName) +
-                      QStringLiteral("</li>\n");
-            return;
-        }
-        m_page += QStringLiteral("<section class=\"file\" id=\"") + id + QStringLiteral("\">\n<h2>") +
-                  HtmlText(entry.displayName) + QStringLiteral("</h2>\n");
-        m_entry = entry.index;
-        m_bytes = 0;
-        m_binary = false;
+    void append(const QString& markup) { m_page += markup; }
+
+    void beginFile(int index, const QString& displayName) {
+        m_page += QStringLiteral("<section class=\"file\" id=\"f") + QString::number(index) +
+                  QStringLiteral("\">\n<h2>") + HtmlText(displayName) + QStringLiteral("</h2>\n");
         m_preOpen = false;
         m_lineOpen = false;
         m_afterReturn = false;
-        if (m_highlighted)
-            m_highlighted->startEntry(entry.path);
     }
 
-    void chunk(const ExportEntry& entry, const QByteArray& bytes) {
-        if (entry.index != m_entry)
-            return;
-        if (m_bytes == 0 && !bytes.isEmpty())
-            m_binary = LooksBinary(QByteArrayView(bytes).first(std::min(bytes.size(), BinaryProbeSize)));
-        m_bytes += bytes.size();
-        if (m_binary)
-            return;
-        m_decoder.feed(entry, bytes);
+    void text(const QString& decoded) {
+        run(decoded, HighlightKind::Plain);
         if (m_page.size() >= FlushChars)
             flush();
     }
 
-    void endContents(const ExportEntry& entry) {
-        if (entry.index != m_entry)
-            return;
-        if (m_binary) {
-            m_page +=
-                QStringLiteral("<p class=\"note\">") + HtmlText(BinaryFileNote(m_bytes)) + QStringLiteral("</p>\n");
-            return;
+    void highlighted(const HighlightedRuns& piece) {
+        qsizetype from = 0;
+        for (const auto& [length, kind] : piece.runs) {
+            run(QStringView(piece.text).sliced(from, length), kind);
+            from += length;
         }
-        m_decoder.finish(entry);
-        if (m_highlighted)
-            m_highlighted->finishEntry();
+        if (m_page.size() >= FlushChars)
+            flush();
+    }
+
+    void endContents() {
         openPre();
         if (m_lineOpen)
             m_page += QStringLiteral("</span>");
         m_page += QStringLiteral("</pre>\n");
     }
 
-    void endEntry() {
-        if (!m_namesOnly)
-            m_page += QStringLiteral("</section>\n");
-        m_entry = 0;
-        flush();
-    }
-
-    void save() {
-        m_page += m_namesOnly ? QStringLiteral("</ul>\n</main>\n") : QStringLiteral("</main>\n");
-        m_page += HtmlPageEnd();
-        flush();
-        FinishTextFile(m_ws.fs, m_target);
+    void flush() {
+        if (!m_page.isEmpty())
+            m_emit(std::exchange(m_page, {}).toUtf8());
     }
 
 private:
-    void flush() {
-        if (m_page.isEmpty())
-            return;
-        const QByteArray bytes = m_page.toUtf8();
-        m_page.clear();
-        // The first write begins the file, the rest go on from it.
-        WriteTextToFile(m_ws.fs, bytes, m_target, m_begun ? 2 : 1);
-        m_begun = true;
-    }
-
     void openPre() {
         if (std::exchange(m_preOpen, true))
             return;
         // A parser drops the line break right after <pre>: this one, not the file's first.
         m_page += m_options.lineNumbers ? QStringLiteral("<pre class=\"numbered\">\n") : QStringLiteral("<pre>\n");
     }
-
-    void decoded(const QString& text) {
-        if (m_highlighted)
-            m_highlighted->write(text);
-        else
-            run(text, HighlightKind::Plain);
-    }
-
     // Text of one kind, lines ending in CR LF, LF or CR: each becomes one line break, as every
     // other format lays them out and as an HTML parser would turn them anyway.
     void run(QStringView text, HighlightKind kind) {
@@ -196,20 +143,193 @@ private:
             m_page += QStringLiteral("</span>");
     }
 
+    HtmlOptions m_options;
+    Emit m_emit;
+    QString m_page;
+    bool m_preOpen = false;
+    bool m_lineOpen = false;
+    bool m_afterReturn = false;
+};
+
+// One listing being written. Its files are read and decoded and its page built on the caller's
+// thread; when the page is highlighted, the highlighter works on a second thread, since it takes
+// as long as all the rest, and every step of the page waits its turn behind it.
+class HtmlListing {
+public:
+    HtmlListing(Workspace& ws, HtmlOptions options)
+        : m_ws(ws), m_options(options), m_decoder(ws.fs, [this](const QString& text) { decoded(text); }) {}
+
+    void start(const QString& target) {
+        m_target = target;
+        m_begun = false;
+        m_handoff.reset();
+        m_page = std::make_unique<HtmlPage>(m_options, [this](const QByteArray& bytes) { write(bytes); });
+        if (m_options.highlight) {
+            m_highlighted = std::make_unique<HighlightedContents>(
+                [this](QStringView text, HighlightKind kind) { m_runs.add(text, kind); });
+            m_handoff = std::make_unique<HandoffThread>(MaxWaitingChars);
+        }
+        QList<HtmlContentsEntry> entries;
+        QStringList paths;
+        const int count = m_ws.combinedList.count();
+        for (int i = 1; i <= count; ++i) {
+            const QString path = m_ws.combinedList.text(i);
+            if (path.isEmpty() || path == target)
+                continue;
+            paths << path;
+            entries.push_back({i, path, EntryDisplayName(m_ws, path)});
+        }
+        const QString files =
+            entries.size() == 1 ? QStringLiteral("1 file") : QString::number(entries.size()) + QStringLiteral(" files");
+        const QString title = SharedFolder(paths, m_ws.separator()) + QStringLiteral(" (") + files + u')';
+        QString markup = HtmlPageStart(title, m_options) + QStringLiteral("<header><h1>") + HtmlText(title) +
+                         QStringLiteral("</h1></header>\n");
+        if (m_ws.treeSelected)
+            markup += QStringLiteral("<pre class=\"tree\">\n") + HtmlText(ListingTree(m_ws, target), HtmlBreaks::Kept) +
+                      QStringLiteral("</pre>\n");
+        m_namesOnly = !m_ws.contentsSelected;
+        if (!m_namesOnly)
+            markup += HtmlContents(entries, m_ws.pathSelected, m_ws.separator());
+        markup += m_namesOnly ? QStringLiteral("<main>\n<ul class=\"names\">\n") : QStringLiteral("<main>\n");
+        toPage([markup](HtmlPage& page) {
+            page.append(markup);
+            page.flush();
+        });
+    }
+
+    void header(const ExportEntry& entry) {
+        if (m_namesOnly) {
+            // A QString, not the builder: that would keep references to the temporaries.
+            const QString markup = QStringLiteral("<li id=\"f") + QString::number(entry.index) + QStringLiteral("\">") +
+                                   HtmlText(entry.displayName) + QStringLiteral("</li>\n");
+            toPage([markup](HtmlPage& page) { page.append(markup); });
+            return;
+        }
+        const auto begin = [index = entry.index, name = entry.displayName](HtmlPage& page) {
+            page.beginFile(index, name);
+        };
+        if (m_handoff)
+            m_handoff->post(
+                [this, path = entry.path, begin] {
+                    m_highlighted->startEntry(path);
+                    handBack(begin);
+                },
+                1);
+        else
+            begin(*m_page);
+        m_entry = entry.index;
+        m_bytes = 0;
+        m_binary = false;
+    }
+
+    void chunk(const ExportEntry& entry, const QByteArray& bytes) {
+        if (entry.index != m_entry)
+            return;
+        if (m_bytes == 0 && !bytes.isEmpty())
+            m_binary = LooksBinary(QByteArrayView(bytes).first(std::min(bytes.size(), BinaryProbeSize)));
+        m_bytes += bytes.size();
+        if (!m_binary)
+            m_decoder.feed(entry, bytes);
+    }
+
+    void endContents(const ExportEntry& entry) {
+        if (entry.index != m_entry)
+            return;
+        if (m_binary) {
+            const QString note =
+                QStringLiteral("<p class=\"note\">") + HtmlText(BinaryFileNote(m_bytes)) + QStringLiteral("</p>\n");
+            toPage([note](HtmlPage& page) { page.append(note); });
+            return;
+        }
+        m_decoder.finish(entry);
+        if (!m_handoff) {
+            m_page->endContents();
+            return;
+        }
+        m_handoff->post(
+            [this] {
+                m_highlighted->finishEntry();
+                handBackRuns();
+                handBack([](HtmlPage& page) { page.endContents(); });
+            },
+            1);
+    }
+
+    void endEntry() {
+        m_entry = 0;
+        toPage([namesOnly = m_namesOnly](HtmlPage& page) {
+            if (!namesOnly)
+                page.append(QStringLiteral("</section>\n"));
+            page.flush();
+        });
+    }
+
+    void save() {
+        toPage([namesOnly = m_namesOnly](HtmlPage& page) {
+            page.append(namesOnly ? QStringLiteral("</ul>\n</main>\n") : QStringLiteral("</main>\n"));
+            page.append(HtmlPageEnd());
+            page.flush();
+        });
+        if (m_handoff)
+            m_handoff->finish();
+        FinishTextFile(m_ws.fs, m_target);
+    }
+
+private:
+    using Step = std::function<void(HtmlPage&)>;
+
+    // A step of the page in its turn: at once, or after what the highlighter still has.
+    void toPage(Step step) {
+        if (m_handoff)
+            m_handoff->post([this, step = std::move(step)] { handBack(step); }, 1);
+        else
+            step(*m_page);
+    }
+
+    void decoded(const QString& text) {
+        if (!m_handoff) {
+            m_page->text(text);
+            return;
+        }
+        m_handoff->post(
+            [this, text] {
+                m_highlighted->write(text);
+                handBackRuns();
+            },
+            text.size());
+    }
+
+    // On the second thread: a step for the page, on the caller's thread.
+    void handBack(Step step) {
+        m_handoff->handBack([page = m_page.get(), step = std::move(step)] { step(*page); });
+    }
+
+    void handBackRuns() {
+        if (!m_runs.runs.empty())
+            handBack([runs = std::exchange(m_runs, {})](HtmlPage& page) { page.highlighted(runs); });
+    }
+
+    void write(const QByteArray& bytes) {
+        // The first write begins the file, the rest go on from it.
+        WriteTextToFile(m_ws.fs, bytes, m_target, m_begun ? 2 : 1);
+        m_begun = true;
+    }
+
     Workspace& m_ws;
     HtmlOptions m_options;
     EntryDecoder m_decoder;
-    std::unique_ptr<HighlightedContents> m_highlighted;
     QString m_target;
-    QString m_page;
+    std::unique_ptr<HtmlPage> m_page;
+    // Used on the second thread only.
+    std::unique_ptr<HighlightedContents> m_highlighted;
+    HighlightedRuns m_runs;
+    // Last, so the second thread ends before what it uses goes.
+    std::unique_ptr<HandoffThread> m_handoff;
     bool m_begun = false;
     bool m_namesOnly = false;
     int m_entry = 0;
     qint64 m_bytes = 0;
     bool m_binary = false;
-    bool m_preOpen = false;
-    bool m_lineOpen = false;
-    bool m_afterReturn = false;
 };
 
 } // namespace

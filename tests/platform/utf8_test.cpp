@@ -28,6 +28,19 @@ TEST(Utf8Validator, TellsWellFormedUtf8) {
         {"\xF5\x80\x80\x80", false},
         {"\x80", false},       // a lone continuation byte
         {"ab\xE2\x82", false}, // cut off at the end
+        // Long ASCII runs, read eight bytes at a time, before, around and after other bytes.
+        {"0123456789abcdef\xC3\xA9 0123456789abcdef", true},
+        {"0123456\xC3\xA9"
+         "0123456789abcdef\xE2\x82\xAC",
+         true},
+        {"0123456789abcdef\xE9", false},
+        {"01234567\x80"
+         "01234567",
+         false},
+        {"0123456789abcdef0123456789abcdef\xF4\x90\x80\x80", false},
+        {"\xC3"
+         "0123456789abcdef\xA9",
+         false}, // ASCII inside a sequence
     };
     for (const Case& c : cases) {
         Utf8Validator v;
