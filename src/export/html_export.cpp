@@ -22,9 +22,10 @@ namespace quillory {
 namespace {
 
 constexpr qsizetype FlushChars = 1 << 16;
-// Characters of contents on their way to the second thread: enough to ride out a slow file, few
-// enough to keep memory flat.
-constexpr qsizetype MaxWaitingChars = qsizetype(1) << 22;
+// Characters of contents on their way to the second thread: enough to keep it busy, few enough
+// that the window, which waits while too many are on their way, never waits long (a few tenths of a
+// second for C, the slowest language to highlight).
+constexpr qsizetype MaxWaitingChars = qsizetype(1) << 18;
 
 // Runs of contents the highlighter made on the second thread, for the page: their text, and the
 // length and kind of each run.
@@ -205,6 +206,10 @@ public:
             toPage([markup](HtmlPage& page) { page.append(markup); });
             return;
         }
+        // Before the page's step, which may take a failed write back with it.
+        m_entry = entry.index;
+        m_bytes = 0;
+        m_binary = false;
         const auto begin = [index = entry.index, name = entry.displayName](HtmlPage& page) {
             page.beginFile(index, name);
         };
@@ -217,9 +222,6 @@ public:
                 1);
         else
             begin(*m_page);
-        m_entry = entry.index;
-        m_bytes = 0;
-        m_binary = false;
     }
 
     void chunk(const ExportEntry& entry, const QByteArray& bytes) {

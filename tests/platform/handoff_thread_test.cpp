@@ -39,7 +39,7 @@ TEST(HandoffThread, TasksRunInOrderOffTheCallersThreadAndTheirStepsRunInOrderOnI
                     ranOnCallersThread = ranOnCallersThread || std::this_thread::get_id() == taken.caller;
                     // Some tasks hand back nothing, some several pieces.
                     for (int k = 0; k < i % 3; ++k)
-                        thread.handBack(taken.step(QByteArray::number(i) + (k ? "'" : "") + ' '));
+                        thread.handBack(taken.step(QByteArray::number(i).append(k ? "'" : "").append(' ')));
                 },
                 1);
         }
@@ -48,7 +48,7 @@ TEST(HandoffThread, TasksRunInOrderOffTheCallersThreadAndTheirStepsRunInOrderOnI
     QByteArray expected;
     for (int i = 0; i < 200; ++i)
         for (int k = 0; k < i % 3; ++k)
-            expected += QByteArray::number(i) + (k ? "'" : "") + ' ';
+            expected += QByteArray::number(i).append(k ? "'" : "").append(' ');
     EXPECT_EQ(taken.bytes, expected);
     EXPECT_TRUE(taken.onCallersThread);
     EXPECT_FALSE(ranOnCallersThread);
