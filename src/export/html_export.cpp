@@ -48,7 +48,9 @@ class HtmlPage {
 public:
     using Emit = std::function<void(const QByteArray&)>;
 
-    HtmlPage(HtmlOptions options, Emit out) : m_options(options), m_emit(std::move(out)) {}
+    HtmlPage(HtmlOptions options, Emit out) : m_options(options), m_emit(std::move(out)) {
+        m_page.reserve(2 * FlushChars);
+    }
 
     void append(const QString& markup) { m_page += markup; }
 
@@ -84,8 +86,11 @@ public:
     }
 
     void flush() {
-        if (!m_page.isEmpty())
-            m_emit(std::exchange(m_page, {}).toUtf8());
+        if (m_page.isEmpty())
+            return;
+        const QByteArray bytes = m_page.toUtf8();
+        m_page.resize(0); // keeps its room for the next piece
+        m_emit(bytes);
     }
 
 private:
@@ -295,6 +300,7 @@ private:
         }
         m_handoff->post(
             [this, text] {
+                m_runs.text.reserve(text.size());
                 m_highlighted->write(text);
                 handBackRuns();
             },

@@ -30,22 +30,25 @@ int Utf8Length(char32_t c) {
 
 // Encoded here rather than by Qt so the byte offsets the spans come in match CodePointAt exactly.
 QByteArray Utf8(QStringView text) {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    // No unit takes more than three bytes; a pair of surrogates takes four.
+    QByteArray bytes(text.size() * 3, Qt::Uninitialized);
+    char* out = bytes.data();
     for (qsizetype i = 0; i < text.size();) {
+        if (text[i].unicode() < 0x80) {
+            *out++ = char(text[i].unicode());
+            ++i;
+            continue;
+        }
         const CodePoint point = CodePointAt(text, i);
         const char32_t c = point.value;
         const int length = Utf8Length(c);
-        if (length == 1) {
-            bytes += char(c);
-        } else {
-            static constexpr char32_t Lead[] = {0, 0, 0xC0, 0xE0, 0xF0};
-            bytes += char(Lead[length] | (c >> (6 * (length - 1))));
-            for (int shift = 6 * (length - 2); shift >= 0; shift -= 6)
-                bytes += char(0x80 | ((c >> shift) & 0x3F));
-        }
+        static constexpr char32_t Lead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+        *out++ = char(Lead[length] | (c >> (6 * (length - 1))));
+        for (int shift = 6 * (length - 2); shift >= 0; shift -= 6)
+            *out++ = char(0x80 | ((c >> shift) & 0x3F));
         i += point.units;
     }
+    bytes.resize(out - bytes.data());
     return bytes;
 }
 
@@ -211,11 +214,16 @@ void HighlightedContents::chooseLanguage(QStringView firstLine) {
 // the whole character, so no character is ever split between runs.
 void HighlightedContents::highlightLine(QStringView line, qsizetype contentLength) {
     const QStringView content = line.first(contentLength);
-    const HighlightSpans spans = m_highlighter.spans(Utf8(content));
+    const QByteArray bytes = Utf8(content);
+    const HighlightSpans spans = m_highlighter.spans(bytes);
+    // As many bytes as units: every unit is ASCII, and a byte offset is a unit offset.
+    const bool ascii = bytes.size() == contentLength;
     RunJoiner joiner(m_run, line);
     qsizetype unit = 0;
     qsizetype byte = 0;
     for (const HighlightSpan& span : spans) {
+        if (ascii)
+            unit = byte = std::min(span.start + span.length, contentLength);
         while (byte < span.start + span.length && unit < contentLength) {
             const CodePoint point = CodePointAt(content, unit);
             byte += Utf8Length(point.value);
