@@ -64,8 +64,7 @@ public:
 
     void text(const QString& decoded) {
         run(decoded, HighlightKind::Plain);
-        if (m_page.size() >= FlushChars)
-            flush();
+        flushIfFull();
     }
 
     void highlighted(const HighlightedRuns& piece) {
@@ -74,8 +73,7 @@ public:
             run(QStringView(piece.text).sliced(from, length), kind);
             from += length;
         }
-        if (m_page.size() >= FlushChars)
-            flush();
+        flushIfFull();
     }
 
     void endContents() {
@@ -94,6 +92,12 @@ public:
     }
 
 private:
+    // Contents go out in pieces of about FlushChars, so memory stays flat on a huge file.
+    void flushIfFull() {
+        if (m_page.size() >= FlushChars)
+            flush();
+    }
+
     void openPre() {
         if (std::exchange(m_preOpen, true))
             return;
