@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quillory and runs the whole suite through ctest, in four steps:
-#  1. the program and the benchmarks in a plain debug build, where the Debian package and the window
-#     in a real X server are checked;
+#  1. the program, built and started by the run command, and the benchmarks in a plain debug build,
+#     where the Debian package and the window in a real X server are checked;
 #  2. clang-tidy on src/;
 #  3. the tests of the zip and document-writer libraries, which drive the deflate worker threads,
 #     under ThreadSanitizer in a build of those libraries alone;
@@ -20,8 +20,15 @@ jobs=$(nproc)
 unity=(-DCMAKE_UNITY_BUILD=ON)
 
 # Without debug information: a third less compile time; the sanitizer builds keep it for their reports.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DQUILLORY_WERROR=ON "${unity[@]}"
-cmake --build build -j"$jobs" --target quillory benchmarks
+# The plain build is made by the run command itself, which configures, builds the program and starts
+# it: here with --version, in this build's settings, so a run command that is broken fails the run.
+plain=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DQUILLORY_WERROR=ON -DQUILLORY_TESTS=ON "${unity[@]}")
+version=$(QUILLORY_BUILD_DIR=build QUILLORY_CMAKE_ARGS="${plain[*]}" scripts/run.sh --version)
+if [[ $version != "quillory "[0-9]* ]]; then
+    echo "scripts/run.sh --version printed '$version', not the program's version" >&2
+    exit 1
+fi
+cmake --build build -j"$jobs" --target benchmarks
 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600 --tests-regex '^(architecture|gui|package)\.'
 
 # The program's code against .clang-tidy; any finding fails the run. Its compile commands come
