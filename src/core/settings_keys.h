@@ -32,6 +32,7 @@ inline const QString SkipGitIgnored = QStringLiteral("SkipGitIgnored");   // "1"
 inline const QString SkipBinaryFiles = QStringLiteral("SkipBinaryFiles"); // "1": walks leave binary files out
 inline const QString MaxFileSize = QStringLiteral("MaxFileSize");         // bytes; empty: no limit
 inline const QString ListingTree = QStringLiteral("ListingTree");         // "1": listings begin with a tree
+inline const QString WindowGeometry = QStringLiteral("WindowGeometry");   // the window's size and place, base64
 // Addresses the program reads but never writes.
 inline const QString SupportAddress = QStringLiteral("SupportAddress");
 inline const QString WebSite = QStringLiteral("WebSite");

@@ -17,21 +17,25 @@ QString Count(qint64 n, const char* one, const char* many) {
 
 } // namespace
 
-QString SkippedSummary(const WalkSelection& selection, const WalkSkipped& skipped) {
+QString SkippedSummary(const WalkSelection& selection, const WalkSkipped& skipped, bool zeros) {
     QStringList parts;
+    const auto count = [&](qint64 n, const char* one, const char* many) {
+        if (n || zeros)
+            parts << Count(n, one, many);
+    };
     if (selection.gitIgnore) {
-        parts << Count(skipped.gitIgnoredFiles, "file Git ignores", "files Git ignores");
+        count(skipped.gitIgnoredFiles, "file Git ignores", "files Git ignores");
         if (skipped.gitIgnoredFolders)
-            parts << Count(skipped.gitIgnoredFolders, "folder Git ignores", "folders Git ignores");
+            count(skipped.gitIgnoredFolders, "folder Git ignores", "folders Git ignores");
     }
     if (!selection.excludes.isEmpty()) {
-        parts << Count(skipped.excludedFiles, "excluded file", "excluded files");
+        count(skipped.excludedFiles, "excluded file", "excluded files");
         if (skipped.excludedFolders)
-            parts << Count(skipped.excludedFolders, "excluded folder", "excluded folders");
+            count(skipped.excludedFolders, "excluded folder", "excluded folders");
     }
     if (selection.skipBinary)
-        parts << Count(skipped.binary, "binary file", "binary files");
-    if (selection.maxSize >= 0)
+        count(skipped.binary, "binary file", "binary files");
+    if (selection.maxSize >= 0 && (skipped.tooLarge || zeros))
         parts << Count(skipped.tooLarge, "file", "files") + QStringLiteral(" over ") + SizeText(selection.maxSize);
     return parts.isEmpty() ? QString() : QStringLiteral("Left out: ") + parts.join(QStringLiteral(", "));
 }
@@ -80,6 +84,17 @@ QStringList FilterExtensions(const QString& filter) {
             extensions << part;
     }
     return extensions;
+}
+
+ExtensionFilter TypedExtensionFilter(const QString& typed) {
+    ExtensionFilter filter;
+    const QStringList extensions = FilterExtensions(typed);
+    if (extensions.isEmpty())
+        return filter;
+    filter.text = extensions.first();
+    if (extensions.size() > 1)
+        filter.extensions = extensions;
+    return filter;
 }
 
 } // namespace quillory

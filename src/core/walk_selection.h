@@ -44,8 +44,8 @@ struct WalkSkipped {
 
 /// What the options set in `selection` left out, one count for each, as a line for a person:
 /// "Left out: 4 excluded files, 1 excluded folder, 3 binary files, 0 files over 2 MB"; empty when no
-/// option is set.
-QString SkippedSummary(const WalkSelection& selection, const WalkSkipped& skipped);
+/// option is set. Without `zeros`, the counts of 0 are left out too (empty when all are).
+QString SkippedSummary(const WalkSelection& selection, const WalkSkipped& skipped, bool zeros = true);
 
 /// A size as a person writes it: digits, optionally followed by K, M or G (powers of 1024, any
 /// case, an optional "B" or "iB" after); -1 when it is not one.
@@ -57,5 +57,16 @@ QString SizeText(qint64 bytes);
 /// The extensions in a filter: "c,h,cpp", ".c", "*.c" or "c h" give c, h, cpp; "*" or empty
 /// give none (every file).
 QStringList FilterExtensions(const QString& filter);
+
+/// The extension filter as a rebuild reads it: the text it compares extensions with ("*" for every
+/// file) and, when several are named, the list any of which a file may have.
+struct ExtensionFilter {
+    QString text = QStringLiteral("*");
+    QStringList extensions;
+};
+
+/// The filter for what a person typed in the filter box: "cpp,h", ".md" and "*.md" as the batch
+/// mode takes them; "*" or an empty box take every file.
+ExtensionFilter TypedExtensionFilter(const QString& typed);
 
 } // namespace quillory

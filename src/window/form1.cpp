@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTime>
+#include <QTimer>
 #include <QTreeView>
 
 namespace quillory {
@@ -48,20 +49,21 @@ std::function<double()> timeSeededRandom() {
     return [engine] { return std::uniform_real_distribution<double>(0.0, 1.0)(*engine); };
 }
 
-// Every control of the window but the progress bar and the rich-text control.
+// Every control of the window but the progress bar and the rich-text control. A button's "&" marks
+// the letter that Alt presses it with; the menus' letters (F, E, V, O, H) are left to the menus.
 const Form1::ControlSpec Controls[] = {
     {ControlKind::List, "ListView1", "", "", 120, 120, 7800, 1335, &Form1::fileEntries},
-    {ControlKind::Button, "PushButton2", "Add File(s)", "", 120, 1550, 3840, 405},
-    {ControlKind::Button, "PushButton3", "Add All File(s) In Folder", "", 4080, 1550, 3840, 405},
-    {ControlKind::Button, "PushButton8", "Clear List", "", 120, 2060, 3840, 405},
-    {ControlKind::Button, "PushButton9", "Load Sample/Example Files", "", 4080, 2060, 3840, 405},
-    {ControlKind::Button, "PushButton13", "Remove Filenames Containing X", "", 120, 2570, 3840, 405},
-    {ControlKind::Button, "PushButton14", "Remove Filenames Not Cont. X", "", 4080, 2570, 3840, 405},
+    {ControlKind::Button, "PushButton2", "&Add File(s)", "", 120, 1550, 3840, 405},
+    {ControlKind::Button, "PushButton3", "Add All File(s) &In Folder", "", 4080, 1550, 3840, 405},
+    {ControlKind::Button, "PushButton8", "&Clear List", "", 120, 2060, 3840, 405},
+    {ControlKind::Button, "PushButton9", "Load &Sample/Example Files", "", 4080, 2060, 3840, 405},
+    {ControlKind::Button, "PushButton13", "Re&move Filenames Containing X", "", 120, 2570, 3840, 405},
+    {ControlKind::Button, "PushButton14", "Remove Filenames &Not Cont. X", "", 4080, 2570, 3840, 405},
     {ControlKind::List, "ListView3", "", "", 120, 3060, 7800, 1335, &Form1::folderEntries},
-    {ControlKind::Button, "PushButton15", "Add Folder(s)", "", 120, 4480, 3840, 405},
-    {ControlKind::Button, "PushButton21", "Add All Subfolders In Folder", "", 4080, 4480, 3840, 405},
-    {ControlKind::Button, "PushButton6", "Clear List", "", 120, 4990, 3840, 405},
-    {ControlKind::Button, "PushButton4", "Help", "", 4080, 4990, 3840, 405},
+    {ControlKind::Button, "PushButton15", "Add Fol&der(s)", "", 120, 4480, 3840, 405},
+    {ControlKind::Button, "PushButton21", "Add All S&ubfolders In Folder", "", 4080, 4480, 3840, 405},
+    {ControlKind::Button, "PushButton6", "C&lear List", "", 120, 4990, 3840, 405},
+    {ControlKind::Button, "PushButton4", "Hel&p", "", 4080, 4990, 3840, 405},
     {ControlKind::Frame, "Frame1", "Filter: Only retrieve files with this file extension:", "", 120, 5450, 7800, 795},
     {ControlKind::TextBox, "Text1", "", "Frame1", 240, 300, 6255, 345},
     {ControlKind::Button, "PushButton12", "?", "Frame1", 6600, 300, 960, 345},
@@ -71,10 +73,10 @@ const Form1::ControlSpec Controls[] = {
     {ControlKind::Frame, "Frame3", "Filename Options", "", 4080, 6310, 3840, 1050},
     {ControlKind::Option, "Option3", "Print path and filename", "Frame3", 240, 300, 3015, 255},
     {ControlKind::Option, "Option4", "Print filename only", "Frame3", 240, 650, 3330, 255},
-    {ControlKind::Button, "PushButton7", "Export To Text File", "", 120, 7490, 3840, 405},
-    {ControlKind::Button, "PushButton5", "Export To RTF File", "", 4080, 7490, 3840, 405},
-    {ControlKind::Button, "PushButton10", "Export To MS Word File", "", 120, 8000, 3840, 405},
-    {ControlKind::Button, "PushButton1", "Export To Excel File", "", 4080, 8000, 3840, 405},
+    {ControlKind::Button, "PushButton7", "Export To &Text File", "", 120, 7490, 3840, 405},
+    {ControlKind::Button, "PushButton5", "Export To &RTF File", "", 4080, 7490, 3840, 405},
+    {ControlKind::Button, "PushButton10", "Export To MS &Word File", "", 120, 8000, 3840, 405},
+    {ControlKind::Button, "PushButton1", "Export To E&xcel File", "", 4080, 8000, 3840, 405},
     {ControlKind::List, "ListView2", "", "", 2520, 0, 1200, 525, &Form1::combinedEntries},
 };
 
@@ -129,11 +131,78 @@ void Form1::buildControls() {
     setUpLists();
     createProgressBar();
     createRichTextControl();
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        m_placed.push_back({control, control->geometry()});
+    m_placed.push_back({Text1, Text1->geometry()});
+    m_placed.push_back({PushButton12, PushButton12->geometry()});
+    setUpTabOrder();
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOutControls();
+}
+
+void Form1::layOutControls() {
+    // The room beyond the designed size: the file list and the folder list share the height, the
+    // wide controls take the width and the two columns of buttons share it, so every button keeps
+    // its place beside and below the list it works on.
+    const int wider = std::max(0, width() - px(8040));
+    const int taller = std::max(0, height() - px(9045));
+    const int fileListTaller = taller / 2;
+    const int leftWider = wider / 2;
+    for (const auto& [control, designed] : m_placed) {
+        QRect r = designed;
+        if (control == Text1) {
+            r.setWidth(r.width() + wider);
+        } else if (control == PushButton12) {
+            r.translate(wider, 0);
+        } else if (control == ListView2) {
+            continue; // never shown
+        } else {
+            if (designed.top() == px(120)) // the file list
+                r.setHeight(r.height() + fileListTaller);
+            else if (designed.top() < px(3060))
+                r.translate(0, fileListTaller);
+            else if (designed.top() == px(3060)) // the folder list
+                r.adjust(0, fileListTaller, 0, taller);
+            else
+                r.translate(0, taller);
+            if (designed.width() == px(7800))
+                r.setWidth(r.width() + wider);
+            else if (designed.left() == px(120))
+                r.setWidth(r.width() + leftWider);
+            else if (designed.left() == px(4080))
+                r.adjust(leftWider, 0, wider, 0);
+        }
+        control->setGeometry(r);
+    }
+    // A column narrower than its widened list fills it, so long paths show.
+    for (QTreeView* list : {ListView1, ListView3}) {
+        const int room = list->viewport()->width() - (list == ListView3 ? 1 : 0);
+        if (wider > 0 && list->header()->sectionSize(0) < room)
+            list->header()->resizeSection(0, room);
+    }
+}
+
+void Form1::setUpTabOrder() {
+    // Reading order: each list, then the buttons under it row by row, the filter, the options and
+    // the exports. The hidden lists and the rich-text control are never reached.
+    QWidget* const order[] = {ListView1,    PushButton2,  PushButton3,  PushButton8,  PushButton9, PushButton13,
+                              PushButton14, ListView3,    PushButton15, PushButton21, PushButton6, PushButton4,
+                              Text1,        PushButton12, Option2,      Option1,      Option3,     Option4,
+                              PushButton7,  PushButton5,  PushButton10, PushButton1};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    for (QWidget* unreached : std::initializer_list<QWidget*>{ListView2, RTF1, ProgressBar1})
+        unreached->setFocusPolicy(Qt::NoFocus);
 }
 
 void Form1::setUpWindow() {
     setObjectName(QStringLiteral("Form1"));
-    setFixedSize(px(8040), px(9045));
+    // The designed size is the smallest; made larger, the lists take the room (resizeEvent).
+    setMinimumSize(px(8040), px(9045));
+    resize(minimumSize());
     setFont(arialBold(9));
     setMouseTracking(true);
     installEventFilter(this);
@@ -249,6 +318,8 @@ void Form1::createRichTextControl() {
     RTF1->setObjectName(QStringLiteral("RTF1"));
     RTF1->setGeometry(px(360), px(12150), px(1575), px(990));
     RTF1->setPlainText(QStringLiteral("RichTextBox1"));
+    // Out of sight however large the window grows.
+    RTF1->hide();
 }
 
 void Form1::connectHandlers() {
@@ -271,6 +342,11 @@ void Form1::connectHandlers() {
     for (QRadioButton* o : {Option1, Option2, Option3, Option4})
         connect(o, &QRadioButton::toggled, this, &Form1::syncOptions);
     connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    m_filterPause = new QTimer(this);
+    m_filterPause->setSingleShot(true);
+    m_filterPause->setInterval(FilterPauseMs);
+    connect(m_filterPause, &QTimer::timeout, this, [this] { CorrelateListviewsWrapper(*m_ws); });
+    connect(Text1, &QLineEdit::returnPressed, this, &Form1::Text1_Enter);
 }
 
 void Form1::syncOptions() {

@@ -7,6 +7,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <QCursor>
 #include <QWidget>
@@ -21,6 +23,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTextEdit;
+class QTimer;
 class QTreeView;
 
 namespace quillory {
@@ -93,6 +96,13 @@ public:
     void Option3_Click();
     void Option4_Click();
     void Text1_Change();
+    /// Enter in the filter box: the folders are listed for its text at once.
+    void Text1_Enter();
+    /// When an edit of the filter box still waits for the typing to pause, lists the folders for
+    /// the box's text now, so that what a command reads is what the box names.
+    void settleFilter();
+    /// How long the typing in the filter box pauses before the folders are listed again.
+    static constexpr int FilterPauseMs = 300;
 
     // File list: adding, removing, filtering.
     void PushButton2_Click();
@@ -186,9 +196,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildControls();
+    void layOutControls();
+    void setUpTabOrder();
     void setUpWindow();
     void createControl(const ControlSpec& spec);
     void bindControls();
@@ -227,6 +240,9 @@ private:
     QAction* m_maxFileSizeAction = nullptr;
     QAction* m_treeAction = nullptr;
     bool m_closeAfterExport = false;
+    QTimer* m_filterPause = nullptr;
+    /// Each control with its place at the designed size.
+    std::vector<std::pair<QWidget*, QRect>> m_placed;
     std::exception_ptr m_loadFailure; // a handler's failure while start-up sets its control
 
     // The folder list restored at start-up.

@@ -13,6 +13,7 @@
 #include "window/help.h"
 
 #include <QLineEdit>
+#include <QTimer>
 
 namespace quillory {
 
@@ -100,15 +101,19 @@ void Form1::PushButton9_Click() {
 // ---- Exports ------------------------------------------------------------------------------------
 
 void Form1::PushButton7_Click() {
+    settleFilter();
     ExportText(*m_ws);
 }
 void Form1::PushButton5_Click() {
+    settleFilter();
     ExportRtf(*m_ws);
 }
 void Form1::PushButton10_Click() {
+    settleFilter();
     ExportWord(*m_ws);
 }
 void Form1::PushButton1_Click() {
+    settleFilter();
     ExportExcel(*m_ws);
 }
 
@@ -156,8 +161,23 @@ void Form1::Option4_Click() {
 }
 
 void Form1::Text1_Change() {
-    m_ws->filterText = Text1->text();
+    const ExtensionFilter filter = TypedExtensionFilter(Text1->text());
+    m_ws->filterText = filter.text;
+    m_ws->selection.extensions = filter.extensions;
     storeSetting(QStringLiteral("Text1_Change"), Keys::Text1, Text1->text());
+    // The list follows the box once the typing pauses; start-up lists the folders itself.
+    if (!m_loading)
+        m_filterPause->start();
+}
+
+void Form1::Text1_Enter() {
+    m_filterPause->stop();
+    CorrelateListviewsWrapper(*m_ws);
+}
+
+void Form1::settleFilter() {
+    if (m_filterPause->isActive())
+        Text1_Enter();
 }
 
 } // namespace quillory

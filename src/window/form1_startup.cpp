@@ -100,6 +100,13 @@ void Form1::Form_Load() {
         if (folderEntries.count() > 0)
             RebuildOnceShown();
     });
+    // The size the person left the window at; none stored, the designed size.
+    trap(134, [&] {
+        const QByteArray geometry =
+            QByteArray::fromBase64(ReadSetting(m_ws->settings, Keys::WindowGeometry).toLatin1());
+        if (!geometry.isEmpty())
+            window()->restoreGeometry(geometry);
+    });
     syncOptions();
     m_loading = false;
 }
@@ -189,7 +196,11 @@ void Form1::Form_QueryUnload() {
         for (const QString& entry : folderEntries.texts())
             stored += entry + u';';
     });
-    trap(102, [&] { m_ws->settings.write(Keys::ListView3, stored); });
+    // With the window's size: a store that cannot be written is reported once.
+    trap(102, [&] {
+        m_ws->settings.write(Keys::ListView3, stored);
+        m_ws->settings.write(Keys::WindowGeometry, QString::fromLatin1(window()->saveGeometry().toBase64()));
+    });
 }
 
 void Form1::Form_Unload() {

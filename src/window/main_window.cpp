@@ -17,9 +17,11 @@ MainWindow::MainWindow(Form1& form) : m_form(form) {
     connect(&form, &QWidget::windowTitleChanged, this, &QWidget::setWindowTitle);
     connect(&form, &QWidget::windowIconChanged, this, &QWidget::setWindowIcon);
     setWindowTitle(form.windowTitle());
-    statusBar()->setSizeGripEnabled(false); // the window has one size
     statusBar()->addWidget(new StatusLine(form.workspace()), 1);
-    setFixedSize(form.width(), form.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    // The form's designed size is the window's first and smallest; larger, the lists take the room.
+    const QSize first(form.width(), form.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    setMinimumSize(first);
+    resize(first);
 }
 
 MainWindow::~MainWindow() {

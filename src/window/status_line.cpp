@@ -16,6 +16,7 @@ namespace {
 constexpr qint64 StepMs = 8;
 // A walk reads thousands of folders a second; the line names one of them this often.
 constexpr qint64 ReadingEveryMs = 100;
+const QString PartSeparator = QStringLiteral(" \u00b7 ");
 
 // The words are English, so the numbers are written as English writes them.
 const QLocale& english() {
@@ -27,7 +28,7 @@ const QLocale& english() {
 
 StatusLine::StatusLine(Workspace& ws, QWidget* parent) : QLabel(parent), m_ws(&ws) {
     setObjectName(QStringLiteral("StatusLine"));
-    // A long folder name is shortened in the middle rather than widening the fixed window.
+    // A long line is shortened to the window's width rather than widening the window.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setContentsMargins(6, 0, 6, 0); // the text starts where the form's controls do
     m_step.setInterval(0);
@@ -76,10 +77,20 @@ QString StatusLine::countText(qsizetype files, std::optional<qint64> bytes) {
     return text;
 }
 
-QString StatusLine::countLine(qsizetype files, std::optional<qint64> bytes) const {
-    const QString leftOut = SkippedSummary(m_ws->selection, m_ws->skipped);
-    const QString count = countText(files, bytes);
-    return leftOut.isEmpty() ? count : count + QStringLiteral(" \u00b7 ") + leftOut;
+QStringList StatusLine::countLine(qsizetype files, std::optional<qint64> bytes) const {
+    // Each piece after the first begins with what joins it to the one before, so that the line
+    // can be cut between any two counts.
+    QStringList pieces{countText(files, bytes)};
+    const auto add = [&pieces](const QString& summary) {
+        if (summary.isEmpty())
+            return;
+        const QStringList counts = summary.split(QStringLiteral(", "));
+        pieces << PartSeparator + counts.first();
+        for (qsizetype i = 1; i < counts.size(); ++i)
+            pieces << QStringLiteral(", ") + counts[i];
+    };
+    add(SkippedSummary(m_ws->selection, m_ws->skipped, false));
+    return pieces;
 }
 
 void StatusLine::listChanged() {
@@ -88,10 +99,10 @@ void StatusLine::listChanged() {
     m_next = 0;
     m_bytes = 0;
     if (m_sizing.isEmpty()) {
-        showText(countLine(0, std::nullopt));
+        showParts(countLine(0, std::nullopt));
         return;
     }
-    showText(countLine(m_sizing.size(), std::nullopt));
+    showParts(countLine(m_sizing.size(), std::nullopt));
     m_step.start();
 }
 
@@ -116,7 +127,7 @@ void StatusLine::addUpSomeSizes() {
     }
     const qsizetype files = m_sizing.size();
     stopAddingUp();
-    showText(countLine(files, m_bytes));
+    showParts(countLine(files, m_bytes));
 }
 
 void StatusLine::stopAddingUp() {
@@ -132,21 +143,63 @@ void StatusLine::readingFolder(const QString& folder) {
     QString shown = CleanPath(folder, m_ws->pathStyle);
     if (shown.size() > 1 && shown.endsWith(m_ws->separator()))
         shown.chop(1);
-    showText(QStringLiteral("Reading ") + shown + QStringLiteral("..."));
+    m_reading = shown;
+    m_pieces.clear();
+    fit();
 }
 
-void StatusLine::showText(const QString& text) {
-    m_text = text;
-    // Before the window is laid out the label has no width of its own to shorten to.
-    const QString shown = isVisible() ? fontMetrics().elidedText(text, Qt::ElideMiddle, contentsRect().width()) : text;
+void StatusLine::showParts(const QStringList& pieces) {
+    m_pieces = pieces;
+    m_reading.clear();
+    fit();
+}
+
+QString StatusLine::wholeText() const {
+    if (!m_reading.isEmpty())
+        return QStringLiteral("Reading ") + m_reading + QStringLiteral("...");
+    return m_pieces.join(QString());
+}
+
+void StatusLine::fit() {
+    const QString whole = wholeText();
+    // Before the window is laid out the label has no width of its own to fit.
+    const int room = contentsRect().width();
+    const QFontMetrics metrics = fontMetrics();
+    QString shown = whole;
+    if (isVisible() && metrics.horizontalAdvance(whole) > room) {
+        if (!m_reading.isEmpty()) {
+            // The end of the folder's path is the part that changes: its start gives way.
+            const QString before = QStringLiteral("Reading ");
+            const QString after = QStringLiteral("...");
+            shown = before +
+                    metrics.elidedText(m_reading, Qt::ElideLeft,
+                                       room - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after)) +
+                    after;
+        } else {
+            // Whole counts only, and a mark that the rest is in the tooltip: no count is cut.
+            const QString more = QStringLiteral(" \u2026");
+            shown = m_pieces.value(0);
+            for (qsizetype i = 1; i < m_pieces.size(); ++i) {
+                if (metrics.horizontalAdvance(shown + m_pieces[i] + more) > room)
+                    break;
+                shown += m_pieces[i];
+            }
+            shown += more;
+        }
+    }
     setText(shown);
-    // What the width cut out is still there to read under the pointer.
-    setToolTip(shown == text ? QString() : text);
+    // What did not fit is there to read under the pointer.
+    setToolTip(shown == whole ? QString() : whole);
 }
 
 void StatusLine::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
-    showText(m_text);
+    fit();
+}
+
+void StatusLine::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    fit();
 }
 
 } // namespace quillory

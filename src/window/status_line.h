@@ -27,6 +27,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void listChanged();
@@ -34,9 +35,14 @@ private:
     void readingFolder(const QString& folder);
     void addUpSomeSizes();
     void stopAddingUp();
-    void showText(const QString& text);
-    /// The count, then what the walk options left out when any is set.
-    QString countLine(qsizetype files, std::optional<qint64> bytes) const;
+    /// Shows the pieces of a line (each after the first starting with its joint), as many whole
+    /// pieces as the width holds.
+    void showParts(const QStringList& pieces);
+    QString wholeText() const;
+    /// Fits the whole text to the label's width; what is cut off is in the tooltip.
+    void fit();
+    /// The count, then what the walk options left out, when they left anything out.
+    QStringList countLine(qsizetype files, std::optional<qint64> bytes) const;
 
     Workspace* m_ws;      // null once the workspace is gone
     QStringList m_sizing; // the entries being added up, as the list held them
@@ -44,7 +50,8 @@ private:
     qint64 m_bytes = 0;
     QTimer m_step;
     QElapsedTimer m_sinceReading;
-    QString m_text; // whole, before eliding to the label's width
+    QStringList m_pieces; // the line, whole, in pieces that may be left off from the end
+    QString m_reading;    // the folder a walk reads, when it reads one
 };
 
 } // namespace quillory

@@ -58,6 +58,37 @@ TEST(WalkSelection, WhatWasLeftOutIsOneLineForTheOptionsSet) {
     EXPECT_EQ(SkippedSummary(selection, skipped).toStdString(), "Left out: 3 binary files, 1 file over 2 MB");
     skipped = {};
     EXPECT_EQ(SkippedSummary(selection, skipped).toStdString(), "Left out: 0 binary files, 0 files over 2 MB");
+    // The window's line names only what was left out.
+    EXPECT_EQ(SkippedSummary(selection, skipped, false), QString());
+    skipped.tooLarge = 2;
+    EXPECT_EQ(SkippedSummary(selection, skipped, false).toStdString(), "Left out: 2 files over 2 MB");
+}
+
+TEST(TypedExtensionFilter, TakesWhatTheBatchModeTakes) {
+    struct Case {
+        const char* typed;
+        const char* text;
+        QStringList extensions;
+    };
+    const Case cases[] = {
+        {"*", "*", {}},
+        {"", "*", {}},
+        {"  ", "*", {}},
+        {"txt", "txt", {}},
+        {"TXT", "txt", {}},
+        {".md", "md", {}},
+        {"*.md", "md", {}},
+        {"cpp,h", "cpp", {"cpp", "h"}},
+        {"cpp, .h", "cpp", {"cpp", "h"}},
+        {"c h c", "c", {"c", "h"}},
+        {"txt;doc", "txt;doc", {}},
+        {"cpp,*", "*", {}},
+    };
+    for (const Case& c : cases) {
+        const ExtensionFilter filter = TypedExtensionFilter(QString::fromUtf8(c.typed));
+        EXPECT_EQ(filter.text, QString::fromUtf8(c.text)) << c.typed;
+        EXPECT_EQ(filter.extensions, c.extensions) << c.typed;
+    }
 }
 
 TEST(WalkSelection, ABinaryFileHasANulInItsFirstEightKibibytes) {

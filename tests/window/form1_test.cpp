@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
@@ -79,7 +81,7 @@ TEST(Form1Start, ChoicesComeBackStartAfterStart) {
         EXPECT_EQ(form.Text1->text(), QStringLiteral("TXT"));
         EXPECT_FALSE(fx.ws().contentsSelected);
         EXPECT_TRUE(fx.ws().nameOnlySelected);
-        EXPECT_EQ(fx.ws().filterText, QStringLiteral("TXT"));
+        EXPECT_EQ(fx.ws().filterText, QStringLiteral("txt")); // as the rebuild compares it
         stored.values = fx.settings.values;
     }
 }
@@ -379,7 +381,7 @@ TEST(Form1Layout, EveryControlStandsWhereTheDesignPutsIt) {
     WindowFixture fx;
     Form1& form = fx.load();
     EXPECT_EQ(form.size(), QSize(536, 603));
-    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_EQ(form.minimumSize(), QSize(536, 603)); // the first size is the smallest
 
     struct Control {
         const char* name;
@@ -424,7 +426,7 @@ TEST(Form1Layout, EveryControlStandsWhereTheDesignPutsIt) {
         EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String(c.parent)) << c.name;
         QString caption;
         if (auto* b = qobject_cast<QAbstractButton*>(w))
-            caption = b->text();
+            caption = QString(b->text()).remove(u'&'); // as shown: the "&" underlines the Alt letter
         else if (auto* g = qobject_cast<QGroupBox*>(w))
             caption = g->title();
         else if (auto* p = qobject_cast<QProgressBar*>(w))
@@ -485,3 +487,99 @@ TEST(Form1Keys, OnlyTheDeleteKeyRemovesAnEntry) {
 }
 
 } // namespace
+
+TEST(Form1Layout, MadeLargerTheListsTakeTheRoomAndTheButtonsKeepTheirPlaces) {
+    WindowFixture fx;
+    Form1& form = fx.load();
+    form.show();
+    const auto at = [&form](const char* name) { return form.findChild<QWidget*>(QLatin1String(name))->geometry(); };
+    form.resize(536 + 200, 603 + 300); // 200 wider, 300 taller
+    struct Control {
+        const char* name;
+        QRect place;
+    };
+    const Control controls[] = {
+        {"ListView1", QRect(8, 8, 520 + 200, 89 + 150)},     // the file list: half the height
+        {"PushButton2", QRect(8, 103 + 150, 256 + 100, 27)}, // under it, left: half the width
+        {"PushButton3", QRect(272 + 100, 103 + 150, 256 + 100, 27)},
+        {"PushButton14", QRect(272 + 100, 171 + 150, 256 + 100, 27)},
+        {"ListView3", QRect(8, 204 + 150, 520 + 200, 89 + 150)}, // the folder list: the other half
+        {"PushButton15", QRect(8, 298 + 300, 256 + 100, 27)},
+        {"PushButton4", QRect(272 + 100, 332 + 300, 256 + 100, 27)},
+        {"Frame1", QRect(8, 363 + 300, 520 + 200, 53)},
+        {"Text1", QRect(16, 20, 417 + 200, 23)}, // in the frame
+        {"PushButton12", QRect(440 + 200, 20, 64, 23)},
+        {"Frame3", QRect(272 + 100, 420 + 300, 256 + 100, 70)},
+        {"Option4", QRect(16, 43, 222, 17)}, // in the frame, where it was
+        {"PushButton1", QRect(272 + 100, 533 + 300, 256 + 100, 27)},
+        {"ProgressBar1", QRect(8, 568 + 300, 520 + 200, 27)},
+    };
+    for (const Control& c : controls)
+        EXPECT_EQ(at(c.name), c.place) << c.name;
+    // The column fills the wider list, so long paths show.
+    EXPECT_GE(form.ListView1->header()->sectionSize(0), form.ListView1->viewport()->width());
+    EXPECT_FALSE(form.RTF1->isVisible());
+
+    // Back at the first size, every control is where the design put it.
+    form.resize(536, 603);
+    EXPECT_EQ(at("ListView1"), QRect(8, 8, 520, 89));
+    EXPECT_EQ(at("PushButton3"), QRect(272, 103, 256, 27));
+    EXPECT_EQ(at("ProgressBar1"), QRect(8, 568, 520, 27));
+    EXPECT_EQ(at("PushButton12"), QRect(440, 20, 64, 23));
+}
+
+TEST(Form1Keyboard, TabGoesThroughEveryVisibleControlInReadingOrderAndNeverIntoAHiddenOne) {
+    WindowFixture fx;
+    Form1& form = fx.load();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // The checked option of each group takes the group's one stop.
+    const QStringList order = {"ListView1",    "PushButton2",  "PushButton3", "PushButton8",  "PushButton9",
+                               "PushButton13", "PushButton14", "ListView3",   "PushButton15", "PushButton21",
+                               "PushButton6",  "PushButton4",  "Text1",       "PushButton12", "Option2",
+                               "Option3",      "PushButton7",  "PushButton5", "PushButton10", "PushButton1"};
+    form.ListView1->setFocus();
+    QStringList forward{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i <= order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(forward, order + QStringList{"ListView1"}); // round and back to the start
+    // And back the same way, after an export has been started from the keyboard as well.
+    QStringList backward;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        backward.prepend(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(backward, order);
+}
+
+TEST(Form1Keyboard, AltAndTheUnderlinedLetterPressEachButton) {
+    WindowFixture fx;
+    Form1& form = fx.load();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const std::pair<Qt::Key, const char*> letters[] = {
+        {Qt::Key_A, "PushButton2"},  {Qt::Key_I, "PushButton3"},  {Qt::Key_C, "PushButton8"},
+        {Qt::Key_S, "PushButton9"},  {Qt::Key_M, "PushButton13"}, {Qt::Key_N, "PushButton14"},
+        {Qt::Key_D, "PushButton15"}, {Qt::Key_U, "PushButton21"}, {Qt::Key_L, "PushButton6"},
+        {Qt::Key_P, "PushButton4"},  {Qt::Key_T, "PushButton7"},  {Qt::Key_R, "PushButton5"},
+        {Qt::Key_W, "PushButton10"}, {Qt::Key_X, "PushButton1"},
+    };
+    QList<QKeySequence> keys;
+    for (const auto& [key, name] : letters) {
+        auto* button = form.findChild<QPushButton*>(QLatin1String(name));
+        EXPECT_EQ(QKeySequence::mnemonic(button->text()), QKeySequence(Qt::ALT | key)) << name;
+        keys << QKeySequence::mnemonic(button->text());
+    }
+    // One letter a button, none of them a menu's, and "?" has none.
+    EXPECT_EQ(QSet<QKeySequence>(keys.begin(), keys.end()).size(), keys.size());
+    for (Qt::Key menu : {Qt::Key_F, Qt::Key_E, Qt::Key_V, Qt::Key_O, Qt::Key_H})
+        EXPECT_FALSE(keys.contains(QKeySequence(Qt::ALT | menu))) << menu;
+    EXPECT_TRUE(QKeySequence::mnemonic(form.PushButton12->text()).isEmpty());
+
+    // Pressed from the keyboard, Help shows its box.
+    QTest::keySequence(&form, QKeySequence(Qt::ALT | Qt::Key_P));
+    QTRY_COMPARE(fx.ui.boxes.size(), std::size_t(1));
+    EXPECT_TRUE(fx.ui.boxes[0].text.startsWith(QStringLiteral("Questions? Please contact Team Halvorn at ")));
+}

@@ -63,10 +63,37 @@ TEST_F(MenuBar, TheClientAreaKeepsItsLayoutBelowTheBar) {
     EXPECT_EQ(status.top(), bar + 603);
     EXPECT_GT(status.height(), 0);
     EXPECT_EQ(window->size(), QSize(536, 603 + bar + status.height()));
-    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_EQ(window->minimumSize(), window->size()); // the first size is the smallest
     // Controls stand where they stood in the form: the export buttons, for one.
     EXPECT_EQ(fx.form->PushButton7->geometry(), QRect(8, 499, 256, 27));
     EXPECT_EQ(fx.form->PushButton7->mapTo(window.get(), QPoint(0, 0)), QPoint(8, 499 + bar));
+}
+
+// Made larger (or maximised), the window comes back at that size at the next start.
+TEST(MainWindowSize, TheSizeLeftIsTheSizeAtTheNextStart) {
+    FakeSettings stored;
+    {
+        WindowFixture fx;
+        fx.make();
+        MainWindow window(*fx.form);
+        fx.form->Form_Load();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.resize(window.width() + 240, window.height() + 160);
+        QTRY_COMPARE(fx.form->width(), 536 + 240);
+        window.close();
+        stored.values = fx.settings.values;
+    }
+    ASSERT_FALSE(stored.values[Keys::WindowGeometry].isEmpty());
+    WindowFixture fx;
+    fx.settings.values = stored.values;
+    fx.make();
+    MainWindow window(*fx.form);
+    fx.form->Form_Load();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(fx.form->size(), QSize(536 + 240, 603 + 160));
+    EXPECT_EQ(fx.form->ListView1->height(), 89 + 80); // laid out for that size
 }
 
 TEST_F(MenuBar, MenusHoldTheirItemsWithTheConventionalShortcuts) {

@@ -198,8 +198,7 @@ TEST_F(OptionsMenu, SkipFilesGitIgnoresIsCheckedOnAndOffAndKept) {
     EXPECT_TRUE(action("mnuGitIgnore")->isChecked());
     EXPECT_TRUE(fx.ws().selection.gitIgnore);
     EXPECT_EQ(listed(), Everything);
-    EXPECT_EQ(settled("5 files, 3.0 KB · Left out: 0 files Git ignores"),
-              "5 files, 3.0 KB · Left out: 0 files Git ignores");
+    EXPECT_EQ(settled("5 files, 3.0 KB"), "5 files, 3.0 KB"); // nothing left out, nothing said
     EXPECT_EQ(fx.settings.values[Keys::SkipGitIgnored], "1");
     action("mnuGitIgnore")->trigger();
     EXPECT_FALSE(action("mnuGitIgnore")->isChecked());
@@ -237,13 +236,20 @@ TEST_F(OptionsMenu, OptionsTogetherAllShowOnTheLine) {
     action("mnuMaxFileSize")->trigger();
 
     EXPECT_EQ(listed(), QStringList({"a.txt", "big.txt"}));
-    const QString expected = "2 files, 2.9 KB · Left out: 1 excluded file, 1 excluded folder, 1 binary file, 0 files "
-                             "over 1 MB";
+    // No file was over 1 MB: that count of 0 is not on the line.
+    const QString expected = "2 files, 2.9 KB · Left out: 1 excluded file, 1 excluded folder, 1 binary file";
     EXPECT_EQ(settled(expected), expected);
-    // Too long for the window: shortened in the middle, whole under the pointer.
-    EXPECT_TRUE(line->text().startsWith("2 files, 2.9 KB · Left out: 1 excluded file")) << qPrintable(line->text());
-    EXPECT_TRUE(line->text().contains(QChar(0x2026)));
+    // Too long for the window: whole counts up to a mark, the whole line under the pointer.
+    window->resize(window->minimumSize());
+    line->setFixedWidth(line->fontMetrics().horizontalAdvance("2 files, 2.9 KB · Left out: 1 excluded file, 1 ex"));
+    EXPECT_EQ(line->text(), "2 files, 2.9 KB · Left out: 1 excluded file \u2026");
     EXPECT_EQ(line->toolTip(), expected);
+    line->setMinimumWidth(0);
+    line->setMaximumWidth(QWIDGETSIZE_MAX);
+    window->resize(1600, window->height()); // room for all: the whole line, no tooltip
+    EXPECT_EQ(settled(expected), expected);
+    EXPECT_EQ(line->text(), expected);
+    EXPECT_EQ(line->toolTip(), QString());
 }
 
 // What the person typed wrong is named in a warning; the dialog stays until it is put right or

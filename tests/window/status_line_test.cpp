@@ -100,7 +100,8 @@ TEST_F(StatusLineTest, DuringAWalkItNamesTheFolderBeingRead) {
         EXPECT_TRUE(text.startsWith(QStringLiteral("Reading ") + tree)) << qPrintable(text);
     EXPECT_EQ(settled(QStringLiteral("2 files, 8 bytes")), QStringLiteral("2 files, 8 bytes"));
 
-    // A name longer than the line is shortened in its middle; the window keeps its size.
+    // A name longer than the line gives way at its start, so the folder being read shows; the
+    // window keeps its size.
     const QSize size = window->size();
     QString deep = tree;
     for (int i = 0; i < 6; ++i)
@@ -109,11 +110,17 @@ TEST_F(StatusLineTest, DuringAWalkItNamesTheFolderBeingRead) {
     fx.form->PushButton6_Click();
     seen.clear();
     QTest::qWait(150); // the line names a folder at most every tenth of a second
-    fx.ui.onYield = [&](int) { seen.append(line->text()); };
+    QString firstTip;
+    fx.ui.onYield = [&](int) {
+        if (seen.isEmpty())
+            firstTip = line->toolTip();
+        seen.append(line->text());
+    };
     fx.form->ListView3_OLEDragDrop({deep});
     fx.ui.onYield = nullptr;
     ASSERT_FALSE(seen.isEmpty());
-    EXPECT_TRUE(seen.first().startsWith(QStringLiteral("Reading /"))) << qPrintable(seen.first());
+    EXPECT_TRUE(seen.first().startsWith(QStringLiteral("Reading \u2026"))) << qPrintable(seen.first());
+    EXPECT_EQ(firstTip, QStringLiteral("Reading ") + deep + QStringLiteral("..."));
     EXPECT_TRUE(seen.first().endsWith(QStringLiteral("name-5..."))) << qPrintable(seen.first());
     EXPECT_TRUE(seen.first().contains(QChar(0x2026))) << qPrintable(seen.first());
     EXPECT_LE(line->fontMetrics().horizontalAdvance(seen.first()), line->contentsRect().width());
