@@ -80,16 +80,16 @@ check_metadata() {
     local desktop=$root/usr/share/applications/$id.desktop
     local metainfo=$root/usr/share/metainfo/$id.metainfo.xml
     local out
-    # Hints (such as two main categories) are advice; errors and warnings fail.
+    # Hints fail too: two main categories, for one, list the program twice in a menu.
     out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
-    if grep -E "error:|warning:" <<<"$out"; then
+    if grep -E "error:|warning:|hint:" <<<"$out"; then
         fail "desktop-file-validate reported problems"
     fi
     out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli: $out"
     echo "$out"
 
     local key
-    for key in "Exec=quillory %F" "Icon=$id" "Categories=Utility;Office;"; do
+    for key in "Exec=quillory %F" "Icon=$id" "Categories=Utility;"; do
         grep -qxF "$key" "$desktop" || fail "$desktop lacks $key"
     done
     # A listing tool opens no file type: declaring folders or text files made it their default
