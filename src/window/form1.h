@@ -11,10 +11,11 @@
 #include <vector>
 
 #include <QCursor>
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
-class QDialog;
 class QGroupBox;
 class QMenuBar;
 class QPrinter;
@@ -193,6 +194,10 @@ public:
     /// Twips to pixels at 15 twips a pixel.
     static int px(int twips) { return twips / 15; }
 
+signals:
+    /// A passing word for the status line: what a command did that nothing else shows.
+    void statusMessage(const QString& text);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -241,6 +246,7 @@ private:
     QAction* m_treeAction = nullptr;
     bool m_closeAfterExport = false;
     QTimer* m_filterPause = nullptr;
+    QPointer<QDialog> m_guide; // the help guide, while it is open
     /// Each control with its place at the designed size.
     std::vector<std::pair<QWidget*, QRect>> m_placed;
     std::exception_ptr m_loadFailure; // a handler's failure while start-up sets its control

@@ -14,6 +14,7 @@
 #include "window/listing_settings.h"
 #include "window/print_preview.h"
 #include "window/selection_options.h"
+#include "window/status_line.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,45 +84,45 @@ void Form1::buildMenuBar(QMenuBar* bar) {
     };
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    add(file, "mnuPrintPreview", QStringLiteral("Print Preview..."), {}, &Form1::mnuPrintPreview_Click);
-    add(file, "mnuPrint", QStringLiteral("Print..."), QKeySequence::Print, &Form1::mnuPrint_Click);
-    add(file, "mnuExportPdf", QStringLiteral("Export To PDF File..."), {}, &Form1::mnuExportPdf_Click);
-    add(file, "mnuExportMarkdown", QStringLiteral("Export To Markdown File..."), {}, &Form1::mnuExportMarkdown_Click);
-    add(file, "mnuExportHtml", QStringLiteral("Export To HTML File..."), {}, &Form1::mnuExportHtml_Click);
+    add(file, "mnuPrintPreview", QStringLiteral("Print Pre&view..."), {}, &Form1::mnuPrintPreview_Click);
+    add(file, "mnuPrint", QStringLiteral("&Print..."), QKeySequence::Print, &Form1::mnuPrint_Click);
+    add(file, "mnuExportPdf", QStringLiteral("Export To P&DF File..."), {}, &Form1::mnuExportPdf_Click);
+    add(file, "mnuExportMarkdown", QStringLiteral("Export To &Markdown File..."), {}, &Form1::mnuExportMarkdown_Click);
+    add(file, "mnuExportHtml", QStringLiteral("Export To &HTML File..."), {}, &Form1::mnuExportHtml_Click);
     file->addSeparator();
-    add(file, "mnuExportText", QStringLiteral("Export To Text File"), {}, &Form1::PushButton7_Click);
-    add(file, "mnuExportRtf", QStringLiteral("Export To RTF File"), {}, &Form1::PushButton5_Click);
-    add(file, "mnuExportWord", QStringLiteral("Export To MS Word File"), {}, &Form1::PushButton10_Click);
-    add(file, "mnuExportExcel", QStringLiteral("Export To Excel File"), {}, &Form1::PushButton1_Click);
-    m_stopExportAction = add(file, "mnuStopExport", QStringLiteral("Stop Export"), QKeySequence(Qt::Key_Escape),
+    add(file, "mnuExportText", QStringLiteral("Export To &Text File"), {}, &Form1::PushButton7_Click);
+    add(file, "mnuExportRtf", QStringLiteral("Export To &RTF File"), {}, &Form1::PushButton5_Click);
+    add(file, "mnuExportWord", QStringLiteral("Export To MS &Word File"), {}, &Form1::PushButton10_Click);
+    add(file, "mnuExportExcel", QStringLiteral("Export To E&xcel File"), {}, &Form1::PushButton1_Click);
+    m_stopExportAction = add(file, "mnuStopExport", QStringLiteral("&Stop Export"), QKeySequence(Qt::Key_Escape),
                              &Form1::mnuStopExport_Click);
     // Esc in a box or dialog is that box's own.
     m_stopExportAction->setShortcutContext(Qt::WindowShortcut);
     m_stopExportAction->setEnabled(m_ws->exporting);
     file->addSeparator();
-    add(file, "mnuQuit", QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &Form1::mnuQuit_Click);
+    add(file, "mnuQuit", QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &Form1::mnuQuit_Click);
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    add(edit, "mnuCopyListing", QStringLiteral("Copy Listing"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+    add(edit, "mnuCopyListing", QStringLiteral("&Copy Listing"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
         &Form1::mnuCopyListing_Click);
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
     m_gitIgnoreAction =
-        add(options, "mnuGitIgnore", QStringLiteral("Skip Files Git Ignores"), {}, &Form1::mnuGitIgnore_Click);
+        add(options, "mnuGitIgnore", QStringLiteral("Skip Files &Git Ignores"), {}, &Form1::mnuGitIgnore_Click);
     m_gitIgnoreAction->setCheckable(true);
-    add(options, "mnuExclude", QStringLiteral("Exclude..."), {}, &Form1::mnuExclude_Click);
+    add(options, "mnuExclude", QStringLiteral("&Exclude..."), {}, &Form1::mnuExclude_Click);
     m_skipBinaryAction =
-        add(options, "mnuSkipBinary", QStringLiteral("Skip Binary Files"), {}, &Form1::mnuSkipBinary_Click);
+        add(options, "mnuSkipBinary", QStringLiteral("Skip &Binary Files"), {}, &Form1::mnuSkipBinary_Click);
     m_skipBinaryAction->setCheckable(true);
     m_maxFileSizeAction = add(options, "mnuMaxFileSize", QString(), {}, &Form1::mnuMaxFileSize_Click);
     options->addSeparator();
-    m_treeAction = add(options, "mnuTree", QStringLiteral("Begin Listings With a Tree"), {}, &Form1::mnuTree_Click);
+    m_treeAction = add(options, "mnuTree", QStringLiteral("Begin Listings With a &Tree"), {}, &Form1::mnuTree_Click);
     m_treeAction->setCheckable(true);
     showWalkOptions();
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelpMenu"));
-    add(help, "mnuHelp", QStringLiteral("Help"), QKeySequence(Qt::Key_F1), &Form1::mnuHelp_Click);
-    add(help, "mnuAbout", QStringLiteral("About Quillory"), {}, &Form1::mnuAbout_Click);
+    add(help, "mnuHelp", QStringLiteral("&Help"), QKeySequence(Qt::Key_F1), &Form1::mnuHelp_Click);
+    add(help, "mnuAbout", QStringLiteral("&About Quillory"), {}, &Form1::mnuAbout_Click);
 }
 
 void Form1::mnuPrint_Click() {
@@ -255,7 +256,7 @@ void Form1::mnuCopyListing_Click() {
         if (CopiedListing)
             QGuiApplication::clipboard()->clear();
     };
-    clipboard.put = [](const QByteArray& utf8) {
+    clipboard.put = [this](const QByteArray& utf8) {
         // Both names share the one text; Qt offers "text/plain" to other programs as UTF8_STRING
         // too, as it stands.
         auto* listing = new QMimeData;
@@ -263,6 +264,8 @@ void Form1::mnuCopyListing_Click() {
         listing->setData(QStringLiteral("text/plain"), utf8);
         QGuiApplication::clipboard()->setMimeData(listing);
         CopiedListing = listing;
+        // Nothing else shows that the clipboard now holds it.
+        emit statusMessage(QStringLiteral("Copied ") + StatusLine::countText(m_ws->combinedList.count(), utf8.size()));
     };
     CopyListing(*m_ws, std::move(clipboard));
 }
@@ -322,8 +325,12 @@ void Form1::mnuHelp_Click() {
     Workspace& ws = *m_ws;
     Trap trap = menuTrap(ws, "mnuHelp_Click");
     trap(100, [&] {
-        const QString text = HelpText(ReadSetting(ws.settings, Keys::ContactPage)) + QStringLiteral("\r\r") + ReadMore;
-        ws.ui.messageBox(text, ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
+        if (!m_guide)
+            m_guide = new HelpGuide(
+                HelpText(ReadSetting(ws.settings, Keys::ContactPage)) + QStringLiteral("\r\r") + ReadMore, this);
+        m_guide->show();
+        m_guide->raise();
+        m_guide->activateWindow();
     });
 }
 

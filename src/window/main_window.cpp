@@ -18,6 +18,8 @@ MainWindow::MainWindow(Form1& form) : m_form(form) {
     connect(&form, &QWidget::windowIconChanged, this, &QWidget::setWindowIcon);
     setWindowTitle(form.windowTitle());
     statusBar()->addWidget(new StatusLine(form.workspace()), 1);
+    // A few seconds over the count, which then shows again.
+    connect(&form, &Form1::statusMessage, this, [this](const QString& text) { statusBar()->showMessage(text, 6000); });
     // The form's designed size is the window's first and smallest; larger, the lists take the room.
     const QSize first(form.width(), form.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     setMinimumSize(first);

@@ -133,8 +133,8 @@ bool EditMaxFileSize(QWidget* parent, qint64& maxSize, const Warn& warn, const S
 
 QString MaxFileSizeItemText(qint64 maxSize) {
     if (maxSize < 0)
-        return QStringLiteral("Maximum File Size...");
-    return QStringLiteral("Maximum File Size (") + SizeText(maxSize) + QStringLiteral(")...");
+        return QStringLiteral("&Maximum File Size...");
+    return QStringLiteral("&Maximum File Size (") + SizeText(maxSize) + QStringLiteral(")...");
 }
 
 } // namespace quillory

@@ -104,20 +104,20 @@ TEST_F(MenuBar, MenusHoldTheirItemsWithTheConventionalShortcuts) {
         QKeySequence keys;
     };
     const Item items[] = {
-        {"mnuFile", "mnuPrintPreview", "Print Preview...", {}},
-        {"mnuFile", "mnuPrint", "Print...", QKeySequence(Qt::CTRL | Qt::Key_P)},
-        {"mnuFile", "mnuExportPdf", "Export To PDF File...", {}},
-        {"mnuFile", "mnuExportMarkdown", "Export To Markdown File...", {}},
-        {"mnuFile", "mnuExportHtml", "Export To HTML File...", {}},
-        {"mnuFile", "mnuExportText", "Export To Text File", {}},
-        {"mnuFile", "mnuExportRtf", "Export To RTF File", {}},
-        {"mnuFile", "mnuExportWord", "Export To MS Word File", {}},
-        {"mnuFile", "mnuExportExcel", "Export To Excel File", {}},
-        {"mnuFile", "mnuStopExport", "Stop Export", QKeySequence(Qt::Key_Escape)},
-        {"mnuFile", "mnuQuit", "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-        {"mnuEdit", "mnuCopyListing", "Copy Listing", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
-        {"mnuHelpMenu", "mnuHelp", "Help", QKeySequence(Qt::Key_F1)},
-        {"mnuHelpMenu", "mnuAbout", "About Quillory", {}},
+        {"mnuFile", "mnuPrintPreview", "Print Pre&view...", {}},
+        {"mnuFile", "mnuPrint", "&Print...", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"mnuFile", "mnuExportPdf", "Export To P&DF File...", {}},
+        {"mnuFile", "mnuExportMarkdown", "Export To &Markdown File...", {}},
+        {"mnuFile", "mnuExportHtml", "Export To &HTML File...", {}},
+        {"mnuFile", "mnuExportText", "Export To &Text File", {}},
+        {"mnuFile", "mnuExportRtf", "Export To &RTF File", {}},
+        {"mnuFile", "mnuExportWord", "Export To MS &Word File", {}},
+        {"mnuFile", "mnuExportExcel", "Export To E&xcel File", {}},
+        {"mnuFile", "mnuStopExport", "&Stop Export", QKeySequence(Qt::Key_Escape)},
+        {"mnuFile", "mnuQuit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"mnuEdit", "mnuCopyListing", "&Copy Listing", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {"mnuHelpMenu", "mnuHelp", "&Help", QKeySequence(Qt::Key_F1)},
+        {"mnuHelpMenu", "mnuAbout", "&About Quillory", {}},
     };
     for (const Item& item : items) {
         QAction* a = action(item.name);
@@ -224,6 +224,8 @@ TEST_F(MenuBar, CopyListingPutsTheMarkdownListingOnTheClipboardAndAsksAbove20MB)
     action("mnuCopyListing")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("## a.cpp\n\n```cpp\nint x;\n```\n\n"));
     EXPECT_TRUE(fx.ui.boxes.empty());
+    // The status line says what was copied: the files and the listing's size.
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Copied 1 file, 27 bytes"));
 
     put(QStringLiteral("big.txt"), QByteArray(21 * 1024 * 1024, 'x'));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -234,15 +236,10 @@ TEST_F(MenuBar, CopyListingPutsTheMarkdownListingOnTheClipboardAndAsksAbove20MB)
         << qPrintable(fx.ui.boxes[0].text);
     EXPECT_EQ(fx.ui.boxes[0].buttons, Ui::Buttons::YesNo);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Copied 1 file, 27 bytes")); // no new word
 }
 
-TEST_F(MenuBar, HelpIsTheHelpButtonsCommandAndAboutNamesTheVersions) {
-    action("mnuHelp")->trigger();
-    QTest::mouseClick(fx.form->PushButton4, Qt::LeftButton);
-    ASSERT_EQ(fx.ui.boxes.size(), 2u);
-    EXPECT_TRUE(fx.ui.boxes[0].text.startsWith(fx.ui.boxes[1].text + QStringLiteral("\r\r")));
-
-    fx.ui.boxes.clear();
+TEST_F(MenuBar, AboutNamesTheVersions) {
     action("mnuAbout")->trigger();
     ASSERT_EQ(fx.ui.boxes.size(), 1u);
     EXPECT_EQ(fx.ui.boxes[0].title, QStringLiteral("About Quillory"));

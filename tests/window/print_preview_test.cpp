@@ -115,7 +115,7 @@ TEST_F(PrintPreview, StandsRightBeforePrintInTheFileMenu) {
     const QList<QAction*> file = window->menuBar()->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions();
     ASSERT_GE(file.size(), 2);
     EXPECT_EQ(file[0]->objectName(), QStringLiteral("mnuPrintPreview"));
-    EXPECT_EQ(file[0]->text(), QStringLiteral("Print Preview..."));
+    EXPECT_EQ(file[0]->text(), QStringLiteral("Print Pre&view..."));
     EXPECT_EQ(file[1]->objectName(), QStringLiteral("mnuPrint"));
 }
 

@@ -120,9 +120,10 @@ TEST_F(OptionsMenu, StandsBetweenEditAndHelpWithItsItems) {
         items << (item->isSeparator() ? QStringLiteral("----")
                                       : item->objectName() + u' ' + item->text() +
                                             (item->isCheckable() ? QStringLiteral(" [checkable]") : QString()));
-    EXPECT_EQ(items, QStringList({"mnuGitIgnore Skip Files Git Ignores [checkable]", "mnuExclude Exclude...",
-                                  "mnuSkipBinary Skip Binary Files [checkable]", "mnuMaxFileSize Maximum File Size...",
-                                  "----", "mnuTree Begin Listings With a Tree [checkable]"}));
+    EXPECT_EQ(items,
+              QStringList({"mnuGitIgnore Skip Files &Git Ignores [checkable]", "mnuExclude &Exclude...",
+                           "mnuSkipBinary Skip &Binary Files [checkable]", "mnuMaxFileSize &Maximum File Size...",
+                           "----", "mnuTree Begin Listings With a &Tree [checkable]"}));
     EXPECT_FALSE(action("mnuTree")->isChecked());
     EXPECT_FALSE(action("mnuSkipBinary")->isChecked());
     EXPECT_EQ(listed(), Everything);
@@ -212,7 +213,7 @@ TEST_F(OptionsMenu, MaximumFileSizeLeavesBiggerFilesOutAndShowsTheLimitInTheItem
 
     EXPECT_EQ(shown, QStringList{"Maximum File Size"});
     EXPECT_EQ(offered, QStringList{QString()});
-    EXPECT_EQ(action("mnuMaxFileSize")->text(), "Maximum File Size (2 KB)...");
+    EXPECT_EQ(action("mnuMaxFileSize")->text(), "&Maximum File Size (2 KB)...");
     EXPECT_EQ(listed(), QStringList({"a.txt", "blob.bin", "debug.log", "node_modules/left/pad.js"}));
     EXPECT_EQ(settled("4 files, 24 bytes · Left out: 1 file over 2 KB"),
               "4 files, 24 bytes · Left out: 1 file over 2 KB");
@@ -222,7 +223,7 @@ TEST_F(OptionsMenu, MaximumFileSizeLeavesBiggerFilesOutAndShowsTheLimitInTheItem
     answers.push_back({QString()});
     action("mnuMaxFileSize")->trigger();
     EXPECT_EQ(offered.last(), "2K");
-    EXPECT_EQ(action("mnuMaxFileSize")->text(), "Maximum File Size...");
+    EXPECT_EQ(action("mnuMaxFileSize")->text(), "&Maximum File Size...");
     EXPECT_EQ(listed(), Everything);
     EXPECT_EQ(fx.settings.values[Keys::MaxFileSize], "");
 }
@@ -300,7 +301,7 @@ TEST_F(OptionsMenu, WhatCannotBeUsedIsNamedAndTheDialogStays) {
             } else {
                 EXPECT_TRUE(fx.settings.writes.isEmpty());
                 EXPECT_EQ(listed(), Everything);
-                EXPECT_EQ(action("mnuMaxFileSize")->text(), "Maximum File Size...");
+                EXPECT_EQ(action("mnuMaxFileSize")->text(), "&Maximum File Size...");
             }
             // Back to no option for the next case.
             answers.push_back({QString()});
@@ -319,7 +320,7 @@ TEST_F(OptionsMenu, StoredOptionsHoldFromTheFirstWalk) {
     EXPECT_EQ(listed(), QStringList({"a.txt"}));
     EXPECT_TRUE(action("mnuTree")->isChecked());
     EXPECT_TRUE(action("mnuSkipBinary")->isChecked());
-    EXPECT_EQ(action("mnuMaxFileSize")->text(), "Maximum File Size (2 KB)...");
+    EXPECT_EQ(action("mnuMaxFileSize")->text(), "&Maximum File Size (2 KB)...");
     const QString expected =
         "1 file, 6 bytes · Left out: 1 excluded file, 1 excluded folder, 1 binary file, 1 file over 2 KB";
     EXPECT_EQ(settled(expected), expected);
@@ -334,7 +335,7 @@ TEST_F(OptionsMenu, StoredValuesTheWindowWouldNotWriteReadAsNoOption) {
     open();
 
     EXPECT_FALSE(action("mnuSkipBinary")->isChecked());
-    EXPECT_EQ(action("mnuMaxFileSize")->text(), "Maximum File Size...");
+    EXPECT_EQ(action("mnuMaxFileSize")->text(), "&Maximum File Size...");
     EXPECT_EQ(listed(), Everything);
     EXPECT_EQ(settled("5 files, 3.0 KB"), "5 files, 3.0 KB");
 }
