@@ -3,6 +3,7 @@
 #include "folders/combined_list.h"
 #include "platform/qt_ui.h"
 #include "platform/settings_store.h"
+#include "window/listed_files_view.h"
 
 #include <random>
 
@@ -117,6 +118,11 @@ Form1::Form1(Services services, QWidget* parent)
         RebuildCombinedList(*m_ws);
     };
     m_ws->exportingChanged = [this] { exportingChanged(); };
+    // The listed-files view follows each listing once it has ended.
+    m_ws->combinedListChanged = [this] {
+        if (m_listedFiles)
+            m_listedFiles->listChanged();
+    };
     m_ws->supportAddress = ReadSetting(m_ws->settings, Keys::SupportAddress);
     connectHandlers();
 }

@@ -154,6 +154,7 @@ public:
     void mnuExportHtml_Click();
     void mnuTree_Click();
     void mnuMaxFileSize_Click();
+    void mnuListedFiles_Click();
     void mnuHelp_Click();
     void mnuAbout_Click();
 
@@ -246,7 +247,8 @@ private:
     QAction* m_treeAction = nullptr;
     bool m_closeAfterExport = false;
     QTimer* m_filterPause = nullptr;
-    QPointer<QDialog> m_guide; // the help guide, while it is open
+    QPointer<QDialog> m_guide;       // the help guide, once opened
+    QPointer<class ListedFilesView> m_listedFiles; // "Listed Files", once opened
     /// Each control with its place at the designed size.
     std::vector<std::pair<QWidget*, QRect>> m_placed;
     std::exception_ptr m_loadFailure; // a handler's failure while start-up sets its control

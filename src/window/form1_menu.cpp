@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "window/form1.h"
 #include "window/help.h"
+#include "window/listed_files_view.h"
 #include "window/listing_options_widget.h"
 #include "window/listing_settings.h"
 #include "window/print_preview.h"
@@ -105,6 +106,10 @@ void Form1::buildMenuBar(QMenuBar* bar) {
     edit->setObjectName(QStringLiteral("mnuEdit"));
     add(edit, "mnuCopyListing", QStringLiteral("&Copy Listing"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
         &Form1::mnuCopyListing_Click);
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    add(view, "mnuListedFiles", QStringLiteral("&Listed Files"), QKeySequence(Qt::CTRL | Qt::Key_L),
+        &Form1::mnuListedFiles_Click);
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("mnuOptions"));
     m_gitIgnoreAction =
@@ -355,6 +360,19 @@ void Form1::mnuTree_Click() {
     trap(100, [&] {
         m_ws->settings.write(Keys::ListingTree, m_ws->treeSelected ? QStringLiteral("1") : QStringLiteral("0"));
     });
+}
+
+void Form1::mnuListedFiles_Click() {
+    // What the box names, before the view shows what will be listed.
+    settleFilter();
+    if (!m_listedFiles) {
+        m_listedFiles = new ListedFilesView(
+            *m_ws, [this](const QStringList& paths) { LeaveOutListedFiles(*m_ws, paths); }, this);
+        m_listedFiles->setObjectName(QStringLiteral("ListedFiles"));
+    }
+    m_listedFiles->show();
+    m_listedFiles->raise();
+    m_listedFiles->activateWindow();
 }
 
 } // namespace quillory

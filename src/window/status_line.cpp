@@ -33,7 +33,12 @@ StatusLine::StatusLine(Workspace& ws, QWidget* parent) : QLabel(parent), m_ws(&w
     setContentsMargins(6, 0, 6, 0); // the text starts where the form's controls do
     m_step.setInterval(0);
     connect(&m_step, &QTimer::timeout, this, &StatusLine::addUpSomeSizes);
-    m_ws->combinedListChanged = [this] { listChanged(); };
+    // After whatever else the window does when a listing ends.
+    m_chained = std::exchange(m_ws->combinedListChanged, [this] {
+        if (m_chained)
+            m_chained();
+        listChanged();
+    });
     m_ws->readingFolder = [this](const QString& folder) { readingFolder(folder); };
     EntryList* list = &m_ws->combinedList;
     connect(list, &QAbstractItemModel::modelAboutToBeReset, this, &StatusLine::listAboutToChange);
@@ -49,7 +54,7 @@ StatusLine::StatusLine(Workspace& ws, QWidget* parent) : QLabel(parent), m_ws(&w
 
 StatusLine::~StatusLine() {
     if (m_ws) {
-        m_ws->combinedListChanged = nullptr;
+        m_ws->combinedListChanged = m_chained;
         m_ws->readingFolder = nullptr;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QElapsedTimer>
@@ -45,6 +46,7 @@ private:
     QStringList countLine(qsizetype files, std::optional<qint64> bytes) const;
 
     Workspace* m_ws;      // null once the workspace is gone
+    std::function<void()> m_chained; // what the workspace told before the line was there
     QStringList m_sizing; // the entries being added up, as the list held them
     qsizetype m_next = 0;
     qint64 m_bytes = 0;

@@ -89,6 +89,7 @@ TEST_F(HelpMenu, F1ShowsAGuideAndTheHelpButtonKeepsItsText) {
 // The guide names commands as a person finds them: every name in bold is a button's caption, a menu
 // item's or a frame's, and every Alt letter it gives presses the button it names.
 TEST_F(HelpMenu, TheGuideNamesWhatTheWindowShows) {
+    action("mnuListedFiles")->trigger(); // its buttons are named too
     QStringList shown;
     for (QAbstractButton* button : fx.form->findChildren<QAbstractButton*>())
         shown << QString(button->text()).remove(u'&');

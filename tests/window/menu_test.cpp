@@ -116,6 +116,7 @@ TEST_F(MenuBar, MenusHoldTheirItemsWithTheConventionalShortcuts) {
         {"mnuFile", "mnuStopExport", "&Stop Export", QKeySequence(Qt::Key_Escape)},
         {"mnuFile", "mnuQuit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"mnuEdit", "mnuCopyListing", "&Copy Listing", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {"mnuView", "mnuListedFiles", "&Listed Files", QKeySequence(Qt::CTRL | Qt::Key_L)},
         {"mnuHelpMenu", "mnuHelp", "&Help", QKeySequence(Qt::Key_F1)},
         {"mnuHelpMenu", "mnuAbout", "&About Quillory", {}},
     };

@@ -113,7 +113,8 @@ TEST_F(OptionsMenu, StandsBetweenEditAndHelpWithItsItems) {
     QStringList menus;
     for (QAction* menu : window->menuBar()->actions())
         menus << menu->menu()->objectName() + u' ' + menu->text();
-    EXPECT_EQ(menus, QStringList({"mnuFile &File", "mnuEdit &Edit", "mnuOptions &Options", "mnuHelpMenu &Help"}));
+    EXPECT_EQ(menus, QStringList({"mnuFile &File", "mnuEdit &Edit", "mnuView &View", "mnuOptions &Options",
+                                  "mnuHelpMenu &Help"}));
 
     QStringList items;
     for (QAction* item : window->menuBar()->findChild<QMenu*>(QStringLiteral("mnuOptions"))->actions())
