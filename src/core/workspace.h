@@ -2,6 +2,7 @@
 
 #include "core/error_box.h"
 #include "core/path_rules.h"
+#include "core/removals.h"
 #include "core/settings_keys.h"
 #include "core/walk_queue.h"
 #include "core/walk_selection.h"
@@ -59,6 +60,8 @@ public:
     /// What folder walks leave out beyond the filter, and what the last walk left out.
     WalkSelection selection;
     WalkSkipped skipped;
+    /// What the text filters and "leave out" removed from the folders' files, until cleared.
+    Removals removals;
     bool contentsSelected = true;  // Option2, else Option1
     bool pathSelected = true;      // Option3
     bool nameOnlySelected = false; // Option4

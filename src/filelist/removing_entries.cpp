@@ -2,12 +2,16 @@
 
 #include "core/entry_list.h"
 #include "core/error_trap.h"
+#include "core/removals.h"
 #include "core/workspace.h"
 #include "folders/combined_list.h"
 #include "platform/ui.h"
 
 #include <algorithm>
 #include <vector>
+
+#include <QHash>
+#include <QSet>
 
 namespace quillory {
 
@@ -23,7 +27,7 @@ void removeItems(Workspace& ws, EntryList& list, const QString& text, bool conta
         ws.ui.yield();
         if (i > list.count())
             break; // shortened by a command that ran in the yield: nothing left to examine
-        if (list.text(i).toLower().contains(needle) == containing)
+        if (PathContainsText(list.text(i), needle) == containing)
             positions.push_back(i);
     }
     std::erase_if(positions, [&](int p) { return p > list.count(); });
@@ -40,6 +44,8 @@ void filterCommand(Workspace& ws, const QString& procedure, const QString& messa
     ws.walkCombinedList([&ws, trap, answer, containing]() mutable {
         const bool othersBusy = ws.busy();
         trap(104, [&] { ws.ui.setPointer(Ui::Hourglass); });
+        // The folders' files the passes remove stay out of every later rebuild.
+        ws.removals.addRule(answer, containing);
         trap(106, [&] { removeItems(ws, ws.fileList, answer, containing); });
         trap(108, [&] { removeItems(ws, ws.combinedList, answer, containing); });
         trap(110, [&] { ws.leaveBusyState(othersBusy); });
@@ -77,6 +83,43 @@ void RemoveSelectedFile(Workspace& ws) {
 void RemoveSelectedFileOnKey(Workspace& ws, int keyCode) {
     if (keyCode == DeleteKey)
         RemoveSelectedFile(ws);
+}
+
+void LeaveOutListedFiles(Workspace& ws, const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    const QSet<QString> wanted(paths.begin(), paths.end());
+    QHash<QString, int> inFileList;
+    for (const QString& entry : ws.fileList.texts())
+        if (wanted.contains(entry))
+            ++inFileList[entry];
+    QHash<QString, int> inCombined;
+    for (const QString& entry : ws.combinedList.texts())
+        if (wanted.contains(entry))
+            ++inCombined[entry];
+    // A path listed more often than the file list holds it is also a folder's file.
+    for (const QString& path : wanted)
+        if (!inFileList.contains(path) || inCombined.value(path) > inFileList.value(path))
+            ws.removals.leaveOut(path);
+    if (!inFileList.isEmpty() && !ws.busy()) {
+        std::vector<int> positions;
+        for (int i = 1; i <= ws.fileList.count(); ++i)
+            if (inFileList.contains(ws.fileList.text(i)))
+                positions.push_back(i);
+        ws.fileList.removePositions(std::move(positions));
+    }
+    CorrelateListviewsWrapper(ws);
+}
+
+void LeaveOutListedFile(Workspace& ws, const QString& path) {
+    LeaveOutListedFiles(ws, QStringList{path});
+}
+
+void ClearRemovals(Workspace& ws) {
+    if (!ws.removals.inForce())
+        return;
+    ws.removals.clear();
+    CorrelateListviewsWrapper(ws);
 }
 
 void ClearFileList(Workspace& ws) {

@@ -3,6 +3,7 @@
 #include "core/entry_list.h"
 #include "core/error_trap.h"
 #include "core/exclude_patterns.h"
+#include "core/removals.h"
 #include "core/workspace.h"
 #include "folders/folder_walker.h"
 #include "folders/listed_folder_filter.h"
@@ -72,6 +73,7 @@ void RebuildCombinedList(Workspace& ws) {
     };
     ws.skipped = WalkSkipped();
     const ExcludePatterns excludes(ws.selection.excludes);
+    const RemovalMatcher removed(ws.removals);
 
     // A rebuild started from a yield of another busy command leaves that command's hourglass.
     const bool othersBusy = ws.busy();
@@ -119,6 +121,8 @@ void RebuildCombinedList(Workspace& ws) {
                     if (selected.skipsFile(name, path))
                         continue;
                     QString cleaned = CleanPath(path, ws.pathStyle);
+                    if (removed.removes(cleaned))
+                        continue;
                     if (fromFolders.contains(cleaned))
                         continue;
                     fromFolders.insert(cleaned);

@@ -371,6 +371,7 @@ struct Monkey {
         folderCopy.appendMany(form->folderEntries.texts());
         Workspace fresh(Platform{quiet, settings, fs, shell, office, richText}, fileCopy, folderCopy, combined);
         fresh.filterText = form->workspace().filterText;
+        fresh.removals = form->workspace().removals;
         fresh.programFolder = form->workspace().programFolder;
         RebuildCombinedList(fresh);
         return combined.texts();

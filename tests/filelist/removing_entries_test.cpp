@@ -131,7 +131,7 @@ TEST_F(FileListWindow, SecondFilterStartedDuringAPassRunsAfterIt) {
     EXPECT_EQ(fx.ui.pointerHistory.back(), Ui::Arrow);
 }
 
-TEST_F(FileListWindow, FolderFilesRemovedByAFilterComeBackAtTheNextRebuild) {
+TEST_F(FileListWindow, FolderFilesRemovedByAFilterStayOutOfTheNextRebuild) {
     const QString x = put(QStringLiteral("tree/x.txt"));
     const QString y = put(QStringLiteral("tree/y.md"));
     const QString own = put(QStringLiteral("own.txt"));
@@ -144,10 +144,13 @@ TEST_F(FileListWindow, FolderFilesRemovedByAFilterComeBackAtTheNextRebuild) {
     EXPECT_TRUE(files().isEmpty());
     EXPECT_EQ(combined(), QStringList{y});
 
-    // Delete with nothing selected removes nothing but rebuilds.
+    // Delete with nothing selected removes nothing but rebuilds: the new files are read, the
+    // filter still holds for them.
+    const QString w = put(QStringLiteral("tree/w.md"));
+    put(QStringLiteral("tree/z.txt"));
     QTest::keyClick(form().ListView1, Qt::Key_Delete);
     EXPECT_TRUE(files().isEmpty());
-    EXPECT_EQ(combined(), QStringList({x, y}));
+    EXPECT_EQ(combined(), QStringList({w, y}));
 }
 
 // The entry the user selected stays selected through a filter that keeps it, whether the removals
@@ -244,7 +247,7 @@ TEST_F(FileListWindow, ClearListEmptiesTheFileListAndLeavesTheFolderList) {
 // While a filter pass holds the hourglass, a double-click, Delete and "Clear List" arrive in one of
 // its yields: the file list keeps its entries, and the rebuild they ask for runs once, after the pass.
 TEST_F(FileListWindow, RemovalsDuringAFilterLeaveTheFileListAndRebuildOnceAfterIt) {
-    const QString x = put(QStringLiteral("tree/x.txt"));
+    put(QStringLiteral("tree/x.txt"));
     const QString y = put(QStringLiteral("tree/y.md"));
     form().folderEntries.append(root + QStringLiteral("/tree/"));
     fill({"/d/a.md", "/d/b.txt", "/d/c.md"});
@@ -264,6 +267,7 @@ TEST_F(FileListWindow, RemovalsDuringAFilterLeaveTheFileListAndRebuildOnceAfterI
         QTest::keyClick(form().ListView1, Qt::Key_Delete);
         QTest::mouseClick(form().PushButton8, Qt::LeftButton);
         EXPECT_EQ(files(), QStringList({"/d/a.md", "/d/b.txt", "/d/c.md"}));
+        put(QStringLiteral("tree/z.md"));
     };
     fx.ui.promptAnswers.push_back(QStringLiteral(".txt"));
 
@@ -271,8 +275,8 @@ TEST_F(FileListWindow, RemovalsDuringAFilterLeaveTheFileListAndRebuildOnceAfterI
 
     EXPECT_TRUE(injected);
     EXPECT_EQ(files(), QStringList({"/d/a.md", "/d/c.md"}));
-    // Had a rebuild run inside the pass, x.txt would have been filtered out of the combined list.
-    EXPECT_EQ(combined(), QStringList({"/d/a.md", "/d/c.md", x, y}));
+    // A rebuild run inside the pass would have come before z.md was made; x.txt stays filtered out.
+    EXPECT_EQ(combined(), QStringList({"/d/a.md", "/d/c.md", y, at(QStringLiteral("tree/z.md"))}));
     EXPECT_EQ(rebuilds, 1);
     EXPECT_FALSE(ws().busy());
 }
