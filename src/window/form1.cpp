@@ -122,6 +122,8 @@ Form1::Form1(Services services, QWidget* parent)
     m_ws->combinedListChanged = [this] {
         if (m_listedFiles)
             m_listedFiles->listChanged();
+        if (m_clearRemovalsAction)
+            m_clearRemovalsAction->setEnabled(m_ws->removals.inForce());
     };
     m_ws->supportAddress = ReadSetting(m_ws->settings, Keys::SupportAddress);
     connectHandlers();

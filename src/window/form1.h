@@ -155,6 +155,7 @@ public:
     void mnuTree_Click();
     void mnuMaxFileSize_Click();
     void mnuListedFiles_Click();
+    void mnuClearRemovals_Click();
     void mnuHelp_Click();
     void mnuAbout_Click();
 
@@ -245,9 +246,10 @@ private:
     QAction* m_skipBinaryAction = nullptr;
     QAction* m_maxFileSizeAction = nullptr;
     QAction* m_treeAction = nullptr;
+    QAction* m_clearRemovalsAction = nullptr; // enabled while removals are in force
     bool m_closeAfterExport = false;
     QTimer* m_filterPause = nullptr;
-    QPointer<QDialog> m_guide;       // the help guide, once opened
+    QPointer<QDialog> m_guide;                     // the help guide, once opened
     QPointer<class ListedFilesView> m_listedFiles; // "Listed Files", once opened
     /// Each control with its place at the designed size.
     std::vector<std::pair<QWidget*, QRect>> m_placed;

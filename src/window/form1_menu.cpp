@@ -3,6 +3,7 @@
 #include "export/html_export.h"
 #include "export/markdown_export.h"
 #include "export/pdf_export.h"
+#include "filelist/removing_entries.h"
 #include "folders/combined_list.h"
 #include "listing/pdf_listing_writer.h"
 #include "platform/app_error.h"
@@ -106,6 +107,9 @@ void Form1::buildMenuBar(QMenuBar* bar) {
     edit->setObjectName(QStringLiteral("mnuEdit"));
     add(edit, "mnuCopyListing", QStringLiteral("&Copy Listing"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
         &Form1::mnuCopyListing_Click);
+    m_clearRemovalsAction =
+        add(edit, "mnuClearRemovals", QStringLiteral("Clear &Removals"), {}, &Form1::mnuClearRemovals_Click);
+    m_clearRemovalsAction->setEnabled(m_ws->removals.inForce());
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
     add(view, "mnuListedFiles", QStringLiteral("&Listed Files"), QKeySequence(Qt::CTRL | Qt::Key_L),
@@ -373,6 +377,11 @@ void Form1::mnuListedFiles_Click() {
     m_listedFiles->show();
     m_listedFiles->raise();
     m_listedFiles->activateWindow();
+}
+
+void Form1::mnuClearRemovals_Click() {
+    Trap trap = menuTrap(*m_ws, "mnuClearRemovals_Click");
+    trap(100, [&] { ClearRemovals(*m_ws); });
 }
 
 } // namespace quillory

@@ -95,6 +95,7 @@ QStringList StatusLine::countLine(qsizetype files, std::optional<qint64> bytes) 
             pieces << QStringLiteral(", ") + counts[i];
     };
     add(SkippedSummary(m_ws->selection, m_ws->skipped, false));
+    add(m_ws->removals.summary());
     return pieces;
 }
 

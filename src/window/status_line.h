@@ -42,12 +42,13 @@ private:
     QString wholeText() const;
     /// Fits the whole text to the label's width; what is cut off is in the tooltip.
     void fit();
-    /// The count, then what the walk options left out, when they left anything out.
+    /// The count, then what the walk options left out, when they left anything out, and the
+    /// removals in force.
     QStringList countLine(qsizetype files, std::optional<qint64> bytes) const;
 
-    Workspace* m_ws;      // null once the workspace is gone
+    Workspace* m_ws;                 // null once the workspace is gone
     std::function<void()> m_chained; // what the workspace told before the line was there
-    QStringList m_sizing; // the entries being added up, as the list held them
+    QStringList m_sizing;            // the entries being added up, as the list held them
     qsizetype m_next = 0;
     qint64 m_bytes = 0;
     QTimer m_step;

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeView>
 
 using namespace quillory;
 
@@ -116,6 +117,7 @@ TEST_F(MenuBar, MenusHoldTheirItemsWithTheConventionalShortcuts) {
         {"mnuFile", "mnuStopExport", "&Stop Export", QKeySequence(Qt::Key_Escape)},
         {"mnuFile", "mnuQuit", "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {"mnuEdit", "mnuCopyListing", "&Copy Listing", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {"mnuEdit", "mnuClearRemovals", "Clear &Removals", {}},
         {"mnuView", "mnuListedFiles", "&Listed Files", QKeySequence(Qt::CTRL | Qt::Key_L)},
         {"mnuHelpMenu", "mnuHelp", "&Help", QKeySequence(Qt::Key_F1)},
         {"mnuHelpMenu", "mnuAbout", "&About Quillory", {}},
@@ -226,7 +228,7 @@ TEST_F(MenuBar, CopyListingPutsTheMarkdownListingOnTheClipboardAndAsksAbove20MB)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("## a.cpp\n\n```cpp\nint x;\n```\n\n"));
     EXPECT_TRUE(fx.ui.boxes.empty());
     // The status line says what was copied: the files and the listing's size.
-    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Copied 1 file, 27 bytes"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Copied 1 file, 29 bytes"));
 
     put(QStringLiteral("big.txt"), QByteArray(21 * 1024 * 1024, 'x'));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -237,7 +239,7 @@ TEST_F(MenuBar, CopyListingPutsTheMarkdownListingOnTheClipboardAndAsksAbove20MB)
         << qPrintable(fx.ui.boxes[0].text);
     EXPECT_EQ(fx.ui.boxes[0].buttons, Ui::Buttons::YesNo);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
-    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Copied 1 file, 27 bytes")); // no new word
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Copied 1 file, 29 bytes")); // no new word
 }
 
 TEST_F(MenuBar, AboutNamesTheVersions) {

@@ -78,11 +78,14 @@ TEST_F(StatusLineTest, AFilterPassShowsWhatIsLeft) {
 
     fx.ui.promptAnswers.push_back(QStringLiteral(".MD"));
     fx.form->PushButton13_Click();
-    EXPECT_EQ(settled(QStringLiteral("2 files, 40 bytes")), QStringLiteral("2 files, 40 bytes"));
+    // The line names the removals that stay in force for the folders' files.
+    const QString one = QStringLiteral("2 files, 40 bytes \u00b7 Removed: containing \".MD\"");
+    EXPECT_EQ(settled(one), one);
 
     fx.ui.promptAnswers.push_back(QStringLiteral("/a."));
     fx.form->PushButton14_Click();
-    EXPECT_EQ(settled(QStringLiteral("1 file, 10 bytes")), QStringLiteral("1 file, 10 bytes"));
+    const QString two = QStringLiteral("1 file, 10 bytes \u00b7 Removed: containing \".MD\", not containing \"/a.\"");
+    EXPECT_EQ(settled(two), two);
 }
 
 TEST_F(StatusLineTest, DuringAWalkItNamesTheFolderBeingRead) {
