@@ -115,6 +115,10 @@ Form1::Form1(Services services, QWidget* parent)
     m_ws->programFolder = m_services.programFolder;
     m_ws->rebuild = [this] {
         m_rebuildAfterLoad = false;
+        // It reads the filter box as it stands: a listing still waiting for the typing to pause
+        // would only repeat it.
+        if (m_filterPause)
+            m_filterPause->stop();
         RebuildCombinedList(*m_ws);
     };
     m_ws->exportingChanged = [this] { exportingChanged(); };
