@@ -14,7 +14,7 @@ TEST(QtUi, DialogFiltersBecomeQtNameFilters) {
     const std::pair<QString, QString> cases[] = {
         {"Text Files (*.txt)|*.txt|All Files (*.*)|*.*|", "Text Files (*.txt);;All Files (*)"},
         {"Excel Files (*.xl*)|*.xl*|", "Excel Files (*.xl*)"},
-        {"Word Files (*.doc)|*.doc|", "Word Files (*.doc)"},
+        {"Word Files (*.docx)|*.docx|", "Word Files (*.docx)"},
     };
     for (const auto& [filter, qt] : cases)
         EXPECT_EQ(QtUi::qtFilter(filter), qt) << qPrintable(filter);
