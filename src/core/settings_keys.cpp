@@ -28,6 +28,7 @@ const std::vector<SettingDefault>& SettingDefaults() {
         {Keys::SkipBinaryFiles, QStringLiteral("0")},
         {Keys::MaxFileSize, QString()},
         {Keys::ListingTree, QStringLiteral("0")},
+        {Keys::LastExportFolder, QString()},
         {Keys::SupportAddress, Defaults::SupportAddress},
         {Keys::WebSite, Defaults::WebSite},
         {Keys::ContactPage, Defaults::ContactPage},

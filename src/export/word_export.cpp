@@ -84,6 +84,7 @@ ExportFormat WordExportFormat(Workspace& ws) {
     auto state = std::make_shared<WordState>(ws);
     ExportFormat format;
     format.filter = QStringLiteral("Word Files (*.docx)|*.docx|");
+    format.extension = QStringLiteral("docx");
     format.procedure = Procedure;
     format.checksBeforeDialog = [&ws] { return IsWordInstalled(ws) && !WarnWordRunning(ws); };
     format.documentStart = [state](const QString&) {
