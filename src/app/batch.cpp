@@ -92,7 +92,8 @@ public:
     }
     QString prompt(const QString&, const QString&, const QString&) override { return {}; }
     QString openFiles(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&) override { return m_output; }
+    // --output as given: no start folder, no extension added.
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return m_output; }
     QString browseFolder(const QString&, const QString&) override { return {}; }
     bool yield() override {
         // Ctrl+C during the walk: nothing has been written, so nothing is left to finish.

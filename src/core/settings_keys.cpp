@@ -29,6 +29,7 @@ const std::vector<SettingDefault>& SettingDefaults() {
         {Keys::MaxFileSize, QString()},
         {Keys::ListingTree, QStringLiteral("0")},
         {Keys::WindowGeometry, QString()},
+        {Keys::LastExportFolder, QString()},
         {Keys::SupportAddress, Defaults::SupportAddress},
         {Keys::WebSite, Defaults::WebSite},
         {Keys::ContactPage, Defaults::ContactPage},

@@ -33,6 +33,8 @@ inline const QString SkipBinaryFiles = QStringLiteral("SkipBinaryFiles"); // "1"
 inline const QString MaxFileSize = QStringLiteral("MaxFileSize");         // bytes; empty: no limit
 inline const QString ListingTree = QStringLiteral("ListingTree");         // "1": listings begin with a tree
 inline const QString WindowGeometry = QStringLiteral("WindowGeometry");   // the window's size and place, base64
+// The folder of the file last chosen in an export's save dialog.
+inline const QString LastExportFolder = QStringLiteral("LastExportFolder");
 // Addresses the program reads but never writes.
 inline const QString SupportAddress = QStringLiteral("SupportAddress");
 inline const QString WebSite = QStringLiteral("WebSite");

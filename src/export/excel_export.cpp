@@ -174,6 +174,7 @@ ExportFormat ExcelExportFormat(Workspace& ws, CutReport how) {
     auto state = std::make_shared<ExcelState>(ws, how);
     ExportFormat format;
     format.filter = QStringLiteral("Excel Files (*.xl*)|*.xl*|");
+    format.extension = QStringLiteral("xlsx");
     format.procedure = Procedure;
     format.checksBeforeDialog = [&ws] { return IsExcelInstalled(ws) && !WarnExcelRunning(ws); };
     format.documentStart = [state](const QString&) {

@@ -2,9 +2,11 @@
 
 #include "core/entry_list.h"
 #include "core/error_trap.h"
+#include "core/settings_keys.h"
 #include "export/file_contents.h"
 #include "platform/app_error.h"
 #include "platform/file_system.h"
+#include "platform/settings_store.h"
 #include "platform/ui.h"
 
 #include <memory>
@@ -26,6 +28,24 @@ bool StopAsked(Workspace& ws, const ExportCaller& caller) {
     if (ws.exportStop == Workspace::ExportStop::None && caller.stopAsked && caller.stopAsked())
         ws.exportStop = Workspace::ExportStop::Close;
     return ws.exportStop != Workspace::ExportStop::None;
+}
+
+bool IsExistingFolder(Workspace& ws, const QString& path) {
+    if (path.isEmpty())
+        return false;
+    try {
+        return (ws.fs.attributes(path) & FileSystem::Directory) != 0;
+    } catch (...) {
+        return false; // missing or out of reach: the dialog's own start folder
+    }
+}
+
+// The folder holding `path`; a root keeps its separator ("/", "C:\").
+QString FolderOf(const QString& path, PathStyle style) {
+    QString folder = path.left(path.size() - ExtractFileName(path, style).size());
+    if (folder.size() > 1 && folder.endsWith(Separator(style)) && !folder.endsWith(QStringLiteral(":\\")))
+        folder.chop(1);
+    return folder;
 }
 
 void SetExporting(Workspace& ws, bool exporting) {
@@ -190,10 +210,18 @@ void RunExport(Workspace& ws, ExportFormat format, ExportCaller caller) {
     if (format.checksBeforeDialog && !trap.when(L::Checks, [&] { return format.checksBeforeDialog(); }))
         return endsAt(ExportOutcome::Cancelled);
     QString target;
-    if (format.chooseTarget)
+    if (format.chooseTarget) {
         trap(L::SaveDialog, [&] { target = format.chooseTarget(); });
-    else
-        trap(L::SaveDialog, [&] { target = ui.saveFile(QStringLiteral("Save"), format.filter); });
+    } else {
+        trap(L::SaveDialog, [&] {
+            const QString remembered = ReadSetting(ws.settings, Keys::LastExportFolder);
+            const QString start = IsExistingFolder(ws, remembered) ? remembered : QString();
+            target = ui.saveFile(QStringLiteral("Save"), format.filter, start, format.extension);
+        });
+        // Kept even when the file is then not replaced: the dialog was left in that folder.
+        if (!target.isEmpty())
+            trap(L::RememberFolder, [&] { ws.settings.write(Keys::LastExportFolder, FolderOf(target, ws.pathStyle)); });
+    }
     if (target.isEmpty())
         return endsAt(ExportOutcome::Cancelled);
     if (!format.chooseTarget && FileExists(ws, target)) {

@@ -26,6 +26,9 @@ namespace quillory {
 struct ExportFormat {
     /// The save dialog's filter, exactly, e.g. "Text Files (*.txt)|*.txt|".
     QString filter;
+    /// The extension of the file written, without its dot ("docx"): the save dialog adds it to a
+    /// name typed without one.
+    QString extension;
     /// The command's procedure name for the error location, e.g. "PushButton7_Click".
     QString procedure;
 
@@ -52,6 +55,7 @@ struct ExportFormat {
 namespace ExportLine {
 constexpr int Checks = 100;
 constexpr int SaveDialog = 102;
+constexpr int RememberFolder = 103;
 constexpr int Cancelled = 104;
 constexpr int TargetExists = 106;
 constexpr int OverwriteQuestion = 108;
@@ -113,7 +117,8 @@ struct ExportCaller {
     std::function<void(const ExportResult& result)> finished;
 };
 
-/// Runs one export command: checks, save dialog, overwrite question, the `Exporting` guard, the walk
+/// Runs one export command: checks, save dialog (opening on the folder the last one chose, kept
+/// as Keys::LastExportFolder, while it exists), overwrite question, the `Exporting` guard, the walk
 /// of the combined list with progress, and the closing steps. The walk goes through
 /// ws.walkCombinedList, so no rebuild or filter pass runs inside it.
 void RunExport(Workspace& ws, ExportFormat format, ExportCaller caller = {});

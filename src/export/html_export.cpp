@@ -350,6 +350,7 @@ ExportFormat HtmlExportFormat(Workspace& ws, HtmlOptions options) {
     auto listing = std::make_shared<HtmlListing>(ws, options);
     ExportFormat format;
     format.filter = QStringLiteral("HTML Files (*.html)|*.html|");
+    format.extension = QStringLiteral("html");
     format.procedure = QStringLiteral("mnuExportHtml_Click");
     format.documentStart = [listing](const QString& target) { listing->start(target); };
     format.entryHeader = [listing](const QString&, const ExportEntry& entry) { listing->header(entry); };

@@ -143,6 +143,7 @@ struct MarkdownState {
 ExportFormat formatWith(Workspace& ws, const QString& procedure, const std::shared_ptr<MarkdownState>& state) {
     ExportFormat format;
     format.filter = QStringLiteral("Markdown Files (*.md)|*.md|");
+    format.extension = QStringLiteral("md");
     format.procedure = procedure;
     format.entryHeader = [&ws, state](const QString&, const ExportEntry& entry) {
         state->settleOwedHeading();

@@ -31,6 +31,7 @@ ExportFormat PagesFormat(Workspace& ws, const QString& procedure, PagesMaker mak
     auto state = std::make_shared<PagesState>(ws, std::move(makePages), std::move(options));
     ExportFormat format;
     format.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf|");
+    format.extension = QStringLiteral("pdf");
     format.procedure = procedure;
     format.documentStart = [&ws, state](const QString& target) {
         std::unique_ptr<ListingPages> pages = state->makePages(target);

@@ -39,6 +39,7 @@ ExportFormat RtfExportFormat(Workspace& ws) {
     auto state = std::make_shared<RtfState>(ws);
     ExportFormat format;
     format.filter = QStringLiteral("RTF Files (*.rtf)|*.rtf|");
+    format.extension = QStringLiteral("rtf");
     format.procedure = QStringLiteral("PushButton5_Click");
     format.documentStart = [state](const QString&) {
         state->richText.setText(QString());

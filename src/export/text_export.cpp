@@ -20,6 +20,7 @@ QByteArray Heading(const QString& name) {
 ExportFormat TextExportFormat(Workspace& ws) {
     ExportFormat format;
     format.filter = QStringLiteral("Text Files (*.txt)|*.txt|");
+    format.extension = QStringLiteral("txt");
     format.procedure = QStringLiteral("PushButton7_Click");
     FileSystem& fs = ws.fs;
     // The first write begins the file: after a tree, the first entry's header goes on from it.

@@ -83,7 +83,8 @@ bool WarnWordRunning(Workspace& ws) {
 ExportFormat WordExportFormat(Workspace& ws) {
     auto state = std::make_shared<WordState>(ws);
     ExportFormat format;
-    format.filter = QStringLiteral("Word Files (*.doc)|*.doc|");
+    format.filter = QStringLiteral("Word Files (*.docx)|*.docx|");
+    format.extension = QStringLiteral("docx");
     format.procedure = Procedure;
     format.checksBeforeDialog = [&ws] { return IsWordInstalled(ws) && !WarnWordRunning(ws); };
     format.documentStart = [state](const QString&) {

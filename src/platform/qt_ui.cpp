@@ -6,8 +6,21 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace quillory {
+
+namespace {
+
+// Without a folder of its own the dialog would open wherever the last dialog of the process was.
+QString SaveFolder(const QString& startFolder) {
+    if (!startFolder.isEmpty() && QFileInfo(startFolder).isDir())
+        return startFolder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+} // namespace
 
 QtUi::QtUi(QWidget* owner, Hooks hooks) : m_owner(owner), m_hooks(std::move(hooks)) {}
 
@@ -88,10 +101,18 @@ QString QtUi::joinChosenFiles(const QStringList& chosen) {
     return parts.join(QChar(0));
 }
 
-QString QtUi::saveFile(const QString& title, const QString& filter) {
-    QString selected;
-    return QFileDialog::getSaveFileName(m_owner, title, QString(), qtFilter(filter), &selected,
-                                        QFileDialog::DontConfirmOverwrite);
+QString QtUi::saveFile(const QString& title, const QString& filter, const QString& startFolder,
+                       const QString& extension) {
+    // A folder, not a file name, so the name field starts empty.
+    QFileDialog dialog(m_owner, title, SaveFolder(startFolder), qtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The export asks its own question, naming the file with its extension.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(extension);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QString QtUi::browseFolder(const QString& promptText, const QString& startFolder) {

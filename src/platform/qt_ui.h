@@ -25,7 +25,8 @@ public:
     Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
     QString prompt(const QString& message, const QString& caption, const QString& prefilled) override;
     QString openFiles(const QString& title, const QString& filter) override;
-    QString saveFile(const QString& title, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& filter, const QString& startFolder,
+                     const QString& extension) override;
     QString browseFolder(const QString& promptText, const QString& startFolder) override;
     bool yield() override;
     int pointer() const override { return m_pointer; }

@@ -42,8 +42,12 @@ public:
     /// Returns one full path for one file; for several, a folder and the names below it (bare names
     /// when they share that folder) joined by NUL characters; empty text on cancel.
     virtual QString openFiles(const QString& title, const QString& filter) = 0;
-    /// The save dialog without an overwrite prompt of its own; empty text on cancel.
-    virtual QString saveFile(const QString& title, const QString& filter) = 0;
+    /// The save dialog without an overwrite prompt of its own, opening on `startFolder` (empty or
+    /// missing: the documents folder when it exists, else the home folder) with an empty name field.
+    /// A typed name without a dot gets "." + `extension`, so the file opens by its name. Returns
+    /// the full path; empty text on cancel.
+    virtual QString saveFile(const QString& title, const QString& filter, const QString& startFolder,
+                             const QString& extension) = 0;
     /// The modal folder chooser, opening at `startFolder` when it exists. Returns the chosen folder
     /// ("/" for the root, otherwise no trailing separator) or empty text on cancel.
     virtual QString browseFolder(const QString& promptText, const QString& startFolder) = 0;

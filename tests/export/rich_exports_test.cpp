@@ -236,7 +236,7 @@ TEST_F(RichExport, WordIsDrivenCallByCall) {
                            // DisplayAlerts after SaveAs
                            QStringLiteral("SaveAs(") + target + u')', "DisplayAlerts=false", "Close", "quit"}));
     EXPECT_EQ(office.alive, 0);
-    EXPECT_EQ(fx.ui.dialogs.back().filterOrStart, QStringLiteral("Word Files (*.doc)|*.doc|"));
+    EXPECT_EQ(fx.ui.dialogs.back().filterOrStart, QStringLiteral("Word Files (*.docx)|*.docx|"));
 }
 
 TEST_F(RichExport, WordThatFailsToSaveIsStillClosedAndQuit) {

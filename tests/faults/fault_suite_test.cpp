@@ -139,10 +139,16 @@ TEST_F(FaultWindow, TargetsThatCannotBeWrittenAreReportedAndTheExportEnds) {
         bool exists;
         int failures;
     };
+    // The save dialog gives names with an extension: the devices are reached through links.
+    const auto linkTo = [this](const char* device, const char* name) {
+        const QString link = fx.dir.path() + u'/' + QLatin1String(name);
+        EXPECT_EQ(::symlink(device, QFile::encodeName(link).constData()), 0);
+        return link;
+    };
     const bool root = ::geteuid() == 0;
     QString readOnly = fx.dir.path() + QStringLiteral("/read-only.txt");
     if (root) {
-        readOnly = QStringLiteral("/proc/version"); // even the superuser cannot write it
+        readOnly = linkTo("/proc/version", "version.txt"); // even the superuser cannot write it
     } else {
         writeRaw(QFile::encodeName(readOnly), "keep");
         ::chmod(QFile::encodeName(readOnly).constData(), 0444);
@@ -150,7 +156,7 @@ TEST_F(FaultWindow, TargetsThatCannotBeWrittenAreReportedAndTheExportEnds) {
     const Case cases[] = {
         // Header, contents, end of contents, end of entry: four writes, four boxes.
         {fx.dir.path() + QStringLiteral("/no such folder/out.txt"), QStringLiteral("Path not found"), false, 4},
-        {QStringLiteral("/dev/full"), QStringLiteral("Disk full"), true, 1},
+        {linkTo("/dev/full", "full.txt"), QStringLiteral("Disk full"), true, 1},
         // The superuser may open /proc/version; only the write fails.
         {readOnly, root ? QStringLiteral("Path/File access error") : QStringLiteral("Permission denied"), true,
          root ? 1 : 4},

@@ -48,7 +48,8 @@ public:
     }
     QString prompt(const QString&, const QString&, const QString&) override { return pick(promptAnswers); }
     QString openFiles(const QString&, const QString&) override { return pick(openAnswers); }
-    QString saveFile(const QString& title, const QString& filter) override {
+    // The names given carry their extensions.
+    QString saveFile(const QString& title, const QString& filter, const QString&, const QString&) override {
         return onSave ? onSave(title, filter) : QString();
     }
     QString browseFolder(const QString&, const QString&) override { return pick(folderAnswers); }

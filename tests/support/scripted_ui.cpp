@@ -1,5 +1,6 @@
 #include "scripted_ui.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace quillory;
@@ -31,17 +32,23 @@ QString ScriptedUi::prompt(const QString& message, const QString& caption, const
 }
 
 QString ScriptedUi::openFiles(const QString& title, const QString& filter) {
-    dialogs.push_back({QStringLiteral("open"), title, filter});
+    dialogs.push_back({QStringLiteral("open"), title, filter, {}, {}});
     return take(openAnswers, "the open-file dialog", QString());
 }
 
-QString ScriptedUi::saveFile(const QString& title, const QString& filter) {
-    dialogs.push_back({QStringLiteral("save"), title, filter});
-    return take(saveAnswers, "the save dialog", QString());
+QString ScriptedUi::saveFile(const QString& title, const QString& filter, const QString& startFolder,
+                             const QString& extension) {
+    dialogs.push_back({QStringLiteral("save"), title, filter, startFolder, extension});
+    const QString typed = take(saveAnswers, "the save dialog", QString());
+    // As the real dialog completes a typed name (its default suffix): only a name without any dot.
+    const QString name = typed.mid(std::max(typed.lastIndexOf(u'/'), typed.lastIndexOf(u'\\')) + 1);
+    if (typed.isEmpty() || extension.isEmpty() || name.contains(u'.'))
+        return typed;
+    return typed + u'.' + extension;
 }
 
 QString ScriptedUi::browseFolder(const QString& promptText, const QString& startFolder) {
-    dialogs.push_back({QStringLiteral("folder"), promptText, startFolder});
+    dialogs.push_back({QStringLiteral("folder"), promptText, startFolder, {}, {}});
     return take(folderAnswers, "the folder chooser", QString());
 }
 

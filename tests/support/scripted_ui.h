@@ -31,12 +31,15 @@ public:
         QString kind; // "open", "save" or "folder"
         QString title;
         QString filterOrStart;
+        QString saveStart;     // the save dialog's start folder
+        QString saveExtension; // what the save dialog adds to a name without one
     };
 
     Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) override;
     QString prompt(const QString& message, const QString& caption, const QString& prefilled) override;
     QString openFiles(const QString& title, const QString& filter) override;
-    QString saveFile(const QString& title, const QString& filter) override;
+    QString saveFile(const QString& title, const QString& filter, const QString& startFolder,
+                     const QString& extension) override;
     QString browseFolder(const QString& promptText, const QString& startFolder) override;
     bool yield() override;
     int pointer() const override { return m_pointer; }
@@ -48,7 +51,7 @@ public:
     std::deque<Answer> answers; // for Yes/No boxes, in order
     std::deque<QString> promptAnswers;
     std::deque<QString> openAnswers;
-    std::deque<QString> saveAnswers;
+    std::deque<QString> saveAnswers; // full paths as typed: a name without a dot gets the extension
     std::deque<QString> folderAnswers;
     /// Runs at every yield with the yield's number (1, 2, ...), to inject events mid-command.
     std::function<void(int)> onYield;

@@ -144,7 +144,7 @@ TEST_F(MenuBar, EveryExportItemOpensItsSaveDialog) {
     const std::pair<const char*, const char*> cases[] = {
         {"mnuExportPdf", "PDF Files (*.pdf)|*.pdf|"},     {"mnuExportMarkdown", "Markdown Files (*.md)|*.md|"},
         {"mnuExportHtml", "HTML Files (*.html)|*.html|"}, {"mnuExportText", "Text Files (*.txt)|*.txt|"},
-        {"mnuExportRtf", "RTF Files (*.rtf)|*.rtf|"},     {"mnuExportWord", "Word Files (*.doc)|*.doc|"},
+        {"mnuExportRtf", "RTF Files (*.rtf)|*.rtf|"},     {"mnuExportWord", "Word Files (*.docx)|*.docx|"},
         {"mnuExportExcel", "Excel Files (*.xl*)|*.xl*|"},
     };
     for (const auto& [name, filter] : cases) {
