@@ -24,7 +24,7 @@ public:
     }
     QString prompt(const QString&, const QString&, const QString&) override { return {}; }
     QString openFiles(const QString&, const QString&) override { return {}; }
-    QString saveFile(const QString&, const QString&) override { return target; }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return target; }
     QString browseFolder(const QString&, const QString&) override { return {}; }
     bool yield() override {
         if (!processEvents || (m_sinceYield.isValid() && m_sinceYield.elapsed() < 5))
