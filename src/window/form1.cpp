@@ -189,9 +189,10 @@ void Form1::layOutControls() {
         }
         control->setGeometry(r);
     }
-    // A column narrower than its widened list fills it, so long paths show.
+    // A column narrower than its widened list fills it, so long paths show. The list's own width,
+    // not its viewport's: before the window is shown the viewport has not followed yet.
     for (QTreeView* list : {ListView1, ListView3}) {
-        const int room = list->viewport()->width() - (list == ListView3 ? 1 : 0);
+        const int room = list->width() - 2 * list->frameWidth() - (list == ListView3 ? 1 : 0);
         if (wider > 0 && list->header()->sectionSize(0) < room)
             list->header()->resizeSection(0, room);
     }
