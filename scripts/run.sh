@@ -12,4 +12,5 @@ build=${QUILLORY_BUILD_DIR:-build-release}
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLORY_TESTS=OFF ${QUILLORY_CMAKE_ARGS:-}
     cmake --build "$build" -j"$(nproc)" --target quillory
 } >&2
-exec "./$build/quillory" "$@"
+[[ $build == /* ]] || build=./$build
+exec "$build/quillory" "$@"

@@ -29,4 +29,13 @@ QString ExtractFileName(const QString& path, PathStyle style) {
     return path.mid(path.lastIndexOf(Separator(style)) + 1);
 }
 
+QString ExtractFolder(const QString& path, PathStyle style) {
+    QString folder = path.left(path.size() - ExtractFileName(path, style).size());
+    // "/" and "C:\" are folders as they stand; "C:" alone would name the drive's current folder.
+    const bool root = folder.size() == 1 || (style == PathStyle::Windows && folder.endsWith(QStringLiteral(":\\")));
+    if (!root && folder.endsWith(Separator(style)))
+        folder.chop(1);
+    return folder;
+}
+
 } // namespace quillory

@@ -25,4 +25,7 @@ QString GetExtension(const QString& path);
 /// The text after the last separator: the file name of a full path.
 QString ExtractFileName(const QString& path, PathStyle style);
 
+/// The folder a file lies in, without a trailing separator unless it is a root ("/", "C:\\").
+QString ExtractFolder(const QString& path, PathStyle style);
+
 } // namespace quillory

@@ -17,9 +17,7 @@ void Removals::clear() {
     m_leftOut.clear();
 }
 
-QString Removals::summary() const {
-    if (!inForce())
-        return {};
+QStringList Removals::summaryParts() const {
     QStringList parts;
     for (const RemovalRule& rule : m_rules)
         parts.append((rule.containing ? QStringLiteral("containing \"") : QStringLiteral("not containing \"")) +
@@ -29,7 +27,13 @@ QString Removals::summary() const {
     else if (count > 1)
         parts.append(QLocale(QLocale::English, QLocale::UnitedStates).toString(count) +
                      QStringLiteral(" files left out"));
-    return QStringLiteral("Removed: ") + parts.join(QStringLiteral(", "));
+    if (!parts.isEmpty())
+        parts.first().prepend(QStringLiteral("Removed: "));
+    return parts;
+}
+
+QString Removals::summary() const {
+    return summaryParts().join(QStringLiteral(", "));
 }
 
 RemovalMatcher::RemovalMatcher(const Removals& removals) : m_leftOut(removals.leftOut()) {

@@ -39,6 +39,8 @@ public:
     /// One line for the status line, empty when nothing is in force:
     /// `Removed: containing "batch", not containing "src", 2 files left out`.
     QString summary() const;
+    /// The same line in the parts it joins with ", ", so that it can be cut between them.
+    QStringList summaryParts() const;
 
 private:
     std::vector<RemovalRule> m_rules;

@@ -17,7 +17,7 @@ QString Count(qint64 n, const char* one, const char* many) {
 
 } // namespace
 
-QString SkippedSummary(const WalkSelection& selection, const WalkSkipped& skipped, bool zeros) {
+QStringList SkippedSummaryParts(const WalkSelection& selection, const WalkSkipped& skipped, bool zeros) {
     QStringList parts;
     const auto count = [&](qint64 n, const char* one, const char* many) {
         if (n || zeros)
@@ -37,7 +37,13 @@ QString SkippedSummary(const WalkSelection& selection, const WalkSkipped& skippe
         count(skipped.binary, "binary file", "binary files");
     if (selection.maxSize >= 0 && (skipped.tooLarge || zeros))
         parts << Count(skipped.tooLarge, "file", "files") + QStringLiteral(" over ") + SizeText(selection.maxSize);
-    return parts.isEmpty() ? QString() : QStringLiteral("Left out: ") + parts.join(QStringLiteral(", "));
+    if (!parts.isEmpty())
+        parts.first().prepend(QStringLiteral("Left out: "));
+    return parts;
+}
+
+QString SkippedSummary(const WalkSelection& selection, const WalkSkipped& skipped, bool zeros) {
+    return SkippedSummaryParts(selection, skipped, zeros).join(QStringLiteral(", "));
 }
 
 qint64 ParseSize(const QString& text) {

@@ -46,6 +46,8 @@ struct WalkSkipped {
 /// "Left out: 4 excluded files, 1 excluded folder, 3 binary files, 0 files over 2 MB"; empty when no
 /// option is set. Without `zeros`, the counts of 0 are left out too (empty when all are).
 QString SkippedSummary(const WalkSelection& selection, const WalkSkipped& skipped, bool zeros = true);
+/// The same line in the parts it joins with ", ", so that it can be cut between them.
+QStringList SkippedSummaryParts(const WalkSelection& selection, const WalkSkipped& skipped, bool zeros = true);
 
 /// A size as a person writes it: digits, optionally followed by K, M or G (powers of 1024, any
 /// case, an optional "B" or "iB" after); -1 when it is not one.

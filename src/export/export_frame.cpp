@@ -41,13 +41,6 @@ bool IsExistingFolder(Workspace& ws, const QString& path) {
 }
 
 // The folder holding `path`; a root keeps its separator ("/", "C:\").
-QString FolderOf(const QString& path, PathStyle style) {
-    QString folder = path.left(path.size() - ExtractFileName(path, style).size());
-    if (folder.size() > 1 && folder.endsWith(Separator(style)) && !folder.endsWith(QStringLiteral(":\\")))
-        folder.chop(1);
-    return folder;
-}
-
 void SetExporting(Workspace& ws, bool exporting) {
     ws.exporting = exporting;
     ws.exportStop = Workspace::ExportStop::None;
@@ -220,7 +213,8 @@ void RunExport(Workspace& ws, ExportFormat format, ExportCaller caller) {
         });
         // Kept even when the file is then not replaced: the dialog was left in that folder.
         if (!target.isEmpty())
-            trap(L::RememberFolder, [&] { ws.settings.write(Keys::LastExportFolder, FolderOf(target, ws.pathStyle)); });
+            trap(L::RememberFolder,
+                 [&] { ws.settings.write(Keys::LastExportFolder, ExtractFolder(target, ws.pathStyle)); });
     }
     if (target.isEmpty())
         return endsAt(ExportOutcome::Cancelled);

@@ -88,26 +88,29 @@ void RemoveSelectedFileOnKey(Workspace& ws, int keyCode) {
 void LeaveOutListedFiles(Workspace& ws, const QStringList& paths) {
     if (paths.isEmpty())
         return;
-    const QSet<QString> wanted(paths.begin(), paths.end());
-    QHash<QString, int> inFileList;
-    for (const QString& entry : ws.fileList.texts())
-        if (wanted.contains(entry))
-            ++inFileList[entry];
-    QHash<QString, int> inCombined;
-    for (const QString& entry : ws.combinedList.texts())
-        if (wanted.contains(entry))
-            ++inCombined[entry];
-    // A path listed more often than the file list holds it is also a folder's file.
-    for (const QString& path : wanted)
-        if (!inFileList.contains(path) || inCombined.value(path) > inFileList.value(path))
-            ws.removals.leaveOut(path);
-    if (!inFileList.isEmpty() && !ws.busy()) {
-        std::vector<int> positions;
-        for (int i = 1; i <= ws.fileList.count(); ++i)
-            if (inFileList.contains(ws.fileList.text(i)))
-                positions.push_back(i);
-        ws.fileList.removePositions(std::move(positions));
-    }
+    // Decided on the combined list as a listing left it: one still walking it waits for the end.
+    ws.walkCombinedList([&ws, paths] {
+        const QSet<QString> wanted(paths.begin(), paths.end());
+        QHash<QString, int> inFileList;
+        for (const QString& entry : ws.fileList.texts())
+            if (wanted.contains(entry))
+                ++inFileList[entry];
+        QHash<QString, int> inCombined;
+        for (const QString& entry : ws.combinedList.texts())
+            if (wanted.contains(entry))
+                ++inCombined[entry];
+        // A path listed more often than the file list holds it is also a folder's file.
+        for (const QString& path : wanted)
+            if (!inFileList.contains(path) || inCombined.value(path) > inFileList.value(path))
+                ws.removals.leaveOut(path);
+        if (!inFileList.isEmpty() && !ws.busy()) {
+            std::vector<int> positions;
+            for (int i = 1; i <= ws.fileList.count(); ++i)
+                if (inFileList.contains(ws.fileList.text(i)))
+                    positions.push_back(i);
+            ws.fileList.removePositions(std::move(positions));
+        }
+    });
     CorrelateListviewsWrapper(ws);
 }
 

@@ -64,7 +64,9 @@ void RebuildCombinedList(Workspace& ws) {
     Trap trap(ws.errorBox(), ErrorLocation(QStringLiteral("Main"), QStringLiteral("CorrelateListviewsWrapper")));
     const QChar sep = ws.separator();
     const QString filter = ws.filterText;
-    const QStringList& extensions = ws.selection.extensions;
+    // Copied, as the filter text is: an edit of the filter box during this walk's yields is the
+    // next listing's.
+    const QStringList extensions = ws.selection.extensions;
     const bool everything = filter == QStringLiteral("*") && extensions.isEmpty();
     const QString lowerFilter = filter.toLower();
     const auto extensionTaken = [&](const QString& path) {

@@ -191,10 +191,11 @@ void Form1::layOutControls() {
     }
     // A column narrower than its widened list fills it, so long paths show. The list's own width,
     // not its viewport's: before the window is shown the viewport has not followed yet.
+    // Back at the first size, the designed widths again.
     for (QTreeView* list : {ListView1, ListView3}) {
+        const int designed = list == ListView1 ? px(7000) : px(6800);
         const int room = list->width() - 2 * list->frameWidth() - (list == ListView3 ? 1 : 0);
-        if (wider > 0 && list->header()->sectionSize(0) < room)
-            list->header()->resizeSection(0, room);
+        list->header()->resizeSection(0, wider > 0 ? std::max(designed, room) : designed);
     }
 }
 

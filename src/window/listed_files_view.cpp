@@ -27,12 +27,6 @@ namespace quillory {
 
 namespace {
 
-// The words are English, so the numbers are written as English writes them.
-const QLocale& english() {
-    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    return locale;
-}
-
 enum Column { Number, Name, Folder, Size, Columns };
 
 } // namespace
@@ -77,7 +71,7 @@ public:
         case Qt::DisplayRole:
             switch (index.column()) {
             case Number:
-                return english().toString(position + 1);
+                return StatusLine::number(position + 1);
             case Name:
                 return ExtractFileName(path, m_ws.pathStyle);
             case Folder:
@@ -231,20 +225,14 @@ void ListedFilesView::showEvent(QShowEvent* event) {
 }
 
 QString ListedFilesView::folderOf(const QString& path, PathStyle style) {
-    const QChar sep = Separator(style);
-    QString folder = path.left(path.size() - ExtractFileName(path, style).size());
-    // "/" and "C:\" are folders as they stand; "C:" alone would name the drive's current folder.
-    const bool root = folder.size() == 1 || (style == PathStyle::Windows && folder.endsWith(QStringLiteral(":\\")));
-    if (!root && folder.endsWith(sep))
-        folder.chop(1);
-    return folder;
+    return ExtractFolder(path, style);
 }
 
 QString ListedFilesView::countText(qsizetype shown, qsizetype total, bool filtered) {
     QString files = StatusLine::countText(total, std::nullopt);
     if (!filtered || total == 0)
         return files;
-    return english().toString(shown) + QStringLiteral(" of ") + files;
+    return StatusLine::number(shown) + QStringLiteral(" of ") + files;
 }
 
 void ListedFilesView::refresh(bool reread) {

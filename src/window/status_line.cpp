@@ -59,6 +59,10 @@ StatusLine::~StatusLine() {
     }
 }
 
+QString StatusLine::number(qint64 n) {
+    return english().toString(n);
+}
+
 QString StatusLine::sizeText(qint64 bytes) {
     if (bytes < 1024)
         return bytes == 1 ? QStringLiteral("1 byte") : english().toString(bytes) + QStringLiteral(" bytes");
@@ -86,16 +90,12 @@ QStringList StatusLine::countLine(qsizetype files, std::optional<qint64> bytes) 
     // Each piece after the first begins with what joins it to the one before, so that the line
     // can be cut between any two counts.
     QStringList pieces{countText(files, bytes)};
-    const auto add = [&pieces](const QString& summary) {
-        if (summary.isEmpty())
-            return;
-        const QStringList counts = summary.split(QStringLiteral(", "));
-        pieces << PartSeparator + counts.first();
-        for (qsizetype i = 1; i < counts.size(); ++i)
-            pieces << QStringLiteral(", ") + counts[i];
+    const auto add = [&pieces](const QStringList& parts) {
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            pieces << (i == 0 ? PartSeparator : QStringLiteral(", ")) + parts[i];
     };
-    add(SkippedSummary(m_ws->selection, m_ws->skipped, false));
-    add(m_ws->removals.summary());
+    add(SkippedSummaryParts(m_ws->selection, m_ws->skipped, false));
+    add(m_ws->removals.summaryParts());
     return pieces;
 }
 

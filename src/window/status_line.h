@@ -25,6 +25,8 @@ public:
     static QString countText(qsizetype files, std::optional<qint64> bytes);
     /// "1 byte", "512 bytes", "1.5 KB", "56.7 MB" (units of 1024).
     static QString sizeText(qint64 bytes);
+    /// A number as the window's English texts write it: "1,234".
+    static QString number(qint64 n);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

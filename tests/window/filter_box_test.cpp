@@ -66,9 +66,13 @@ TEST_F(FilterBox, TheListFollowsTheBoxOnceTheTypingPauses) {
     };
     for (const Case& c : cases) {
         const QString typed = QString::fromUtf8(c.typed);
+        const QStringList before = listed();
         type(typed);
-        QTRY_COMPARE(listed(), c.listed);
+        // Typing alone lists nothing: the list waits for the pause, which only the event loop
+        // lets come (the keys are handled without it).
+        EXPECT_EQ(listed(), before) << c.typed;
         EXPECT_EQ(fx.settings.values[Keys::Text1], typed) << c.typed;
+        QTRY_COMPARE(listed(), c.listed);
     }
     QTRY_COMPARE(statusLine(), QStringLiteral("No files"));
     type(QStringLiteral("cpp,h"));

@@ -526,6 +526,8 @@ TEST(Form1Layout, MadeLargerTheListsTakeTheRoomAndTheButtonsKeepTheirPlaces) {
     EXPECT_EQ(at("PushButton3"), QRect(272, 103, 256, 27));
     EXPECT_EQ(at("ProgressBar1"), QRect(8, 568, 520, 27));
     EXPECT_EQ(at("PushButton12"), QRect(440, 20, 64, 23));
+    EXPECT_EQ(form.ListView1->header()->sectionSize(0), 7000 / 15); // no scroll bar for a column left wide
+    EXPECT_EQ(form.ListView3->header()->sectionSize(0), 6800 / 15);
 }
 
 TEST(Form1Keyboard, TabGoesThroughEveryVisibleControlInReadingOrderAndNeverIntoAHiddenOne) {
@@ -545,7 +547,7 @@ TEST(Form1Keyboard, TabGoesThroughEveryVisibleControlInReadingOrderAndNeverIntoA
         forward << QApplication::focusWidget()->objectName();
     }
     EXPECT_EQ(forward, order + QStringList{"ListView1"}); // round and back to the start
-    // And back the same way, after an export has been started from the keyboard as well.
+    // And back the same way.
     QStringList backward;
     for (qsizetype i = 0; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);

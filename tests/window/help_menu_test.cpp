@@ -131,21 +131,16 @@ TEST_F(HelpMenu, AboutNamesTheSamePlaces) {
 }
 
 TEST_F(HelpMenu, AFailureShowsTheErrorBoxWithTheItemsLocation) {
-    for (const char* item : {"mnuAbout"}) {
-        SCOPED_TRACE(item);
-        fx.ui.boxes.clear();
-        bool failed = false;
-        fx.ui.onBox = [&](const ScriptedUi::Box&) {
-            if (!std::exchange(failed, true))
-                throw AppError(QStringLiteral("Out of memory"), 7);
-        };
-        action(item)->trigger();
-        ASSERT_EQ(fx.ui.boxes.size(), 2u);
-        EXPECT_TRUE(fx.ui.boxes[1].text.contains(QStringLiteral(".Form1.") + QString::fromLatin1(item) +
-                                                 QStringLiteral("_Click at line 100")))
-            << qPrintable(fx.ui.boxes[1].text);
-        EXPECT_EQ(fx.ui.boxes[1].title, QStringLiteral("Application Error"));
-    }
+    bool failed = false;
+    fx.ui.onBox = [&](const ScriptedUi::Box&) {
+        if (!std::exchange(failed, true))
+            throw AppError(QStringLiteral("Out of memory"), 7);
+    };
+    action("mnuAbout")->trigger();
+    ASSERT_EQ(fx.ui.boxes.size(), 2u);
+    EXPECT_TRUE(fx.ui.boxes[1].text.contains(QStringLiteral(".Form1.mnuAbout_Click at line 100")))
+        << qPrintable(fx.ui.boxes[1].text);
+    EXPECT_EQ(fx.ui.boxes[1].title, QStringLiteral("Application Error"));
 }
 
 } // namespace
