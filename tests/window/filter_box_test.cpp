@@ -101,6 +101,28 @@ TEST_F(FilterBox, AnExportRightAfterTypingListsWhatTheBoxNames) {
     EXPECT_EQ(listed(), QStringList{"b.h"});
 }
 
+// A listing reads the box once, as it begins: an edit made while it yields is the next listing's,
+// never half of this one.
+TEST_F(FilterBox, AnEditDuringAListingIsTheNextListings) {
+    WriteTestFile(fx.dir.filePath(QStringLiteral("tree/sub/e.md")), "x");
+    WriteTestFile(fx.dir.filePath(QStringLiteral("tree/sub/f.h")), "x");
+    type(QStringLiteral("md"));
+    QTest::keyClick(fx.form->Text1, Qt::Key_Return);
+    ASSERT_EQ(listed(), QStringList({"c.md", "e.md"}));
+
+    bool typed = false;
+    fx.ui.onYield = [&](int) {
+        if (!std::exchange(typed, true))
+            type(QStringLiteral("cpp,h"));
+    };
+    fx.form->PushButton6_Click(); // the folder list emptied and listed again ...
+    fx.form->ListView3_OLEDragDrop({fx.dir.filePath(QStringLiteral("tree"))}); // ... and the folder back
+    fx.ui.onYield = nullptr;
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(listed(), QStringList({"c.md", "e.md"}));
+    QTRY_COMPARE(listed(), QStringList({"a.cpp", "b.h", "f.h"}));
+}
+
 // At start-up the stored filter applies to the folders restored with it, in one listing.
 TEST(FilterBoxStart, TheStoredFilterIsReadAsTyped) {
     WindowFixture fx;
