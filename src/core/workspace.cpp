@@ -1,5 +1,6 @@
 #include "core/workspace.h"
 
+#include "platform/file_system.h"
 #include "platform/ui.h"
 
 namespace quillory {
@@ -22,6 +23,14 @@ ErrorBox Workspace::errorBox() const {
 
 ErrorBox Workspace::walkerErrorBox() const {
     return ErrorBox{ui, appTitle, supportAddress};
+}
+
+bool IsFolder(Workspace& ws, const QString& path) {
+    try {
+        return (ws.fs.attributes(path) & FileSystem::Directory) != 0;
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace quillory

@@ -89,6 +89,10 @@ public:
 
     /// The combined-list rebuild; set by whoever wires the commands together.
     std::function<void()> rebuild;
+    /// Called before a command walks the combined list: asks for the rebuild of a change the
+    /// window still holds back (an edit of the filter box waiting for the typing to pause), so the
+    /// walk reads what the window shows.
+    std::function<void()> settlePending;
 
     QChar separator() const { return Separator(pathStyle); }
     bool busy() const;
@@ -101,8 +105,13 @@ public:
     ErrorBox walkerErrorBox() const;
 
     /// Runs `walk` over the combined list unless another rebuild, filter pass or export is walking
-    /// it now (from a yield lower on the stack); then `walk` runs as soon as that walk ends.
-    void walkCombinedList(std::function<void()> walk) { m_walks.walk(std::move(walk)); }
+    /// it now (from a yield lower on the stack); then `walk` runs as soon as that walk ends. What
+    /// `settlePending` holds back is listed first.
+    void walkCombinedList(std::function<void()> walk) {
+        if (settlePending)
+            settlePending();
+        m_walks.walk(std::move(walk));
+    }
     /// Asks for a rebuild: at once when no walk runs, else once after the current walk ends.
     void requestRebuild() { m_walks.requestRebuild(); }
     bool combinedListBusy() const { return m_walks.walking(); }
@@ -119,5 +128,8 @@ public:
 private:
     WalkQueue m_walks{rebuild};
 };
+
+/// True when the path names an existing folder; never fails.
+bool IsFolder(Workspace& ws, const QString& path);
 
 } // namespace quillory

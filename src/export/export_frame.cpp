@@ -30,17 +30,6 @@ bool StopAsked(Workspace& ws, const ExportCaller& caller) {
     return ws.exportStop != Workspace::ExportStop::None;
 }
 
-bool IsExistingFolder(Workspace& ws, const QString& path) {
-    if (path.isEmpty())
-        return false;
-    try {
-        return (ws.fs.attributes(path) & FileSystem::Directory) != 0;
-    } catch (...) {
-        return false; // missing or out of reach: the dialog's own start folder
-    }
-}
-
-// The folder holding `path`; a root keeps its separator ("/", "C:\").
 void SetExporting(Workspace& ws, bool exporting) {
     ws.exporting = exporting;
     ws.exportStop = Workspace::ExportStop::None;
@@ -208,7 +197,7 @@ void RunExport(Workspace& ws, ExportFormat format, ExportCaller caller) {
     } else {
         trap(L::SaveDialog, [&] {
             const QString remembered = ReadSetting(ws.settings, Keys::LastExportFolder);
-            const QString start = IsExistingFolder(ws, remembered) ? remembered : QString();
+            const QString start = !remembered.isEmpty() && IsFolder(ws, remembered) ? remembered : QString();
             target = ui.saveFile(QStringLiteral("Save"), format.filter, start, format.extension);
         });
         // Kept even when the file is then not replaced: the dialog was left in that folder.

@@ -183,12 +183,4 @@ bool IsExistingFile(Workspace& ws, const QString& path) {
     return ws.fs.isExistingFile(path);
 }
 
-bool IsFolder(Workspace& ws, const QString& path) {
-    try {
-        return (ws.fs.attributes(path) & FileSystem::Directory) != 0;
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace quillory

@@ -34,7 +34,4 @@ bool IsExistingFile(Workspace& ws, const QString& path);
 /// the Windows style also any character windows-1252 lacks.
 bool HasBadNameChars(const QString& name, PathStyle style);
 
-/// True when the path names an existing folder; never fails.
-bool IsFolder(Workspace& ws, const QString& path);
-
 } // namespace quillory

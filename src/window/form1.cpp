@@ -189,9 +189,9 @@ void Form1::layOutControls() {
         }
         control->setGeometry(r);
     }
-    // A column narrower than its widened list fills it, so long paths show. The list's own width,
-    // not its viewport's: before the window is shown the viewport has not followed yet.
-    // Back at the first size, the designed widths again.
+    // In a widened list the column fills it, so long paths show; at the first size it has its
+    // designed width. The list's own width, not its viewport's: before the window is shown the
+    // viewport has not followed yet.
     for (QTreeView* list : {ListView1, ListView3}) {
         const int designed = list == ListView1 ? px(7000) : px(6800);
         const int room = list->width() - 2 * list->frameWidth() - (list == ListView3 ? 1 : 0);
@@ -360,6 +360,8 @@ void Form1::connectHandlers() {
     m_filterPause->setSingleShot(true);
     m_filterPause->setInterval(FilterPauseMs);
     connect(m_filterPause, &QTimer::timeout, this, [this] { CorrelateListviewsWrapper(*m_ws); });
+    // Every command that reads the list (an export, Copy Listing, a filter pass) reads what the box names.
+    m_ws->settlePending = [this] { settleFilter(); };
     connect(Text1, &QLineEdit::returnPressed, this, &Form1::Text1_Enter);
 }
 

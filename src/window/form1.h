@@ -100,7 +100,8 @@ public:
     /// Enter in the filter box: the folders are listed for its text at once.
     void Text1_Enter();
     /// When an edit of the filter box still waits for the typing to pause, lists the folders for
-    /// the box's text now, so that what a command reads is what the box names.
+    /// the box's text now, so that what a command reads is what the box names. Runs before every
+    /// walk of the combined list.
     void settleFilter();
     /// How long the typing in the filter box pauses before the folders are listed again.
     static constexpr int FilterPauseMs = 300;

@@ -101,19 +101,15 @@ void Form1::PushButton9_Click() {
 // ---- Exports ------------------------------------------------------------------------------------
 
 void Form1::PushButton7_Click() {
-    settleFilter();
     ExportText(*m_ws);
 }
 void Form1::PushButton5_Click() {
-    settleFilter();
     ExportRtf(*m_ws);
 }
 void Form1::PushButton10_Click() {
-    settleFilter();
     ExportWord(*m_ws);
 }
 void Form1::PushButton1_Click() {
-    settleFilter();
     ExportExcel(*m_ws);
 }
 

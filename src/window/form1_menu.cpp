@@ -135,7 +135,6 @@ void Form1::buildMenuBar(QMenuBar* bar) {
 }
 
 void Form1::mnuPrint_Click() {
-    settleFilter();
     // The printer outlives the pages laid out on it: both live as long as the command's format.
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     Workspace& ws = *m_ws;
@@ -181,7 +180,6 @@ bool Form1::showPrintDialog(QPrinter& printer, ListingPages::Options& options) {
 }
 
 void Form1::mnuExportPdf_Click() {
-    settleFilter();
     // The options come first, from those chosen last; a cancel ends the command before the file is
     // asked for. They stand where the export's own checks stand, and fail as those do.
     Workspace& ws = *m_ws;
@@ -197,7 +195,6 @@ void Form1::mnuExportPdf_Click() {
 }
 
 void Form1::mnuPrintPreview_Click() {
-    settleFilter();
     // The pages as they will print: the listing written as a PDF file with the options stored,
     // into a folder of its own that goes with the preview.
     Workspace& ws = *m_ws;
@@ -229,12 +226,10 @@ void Form1::mnuPrintPreview_Click() {
 }
 
 void Form1::mnuExportMarkdown_Click() {
-    settleFilter();
     ExportMarkdown(*m_ws);
 }
 
 void Form1::mnuExportHtml_Click() {
-    settleFilter();
     // The options chosen last for the PDF and the printer that a page can show too.
     const ListingPages::Options pages = StoredListingOptions(m_ws->settings);
     ExportHtml(*m_ws, {pages.lineNumbers, pages.highlight, pages.pagePerFile});
@@ -259,7 +254,6 @@ void Form1::mnuQuit_Click() {
 }
 
 void Form1::mnuCopyListing_Click() {
-    settleFilter();
     ListingClipboard clipboard;
     clipboard.releaseEarlier = [] {
         if (CopiedListing)

@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -75,7 +74,7 @@ public:
             case Name:
                 return ExtractFileName(path, m_ws.pathStyle);
             case Folder:
-                return ListedFilesView::folderOf(path, m_ws.pathStyle);
+                return ExtractFolder(path, m_ws.pathStyle);
             case Size:
                 return sizeAt(position);
             default:
@@ -222,10 +221,6 @@ void ListedFilesView::showEvent(QShowEvent* event) {
     if (m_stale)
         refresh(true);
     QDialog::showEvent(event);
-}
-
-QString ListedFilesView::folderOf(const QString& path, PathStyle style) {
-    return ExtractFolder(path, style);
 }
 
 QString ListedFilesView::countText(qsizetype shown, qsizetype total, bool filtered) {

@@ -36,8 +36,6 @@ public:
     /// stays, and so does the selection on the paths still listed.
     void listChanged();
 
-    /// The folder a listed file lies in, without a trailing separator unless it is a root.
-    static QString folderOf(const QString& path, PathStyle style);
     /// "No files", "1,234 files", or while filtered "12 of 1,234 files".
     static QString countText(qsizetype shown, qsizetype total, bool filtered);
 

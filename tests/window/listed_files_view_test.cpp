@@ -356,8 +356,7 @@ TEST(ListedFilesViewText, FolderAndCountReadAsAPersonWritesThem) {
         {{"\\\\server\\share\\a.txt", PathStyle::Windows}, "\\\\server\\share"},
     };
     for (const auto& [in, folder] : folders)
-        EXPECT_EQ(ListedFilesView::folderOf(QString::fromUtf8(in.first), in.second), QString::fromUtf8(folder))
-            << in.first;
+        EXPECT_EQ(ExtractFolder(QString::fromUtf8(in.first), in.second), QString::fromUtf8(folder)) << in.first;
 
     struct Count {
         qsizetype shown, total;
