@@ -104,9 +104,13 @@ void DropOnFolderList(Workspace& ws, const QStringList& paths) {
         }
         if (attributes < 0)
             continue;
-        if (attributes & FileSystem::Directory)
-            ws.folderList.append(CleanPath(path + ws.separator(), ws.pathStyle));
-        else
+        if (attributes & FileSystem::Directory) {
+            // A folder already listed (stored from the last session, or dropped before) would only
+            // show twice: its files are taken once all the same.
+            const QString folder = CleanPath(path + ws.separator(), ws.pathStyle);
+            if (!ws.folderList.texts().contains(folder))
+                ws.folderList.append(folder);
+        } else
             ws.fileList.append(path);
     }
     CorrelateListviewsWrapper(ws);

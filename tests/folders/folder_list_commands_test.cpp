@@ -155,6 +155,16 @@ TEST_F(FolderListCommands, DropPutsFoldersInTheFolderListAndFilesInTheFileList) 
                                        QStringLiteral("/data/one/deep/c.txt"), QStringLiteral("/data/two/d.txt")}));
 }
 
+// The window started with a folder the stored list already holds, or a folder dropped twice.
+TEST_F(FolderListCommands, DropOfAFolderAlreadyListedDoesNotListItTwice) {
+    form().folderEntries.append(QStringLiteral("/data/one/"));
+    form().ListView3_OLEDragDrop(
+        {QStringLiteral("/data/one"), QStringLiteral("/data/two/"), QStringLiteral("/data/two")});
+    EXPECT_EQ(folders(), QStringList({QStringLiteral("/data/one/"), QStringLiteral("/data/two/")}));
+    EXPECT_EQ(combined(), QStringList({QStringLiteral("/data/one/b.txt"), QStringLiteral("/data/one/deep/c.txt"),
+                                       QStringLiteral("/data/two/d.txt")}));
+}
+
 TEST_F(FolderListCommands, DragOverAcceptsOnlyFilesAndFolders) {
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/a.txt"))});
