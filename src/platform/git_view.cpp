@@ -447,7 +447,8 @@ bool GitView::isOtherWorkTreeRel(const QString& rel) const {
     struct stat st {};
     bool other = false;
     if (::lstat(dotGit.constData(), &st) == 0)
-        other = S_ISREG(st.st_mode) || (S_ISDIR(st.st_mode) && ::access(QByteArray(dotGit + "/HEAD").constData(), F_OK) == 0);
+        other = S_ISREG(st.st_mode) ||
+                (S_ISDIR(st.st_mode) && ::access(QByteArray(dotGit + "/HEAD").constData(), F_OK) == 0);
     m_otherTrees.insert(rel, other);
     return other;
 }
