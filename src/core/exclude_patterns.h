@@ -12,22 +12,22 @@ namespace quillory {
 struct CompiledGlob {
     struct Token {
         enum class Kind : unsigned char {
-            Literal,   // the character `ch`
-            AnyChar,   // "?" or a class: one character other than "/"
-            Star,      // "*": any run of characters other than "/"
+            Literal,   // the byte `ch`
+            AnyChar,   // "?" or a class: one byte other than "/"
+            Star,      // "*": any run of bytes other than "/"
             AnyText,   // "**" at the end or alone: any run, "/" included
             AnyFolders // "**/": nothing, or whole folder names each followed by "/"
         };
         Kind kind = Kind::Literal;
         bool negated = false; // a class written "[!...]"
-        char16_t ch = 0;
+        unsigned char ch = 0;
         // A class is an AnyChar with ranges [firstRange, firstRange + rangeCount); "?" has none.
         int firstRange = 0;
         int rangeCount = 0;
     };
     struct Range {
-        char16_t low;
-        char16_t high;
+        unsigned char low;
+        unsigned char high;
     };
     std::vector<Token> tokens;
     std::vector<Range> ranges;
@@ -39,8 +39,10 @@ struct CompiledGlob {
 /// matches them: a pattern without "/" (other than a trailing one) matches a file or folder name at
 /// any depth; one with "/" matches the path below the listed folder (a leading "/" anchors it there);
 /// a trailing "/" matches folders only; "*" and "?" do not cross "/", "**" does ("**/x", "a/**/b",
-/// "a/**"), "[abc]", "[a-z]", "[!a]" classes, "\" escapes the next character. Trailing blanks are
-/// dropped unless escaped. Matching is case-sensitive.
+/// "a/**"), "[abc]", "[a-z]", "[!a]" classes, "\" escapes the next character. Trailing spaces are
+/// dropped unless escaped; a pattern that starts with "#" is a comment ("\#" names a file that
+/// starts with "#"). Matching is case-sensitive and, as Git's, on the bytes of the UTF-8 name: "?"
+/// and a class take one byte, so "?" does not match "é" (two bytes) and "??" does.
 ///
 /// There is no negation: a pattern that starts with "!" is one problem() reports ("\!" names a file
 /// that starts with "!"). Patterns problem() reports are left out of the matcher.

@@ -97,10 +97,13 @@ void RebuildCombinedList(Workspace& ws) {
             const QString entry = trap.value(118, QString(), [&] { return ws.folderList.text(j); });
             if (!trap.when(120, [&] { return !entry.isEmpty() && IsFolder(ws, entry); }))
                 continue;
+            // A repository that cannot be read is reported before its folders are read.
+            ListedFolderFilter selected(ws, entry + sep, excludes);
+            if (selected.refused())
+                continue;
             FolderSet set;
             trap(122, [&] { set.append(entry + sep); });
-            trap(124, [&] { GetSubDirectories2016(ws, set, true); });
-            ListedFolderFilter selected(ws, set.isEmpty() ? entry + sep : set.first(), excludes);
+            trap(124, [&] { GetSubDirectories2016(ws, set, true, selected.takesEveryName()); });
             for (const QString& listed : std::as_const(set)) {
                 // Listing thousands of folders takes seconds: let the window paint between them.
                 trap(126, [&] { ws.ui.yield(); });
@@ -112,7 +115,7 @@ void RebuildCombinedList(Workspace& ws) {
                     trap.value(134, QStringList(), [&] { return GetFilesInFolder(ws, folder, QStringLiteral("*.*")); });
                 QStringList taken;
                 for (const QString& name : names) {
-                    if (!trap.when(138, [&] { return !name.startsWith(u'~'); }))
+                    if (!selected.gitDecides() && !trap.when(138, [&] { return !name.startsWith(u'~'); }))
                         continue;
                     const QString path = folder + sep + name;
                     // Under Git's view, Git alone says which hidden files are taken.

@@ -70,15 +70,15 @@ enum class Listing { Done, Unreadable };
 
 // Lists a folder's subfolders into `found`. A listing failure never shows a box: "permission
 // denied" and "path not found" take the folder out of the set, anything else only ends the listing.
-Listing listSubfolders(Workspace& ws, const QString& folder, FolderSet& found, TakenFolders& taken) {
+Listing listSubfolders(Workspace& ws, const QString& folder, FolderSet& found, TakenFolders& taken, bool anyName) {
     const QChar sep = ws.separator();
     const int limit = pathLimit(ws.pathStyle);
     try {
         const QStringList names = ws.fs.subfolders(folder);
         for (const QString& name : names) {
             ws.ui.yield();
-            if (name.size() >= limit || HasBadNameChars(name, ws.pathStyle) || name == QStringLiteral(".") ||
-                name == QStringLiteral(".."))
+            if (name.size() >= limit || (!anyName && HasBadNameChars(name, ws.pathStyle)) ||
+                name == QStringLiteral(".") || name == QStringLiteral(".."))
                 continue;
             const QString path = folder + name + sep;
             if (taken.take(path))
@@ -92,7 +92,7 @@ Listing listSubfolders(Workspace& ws, const QString& folder, FolderSet& found, T
     return Listing::Done;
 }
 
-void walk(Workspace& ws, FolderSet& set, bool recurse, TakenFolders& taken) {
+void walk(Workspace& ws, FolderSet& set, bool recurse, TakenFolders& taken, bool anyName) {
     Trap trap(ws.walkerErrorBox(), ErrorLocation(QStringLiteral("AddFolder"), QStringLiteral("GetSubDirectories2016"),
                                                  QStringLiteral("Vantrel")));
     FileSystem& fs = ws.fs;
@@ -119,7 +119,7 @@ void walk(Workspace& ws, FolderSet& set, bool recurse, TakenFolders& taken) {
             trap(112, [&] { ws.ui.yield(); });
             if (unreadable ||
                 trap.when(114, [&] { return !word || fs.isRootFolder(folder) || !isSystemFolderWord(*word); })) {
-                if (unreadable || listSubfolders(ws, folder, found, taken) == Listing::Unreadable) {
+                if (unreadable || listSubfolders(ws, folder, found, taken, anyName) == Listing::Unreadable) {
                     const qsizetype first = set.indexOf(folder);
                     if (first >= 0) {
                         set.removeAt(first);
@@ -134,7 +134,7 @@ void walk(Workspace& ws, FolderSet& set, bool recurse, TakenFolders& taken) {
     }
 
     if (trap.when(148, [&] { return recurse && !found.isEmpty(); }))
-        walk(ws, found, true, taken);
+        walk(ws, found, true, taken, anyName);
 
     for (const QString& entry : std::as_const(found)) {
         trap(152, [&] { ws.ui.yield(); });
@@ -145,13 +145,13 @@ void walk(Workspace& ws, FolderSet& set, bool recurse, TakenFolders& taken) {
 
 } // namespace
 
-void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse) {
+void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse, bool anyName) {
     // A walk reads the disk as it is now, not as an earlier command saw it.
     ws.fs.forgetListings();
     TakenFolders taken(ws.fs);
     for (const QString& folder : std::as_const(set))
         taken.take(folder);
-    walk(ws, set, recurse, taken);
+    walk(ws, set, recurse, taken, anyName);
 }
 
 bool HasBadNameChars(const QString& name, PathStyle style) {

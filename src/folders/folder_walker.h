@@ -21,8 +21,9 @@ QString BrowseFolder(Workspace& ws, const QString& promptText, const QString& st
 using FolderSet = QStringList;
 
 /// Extends `set` in place by the subfolders of its folders, breadth-first; every depth when
-/// `recurse`, else the first level. Reports its own failures in the walker's box.
-void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse = false);
+/// `recurse`, else the first level. Reports its own failures in the walker's box. Folder names
+/// HasBadNameChars refuses are left out unless `anyName` (where Git decides what is taken).
+void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse = false, bool anyName = false);
 
 /// The names of the files in one folder that match `pattern`, in listing order (empty when none).
 QStringList GetFilesInFolder(Workspace& ws, QString folder, const QString& pattern);

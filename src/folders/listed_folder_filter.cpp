@@ -4,6 +4,7 @@
 #include "core/path_rules.h"
 #include "core/workspace.h"
 #include "platform/git_view.h"
+#include "platform/ui.h"
 
 namespace quillory {
 
@@ -15,11 +16,21 @@ ListedFolderFilter::ListedFolderFilter(Workspace& ws, const QString& root, const
     QString top = CleanPath(root, ws.pathStyle);
     if (top.size() > 1 && top.endsWith(u'/'))
         top.chop(1);
-    if (std::unique_ptr<GitView> view = GitView::open(top))
-        m_views.push_back(std::move(view));
+    GitView::Opening opening = GitView::open(top);
+    if (opening.view) {
+        m_views.push_back(std::move(opening.view));
+    } else if (!opening.refusal.isEmpty()) {
+        m_refused = true;
+        report(top, opening.refusal);
+    }
 }
 
 ListedFolderFilter::~ListedFolderFilter() = default;
+
+void ListedFolderFilter::report(const QString& folder, const QString& refusal) {
+    m_ws.ui.messageBox(folder + QStringLiteral(": cannot read the Git repository: ") + refusal, m_ws.appTitle,
+                       Ui::Buttons::Ok, Ui::Icon::Warning);
+}
 
 // The innermost work tree holding `folder`.
 GitView* ListedFolderFilter::viewFor(const QString& folder) {
@@ -39,20 +50,30 @@ bool ListedFolderFilter::skipsFolder(const QString& folder) {
     // Git's view takes paths as the listing shows them: a folder listed as "/r/" is walked as "/r//sub".
     const QString clean = m_git ? CleanPath(folder, m_ws.pathStyle) : QString();
     m_view = m_git ? viewFor(clean) : nullptr;
+    if (m_refused)
+        return true;
     if (m_relativeFolder.isEmpty())
         return false; // the listed folder itself
-    const QString parent = m_relativeFolder.left(qMax(0, m_relativeFolder.lastIndexOf(u'/')));
+    const qsizetype lastSlash = m_relativeFolder.lastIndexOf(u'/');
+    const QString parent = m_relativeFolder.left(qMax(0, lastSlash));
     if (m_skippedFolders.contains(parent)) {
         m_skippedFolders.insert(m_relativeFolder);
         return true;
     }
     if (m_view && m_view->isOtherWorkTree(clean)) {
         // A nested repository or a submodule shows what its own Git lists.
-        std::unique_ptr<GitView> inner = GitView::open(clean);
-        m_view = inner.get();
-        if (inner)
-            m_views.push_back(std::move(inner));
-    } else if (m_view && m_view->skipsFolder(clean)) {
+        // One that turns out to be none stays the outer view's, which takes nothing inside it.
+        GitView::Opening inner = GitView::open(clean);
+        if (inner.view) {
+            m_view = inner.view.get();
+            m_views.push_back(std::move(inner.view));
+        } else if (!inner.refusal.isEmpty()) {
+            report(clean, inner.refusal);
+            m_skippedFolders.insert(m_relativeFolder);
+            return true;
+        }
+    } else if ((m_view && m_view->skipsFolder(clean)) ||
+               (m_git && QStringView(m_relativeFolder).sliced(lastSlash + 1) == u".git")) {
         m_skippedFolders.insert(m_relativeFolder);
         ++m_ws.skipped.gitIgnoredFolders;
         return true;
@@ -66,7 +87,7 @@ bool ListedFolderFilter::skipsFolder(const QString& folder) {
 }
 
 bool ListedFolderFilter::skipsFile(const QString& name, const QString& path) {
-    if (m_view && !m_view->listsFile(CleanPath(path, m_ws.pathStyle))) {
+    if ((m_view && !m_view->listsFile(CleanPath(path, m_ws.pathStyle))) || (m_git && name == QStringLiteral(".git"))) {
         ++m_ws.skipped.gitIgnoredFiles;
         return true;
     }

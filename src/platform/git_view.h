@@ -1,7 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -10,13 +13,31 @@ struct git_repository;
 
 namespace quillory {
 
+/// One entry of a Git index: its path as the index holds it (bytes, "/" between names) and mode.
+struct GitIndexEntry {
+    QByteArray path;
+    quint32 mode = 0;
+};
+
+/// Reads the entries of an index file (versions 2, 3 and 4) whose object names are `hashSize`
+/// bytes long (20 for SHA-1, 32 for SHA-256). Returns why the file cannot be read, in Git's words
+/// where Git has some ("index file smaller than expected", "index file corrupt (...)"); empty when
+/// `entries` holds them all.
+QString ReadGitIndex(QByteArrayView data, qsizetype hashSize, std::vector<GitIndexEntry>& entries);
+
 /// What Git shows of the work tree a folder is in: the files `git ls-files --cached --others
 /// --exclude-standard` lists. One per walk of a listed folder; not shared between threads.
 class GitView {
 public:
-    /// The view of the work tree holding `folder` (an absolute path); none when the folder is in no
-    /// work tree (or the repository cannot be opened: then the walk is as without the option).
-    static std::unique_ptr<GitView> open(const QString& folder);
+    /// What open() made of a folder: a view; or why the repository holding it cannot be read
+    /// (`refusal`, as Git would refuse it); or neither when the folder is in no work tree.
+    struct Opening {
+        std::unique_ptr<GitView> view;
+        QString refusal;
+    };
+    /// The view of the work tree holding `folder` (an absolute path, its bytes carried as
+    /// DecodeFileName carries them).
+    static Opening open(const QString& folder);
     ~GitView();
     GitView(const GitView&) = delete;
     GitView& operator=(const GitView&) = delete;
@@ -28,16 +49,16 @@ public:
     /// untracked and not ignored by .gitignore at any level, .git/info/exclude or
     /// core.excludesFile. Never a path inside ".git" or inside another work tree.
     bool listsFile(const QString& path) const;
-    /// Whether the walk may skip the folder `path` whole: ".git", or a folder Git ignores that
-    /// holds no tracked file.
+    /// Whether the walk may skip the folder `path` whole: ".git", a link to a folder (Git does not
+    /// follow it), or a folder Git ignores that holds no tracked file.
     bool skipsFolder(const QString& path) const;
-    /// Whether `path` is the top of another work tree (a nested repository or a submodule), which
-    /// has its own view.
+    /// Whether `path` is the top of another work tree Git does not ignore (a nested repository or
+    /// a submodule), which has its own view.
     bool isOtherWorkTree(const QString& path) const;
 
 private:
     GitView(git_repository* repo, QString top);
-    void readIndex();
+    QString readIndex();
     /// `path` relative to top(), or a null string when it is not below it.
     QString relative(const QString& path) const;
     bool isIgnored(const QString& rel, bool folder) const;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 using namespace quillory;
 
 namespace {
@@ -86,14 +90,71 @@ TEST(ExcludePatterns, MatchPathsAsGitignoreDoes) {
     }
 }
 
+TEST(ExcludePatterns, MatchWhatGitCheckIgnoreMatches) {
+    // Each pattern alone in a .gitignore of a real repository, asked of git check-ignore.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+    const auto git = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral("git"), args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return p.exitCode();
+    };
+    ASSERT_EQ(git({"init", "-q"}), 0);
+    struct GitCase {
+        const char* pattern;
+        const char* path;
+        bool isFolder;
+    };
+    const GitCase cases[] = {
+        {"#x", "#x", File},
+        {"\\#x", "#x", File},
+        {" #x", " #x", File},
+        {"[!a-z].txt", "\u00e9.txt", File}, // é is two bytes: one class is not enough
+        {"[!a-z].txt", "b.txt", File},
+        {"[!a-z].txt", "_.txt", File},
+        {"[!a-z]?.txt", "\u00e9.txt", File},
+        {"?.txt", "\u00e9.txt", File},
+        {"??.txt", "\u00e9.txt", File},
+        {"[\u00e9].txt", "\u00e9.txt", File},
+        {"[\u00e9][\u00e9].txt", "\u00e9.txt", File},
+        {"*.txt", "\u00e9.txt", File},
+        {"\u00e9*", "\u00e9t\u00e9", File},
+        {"caf?", "caf\u00e9", File},
+        {"caf??", "caf\u00e9", File},
+        {"x ", "x", File},
+        {"x\\ ", "x ", File},
+        {"x\t", "x\t", File},
+        {"x\t", "x", File},
+        {"d\u00e9j\u00e0/", "d\u00e9j\u00e0", Folder},
+        {"**/[!x]", "\u00e9", File},
+    };
+    for (const GitCase& c : cases) {
+        const QString pattern = QString::fromUtf8(c.pattern);
+        const QString path = QString::fromUtf8(c.path);
+        QFile ignore(dir.filePath(QStringLiteral(".gitignore")));
+        ASSERT_TRUE(ignore.open(QIODevice::WriteOnly));
+        ignore.write(pattern.toUtf8() + '\n');
+        ignore.close();
+        const bool byGit = git({"check-ignore", "-q", "--no-index", c.isFolder ? path + u'/' : path}) == 0;
+        EXPECT_EQ(ExcludePatterns({pattern}).excludes(path, c.isFolder), byGit)
+            << "[" << c.pattern << "] on [" << c.path << "]";
+    }
+}
+
 TEST(ExcludePatterns, ReportUnreadablePatternsAndLeaveThemOut) {
     EXPECT_NE(ExcludePatterns::problem(QStringLiteral("[abc")), QString());
     EXPECT_NE(ExcludePatterns::problem(QStringLiteral("!x")), QString());
     EXPECT_NE(ExcludePatterns::problem(QStringLiteral("trailing\\")), QString());
-    for (const char* fine : {"[abc]", "\\!x", "a/**/b", "", "   "})
+    for (const char* fine : {"[abc]", "\\!x", "a/**/b", "", "   ", "# a comment"})
         EXPECT_EQ(ExcludePatterns::problem(QString::fromUtf8(fine)), QString()) << fine;
 
-    EXPECT_TRUE(ExcludePatterns({QString(), QStringLiteral(" ")}).isEmpty());
+    EXPECT_TRUE(ExcludePatterns({QString(), QStringLiteral(" "), QStringLiteral("#x")}).isEmpty());
     const ExcludePatterns mixed({QStringLiteral("[abc"), QStringLiteral("!x"), QStringLiteral("\\!x")});
     EXPECT_FALSE(mixed.excludes(u"[abc", false));
     EXPECT_FALSE(mixed.excludes(u"x", false));

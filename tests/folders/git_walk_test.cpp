@@ -42,28 +42,36 @@ protected:
         QStringList paths;
         const QString in = below.isEmpty() ? repo : repo + u'/' + below;
         for (const QString& line :
-             git(in, {"ls-files", "--cached", "--others", "--exclude-standard"}).split(u'\n', Qt::SkipEmptyParts))
+             git(in, {"ls-files", "-z", "--cached", "--others", "--exclude-standard"}).split(u'\0', Qt::SkipEmptyParts))
             if (!line.endsWith(u'/'))
                 paths << in + u'/' + line;
         return paths;
     }
     QStringList walk(const QString& folder, bool gitIgnore) {
+        const QStringList paths = walkAll({folder}, gitIgnore);
+        EXPECT_TRUE(boxes.empty());
+        return paths;
+    }
+    // The listed folders' files under the option, the boxes shown kept in `boxes`.
+    QStringList walkAll(const QStringList& folders, bool gitIgnore) {
         WorkspaceFixture fx{PathStyle::Posix, &fs};
         fx.ws.selection.gitIgnore = gitIgnore;
-        fx.folders.append(at(folder) + u'/');
+        for (const QString& folder : folders)
+            fx.folders.append(at(folder) + u'/');
         CorrelateListviewsWrapper(fx.ws);
         skipped = fx.ws.skipped;
+        boxes = fx.ui.boxes;
         QStringList paths;
         for (const QString& path : fx.combined.texts())
             paths << path.mid(dir.path().size() + 1);
         paths.sort();
-        EXPECT_TRUE(fx.ui.boxes.empty());
         return paths;
     }
 
     QTemporaryDir dir;
     PosixFileSystem fs;
     WalkSkipped skipped;
+    std::vector<ScriptedUi::Box> boxes;
 };
 
 TEST_F(GitWalk, TakesExactlyWhatGitListsBelowEachListedFolder) {
@@ -101,12 +109,65 @@ TEST_F(GitWalk, TakesExactlyWhatGitListsBelowEachListedFolder) {
     EXPECT_FALSE(plain.contains(QStringLiteral("r/.gitignore")));
 }
 
+TEST_F(GitWalk, TakesTheNamesGitListsThatTheWalkRefusesWithoutIt) {
+    git({}, {"init", "-q", "r"});
+    put(QStringLiteral("r/.gitignore"), "*.log\nvendor/\n");
+    for (const QString& name : {QStringLiteral("r/~tilde.txt"), QStringLiteral("r/~new.txt"),
+                                QStringLiteral("r/~old.log"), QStringLiteral("r/new\nline/a.txt"),
+                                QStringLiteral("r/esc\x1b"
+                                               "x/b.txt"),
+                                QStringLiteral("r/esc\x1b"
+                                               "x/b.log"),
+                                QStringLiteral("r/vendor/v.txt")})
+        put(name);
+    git(QStringLiteral("r"), {"add", "~tilde.txt", ".gitignore"});
+    git(QStringLiteral("r"), {"init", "-q", "vendor"}); // a repository in a folder Git ignores
+
+    QStringList expected = listed(QStringLiteral("r"));
+    expected.sort();
+    ASSERT_TRUE(expected.contains(QStringLiteral("r/new\nline/a.txt")));
+    EXPECT_EQ(walk(QStringLiteral("r"), true), expected);
+    EXPECT_EQ(skipped.gitIgnoredFiles, 2);   // ~old.log, b.log
+    EXPECT_EQ(skipped.gitIgnoredFolders, 2); // .git, vendor
+    // Without the option the walk keeps its own rules: no "~" names, no folder with a control character.
+    EXPECT_FALSE(walk(QStringLiteral("r"), false).contains(QStringLiteral("r/~tilde.txt")));
+    EXPECT_FALSE(walk(QStringLiteral("r"), false).contains(QStringLiteral("r/new\nline/a.txt")));
+}
+
+TEST_F(GitWalk, ARepositoryThatCannotBeReadIsReportedInOneBoxAndLeftOut) {
+    for (const char* repo : {"bad", "good"}) {
+        git({}, {"init", "-q", QString::fromLatin1(repo)});
+        put(QString::fromLatin1(repo) + QStringLiteral("/a.txt"));
+        git(QString::fromLatin1(repo), {"add", "a.txt"});
+    }
+    git(QStringLiteral("good"), {"init", "-q", "inner"});
+    put(QStringLiteral("good/inner/i.txt"));
+    git(QStringLiteral("good/inner"), {"add", "i.txt"});
+    // A cut index in the listed folder's repository and in a repository inside the other one.
+    for (const char* index : {"bad/.git/index", "good/inner/.git/index"}) {
+        QFile file(at(QString::fromLatin1(index)));
+        ASSERT_TRUE(file.resize(30));
+    }
+    EXPECT_EQ(walkAll({QStringLiteral("bad"), QStringLiteral("good")}, true), QStringList({"good/a.txt"}));
+    ASSERT_EQ(boxes.size(), 2U);
+    EXPECT_EQ(boxes[0].text, at(QStringLiteral("bad")) +
+                                 QStringLiteral(": cannot read the Git repository: index file smaller than expected"));
+    EXPECT_EQ(boxes[0].title, QStringLiteral("Quillory"));
+    EXPECT_EQ(boxes[1].text, at(QStringLiteral("good/inner")) +
+                                 QStringLiteral(": cannot read the Git repository: index file smaller than expected"));
+}
+
 TEST_F(GitWalk, AFolderInNoWorkTreeIsWalkedAsWithoutTheOption) {
     put(QStringLiteral("plain/a.txt"));
     put(QStringLiteral("plain/.writable"));
     put(QStringLiteral("plain/sub/b.txt"));
     EXPECT_EQ(walk(QStringLiteral("plain"), true), walk(QStringLiteral("plain"), false));
     EXPECT_EQ(walk(QStringLiteral("plain"), true), QStringList({"plain/a.txt", "plain/sub/b.txt"}));
+    // Except a ".git" no Git reads as a repository: under the option it is never taken.
+    put(QStringLiteral("plain/.git/config"));
+    put(QStringLiteral("plain/sub/.git"));
+    EXPECT_EQ(walk(QStringLiteral("plain"), true), QStringList({"plain/a.txt", "plain/sub/b.txt"}));
+    EXPECT_TRUE(walk(QStringLiteral("plain"), false).contains(QStringLiteral("plain/.git/config")));
 }
 
 } // namespace

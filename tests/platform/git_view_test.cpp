@@ -1,8 +1,12 @@
+#include "platform/file_names.h"
 #include "platform/git_view.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -125,7 +129,7 @@ TEST_F(GitViewTest, ListsWhatGitListsFromTheTopAndFromFoldersBelowIt) {
         expected.sort();
         ASSERT_FALSE(expected.isEmpty());
 
-        const auto view = GitView::open(folder);
+        const auto view = GitView::open(folder).view;
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->top(), top);
         EXPECT_EQ(walkedFiles(*view, folder), expected);
@@ -134,7 +138,7 @@ TEST_F(GitViewTest, ListsWhatGitListsFromTheTopAndFromFoldersBelowIt) {
 
 TEST_F(GitViewTest, NamesOtherWorkTreesAndTheFoldersToSkip) {
     makeRepository();
-    const auto view = GitView::open(at("repo"));
+    const auto view = GitView::open(at("repo")).view;
     ASSERT_NE(view, nullptr);
     struct Case {
         const char* folder;
@@ -167,7 +171,7 @@ TEST_F(GitViewTest, NamesOtherWorkTreesAndTheFoldersToSkip) {
 
 TEST_F(GitViewTest, ANestedRepositoryHasAViewOfItsOwn) {
     makeRepository();
-    const auto view = GitView::open(at("repo/nested"));
+    const auto view = GitView::open(at("repo/nested")).view;
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->top(), at("repo/nested"));
     EXPECT_TRUE(view->listsFile(at("repo/nested/inner.txt")));
@@ -176,17 +180,261 @@ TEST_F(GitViewTest, ANestedRepositoryHasAViewOfItsOwn) {
 TEST_F(GitViewTest, TheTopIsSpelledAsTheFolderReachedThroughALink) {
     makeRepository();
     ASSERT_TRUE(QFile::link(at("repo"), at("alias")));
-    const auto view = GitView::open(at("alias/src"));
+    const auto view = GitView::open(at("alias/src")).view;
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->top(), at("alias"));
     EXPECT_TRUE(view->listsFile(at("alias/src/main.cpp")));
     EXPECT_FALSE(view->listsFile(at("alias/src/code.gen")));
 }
 
-TEST_F(GitViewTest, AFolderInNoWorkTreeHasNoView) {
+TEST_F(GitViewTest, AFolderInNoWorkTreeHasNoViewAndNoRefusal) {
     write("plain/file.txt");
-    EXPECT_EQ(GitView::open(at("plain")), nullptr);
-    EXPECT_EQ(GitView::open(at("missing")), nullptr);
+    for (const char* folder : {"plain", "missing"}) {
+        const GitView::Opening opening = GitView::open(at(QString::fromLatin1(folder)));
+        EXPECT_EQ(opening.view, nullptr) << folder;
+        EXPECT_EQ(opening.refusal, QString()) << folder;
+    }
+}
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entryPaths(const std::vector<GitIndexEntry>& entries) {
+    QStringList paths;
+    for (const GitIndexEntry& entry : entries)
+        paths << QString::fromUtf8(entry.path);
+    paths.sort();
+    return paths;
+}
+
+TEST_F(GitViewTest, ReadsTheIndexOfEachVersionAndObjectFormat) {
+    struct Case {
+        const char* format;
+        const char* version;
+        qsizetype hashSize;
+    };
+    for (const Case& c : {Case{"sha1", "2", 20}, Case{"sha1", "3", 20}, Case{"sha1", "4", 20}, Case{"sha256", "2", 32},
+                          Case{"sha256", "3", 32}, Case{"sha256", "4", 32}}) {
+        SCOPED_TRACE(std::string(c.format) + " version " + c.version);
+        const QString top =
+            at(QStringLiteral("%1-%2").arg(QString::fromLatin1(c.format), QString::fromLatin1(c.version)));
+        QDir().mkpath(top);
+        git(top, {"init", "-q", QStringLiteral("--object-format=") + QString::fromLatin1(c.format)});
+        // Names sharing long beginnings, for version 4's shortened paths, and a gitlink.
+        for (const char* rel : {"a.txt", "src/main.cpp", "src/main.h", "src/sub/deep/x.c", "zeta"})
+            write(QFileInfo(top).fileName() + u'/' + QString::fromLatin1(rel));
+        git(top, {"add", "."});
+        git(top, {"update-index", "--add", "--cacheinfo",
+                  QStringLiteral("160000,%1,lib").arg(QString(u'1').repeated(int(c.hashSize) * 2))});
+        write(QFileInfo(top).fileName() + QStringLiteral("/later.txt"));
+        if (QByteArray(c.version) == "3")
+            git(top, {"add", "-N", "later.txt"}); // intent to add: an entry with extended flags
+        git(top, {"update-index", QStringLiteral("--index-version"), QString::fromLatin1(c.version)});
+
+        std::vector<GitIndexEntry> entries;
+        EXPECT_EQ(ReadGitIndex(readAll(top + QStringLiteral("/.git/index")), c.hashSize, entries), QString());
+        QStringList expected =
+            QString::fromUtf8(git(top, {"ls-files", "-z", "--cached"})).split(u'\0', Qt::SkipEmptyParts);
+        expected.sort();
+        EXPECT_EQ(entryPaths(entries), expected);
+        const auto lib =
+            std::find_if(entries.begin(), entries.end(), [](const GitIndexEntry& e) { return e.path == "lib"; });
+        ASSERT_NE(lib, entries.end());
+        EXPECT_EQ(lib->mode, 0160000U);
+    }
+}
+
+TEST_F(GitViewTest, ADamagedIndexIsRefusedWithGitsReason) {
+    const QString top = at("repo");
+    QDir().mkpath(top);
+    git(top, {"init", "-q"});
+    write("repo/a.txt");
+    write("repo/b.txt");
+    git(top, {"add", "."});
+    const QByteArray good = readAll(top + QStringLiteral("/.git/index"));
+    // Changes the bytes, then writes a checksum that fits them, so only the change is at fault.
+    const auto resealed = [](QByteArray bytes) -> QByteArray {
+        bytes.chop(20);
+        return bytes + QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    };
+    QByteArray otherVersion = good;
+    otherVersion[7] = 7;
+    QByteArray moreEntries = good;
+    moreEntries[11] = 3;
+    QByteArray changed = good;
+    changed[60] = char(changed[60] ^ 1);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString reason;
+    };
+    const std::vector<Case> cases = {
+        {"cut to 30 bytes", good.left(30), QStringLiteral("index file smaller than expected")},
+        {"empty", QByteArray(), QStringLiteral("index file smaller than expected")},
+        {"another signature", "X" + good.mid(1), QStringLiteral("index file corrupt (bad signature 0x58495243)")},
+        {"version 7", resealed(otherVersion), QStringLiteral("index file corrupt (bad index version 7)")},
+        {"a byte changed", changed,
+         QStringLiteral("index file corrupt (bad checksum: the file was cut short or changed)")},
+        {"more entries than it holds", resealed(moreEntries),
+         QStringLiteral("index file corrupt (entry 3 of 3 lies past the end)")},
+        {"cut short", good.left(good.size() - 5),
+         QStringLiteral("index file corrupt (bad checksum: the file was cut short or changed)")},
+    };
+    for (const Case& c : cases) {
+        std::vector<GitIndexEntry> entries;
+        EXPECT_EQ(ReadGitIndex(c.bytes, 20, entries), c.reason) << c.what;
+    }
+    // A checksum of zeros is one the writer skipped: read all the same.
+    std::vector<GitIndexEntry> entries;
+    EXPECT_EQ(ReadGitIndex(QByteArray(good.left(good.size() - 20) + QByteArray(20, '\0')), 20, entries), QString());
+    EXPECT_EQ(entryPaths(entries), QStringList({"a.txt", "b.txt"}));
+
+    // In a repository the reason is the refusal, and nothing is shown.
+    QFile index(top + QStringLiteral("/.git/index"));
+    ASSERT_TRUE(index.resize(30));
+    const GitView::Opening opening = GitView::open(top);
+    EXPECT_EQ(opening.view, nullptr);
+    EXPECT_EQ(opening.refusal, QStringLiteral("index file smaller than expected"));
+}
+
+TEST_F(GitViewTest, OpensRepositoriesWithTheExtensionsGitKnows) {
+    struct Case {
+        const char* what;
+        QStringList init;
+        std::vector<QStringList> config;
+    };
+    const std::vector<Case> cases = {
+        {"sha256", {"init", "-q", "--object-format=sha256"}, {}},
+        {"worktreeConfig",
+         {"init", "-q"},
+         {{"core.repositoryformatversion", "1"}, {"extensions.worktreeConfig", "true"}}},
+        {"partial clone",
+         {"init", "-q"},
+         {{"core.repositoryformatversion", "1"}, {"extensions.partialClone", "origin"}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("repo%1").arg(++n);
+        const QString top = at(name);
+        QDir().mkpath(top);
+        git(top, c.init);
+        for (const QStringList& setting : c.config)
+            git(top, QStringList{"config"} + setting);
+        write(name + QStringLiteral("/.gitignore"), "*.log\n");
+        write(name + QStringLiteral("/a.txt"));
+        write(name + QStringLiteral("/b.log"));
+        write(name + QStringLiteral("/forced.log"));
+        git(top, {"add", "a.txt"});
+        git(top, {"add", "-f", "forced.log"});
+        const GitView::Opening opening = GitView::open(top);
+        ASSERT_NE(opening.view, nullptr) << opening.refusal.toStdString();
+        EXPECT_TRUE(opening.view->listsFile(top + QStringLiteral("/a.txt")));
+        EXPECT_TRUE(opening.view->listsFile(top + QStringLiteral("/forced.log")));
+        EXPECT_FALSE(opening.view->listsFile(top + QStringLiteral("/b.log")));
+    }
+    // An extension Git does not know either: refused, with libgit2's reason.
+    const QString odd = at("odd");
+    QDir().mkpath(odd);
+    git(odd, {"init", "-q"});
+    git(odd, {"config", "core.repositoryformatversion", "1"});
+    git(odd, {"config", "extensions.somethingNew", "true"});
+    const GitView::Opening refused = GitView::open(odd);
+    EXPECT_EQ(refused.view, nullptr);
+    EXPECT_TRUE(refused.refusal.contains(QStringLiteral("somethingnew"), Qt::CaseInsensitive))
+        << refused.refusal.toStdString();
+}
+
+TEST_F(GitViewTest, APathThatIsNotUtf8IsCarriedByteForByte) {
+    const QByteArray top = QFile::encodeName(m_dir.path()) + "/caf\xe9repo";
+    ASSERT_EQ(::mkdir(top.constData(), 0755), 0);
+    const QString topName = DecodeFileName(top);
+    QProcess proc;
+    proc.setProgram(QStringLiteral("/bin/sh"));
+    // The shell reads the bytes from printf, as QProcess would spell the name otherwise.
+    proc.setArguments({"-c",
+                       "cd \"$(printf '%s/caf\\351repo' \"$1\")\" && git init -q && printf '*.log\\n' > .gitignore && "
+                       "echo x > \"$(printf 'na\\357ve.txt')\" && echo x > \"$(printf '\\351.log')\" && "
+                       "git add \"$(printf 'na\\357ve.txt')\" && echo y > fresh.txt",
+                       "sh", m_dir.path()});
+    proc.start();
+    ASSERT_TRUE(proc.waitForFinished(60000));
+    ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+
+    const GitView::Opening opening = GitView::open(topName);
+    ASSERT_NE(opening.view, nullptr) << opening.refusal.toStdString();
+    EXPECT_EQ(opening.view->top(), topName);
+    EXPECT_TRUE(opening.view->listsFile(topName + u'/' + DecodeFileName("na\xefve.txt")));
+    EXPECT_TRUE(opening.view->listsFile(topName + QStringLiteral("/fresh.txt")));
+    EXPECT_FALSE(opening.view->listsFile(topName + u'/' + DecodeFileName("\xe9.log")));
+    EXPECT_TRUE(opening.view->skipsFolder(topName + QStringLiteral("/.git")));
+    // QTemporaryDir cannot spell the name to remove it.
+    QProcess remove;
+    remove.start(QStringLiteral("/bin/sh"), {"-c", "rm -rf \"$1\"/caf*", "sh", m_dir.path()});
+    EXPECT_TRUE(remove.waitForFinished(60000));
+}
+
+TEST_F(GitViewTest, ARepositoryOfAnotherUserIsReadOnlyWhereGitReadsIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a repository to another user";
+    makeRepository();
+    const QString top = at("repo");
+    QProcess chown;
+    chown.start(QStringLiteral("chown"), {"-R", "nobody", top});
+    ASSERT_TRUE(chown.waitForFinished(60000) && chown.exitCode() == 0);
+    const QString refusal = QStringLiteral("detected dubious ownership in repository at '%1' (another user owns it; "
+                                           "\"git config --global --add safe.directory %1\" takes it as safe)")
+                                .arg(top);
+    struct Case {
+        const char* what;
+        QByteArray gitconfig; // the user's ~/.gitconfig
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {"no safe.directory", "", false},
+        {"safe.directory *", "[safe]\n\tdirectory = *\n", true},
+        {"safe.directory naming it", "[safe]\n\tdirectory = " + top.toUtf8() + "\n", true},
+        {"safe.directory naming it through ~", "[safe]\n\tdirectory = ~/../repo\n", false},
+        {"safe.directory naming it with a trailing /", "[safe]\n\tdirectory = " + top.toUtf8() + "/\n", false},
+        {"an empty value clears what came before", "[safe]\n\tdirectory = *\n\tdirectory =\n", false},
+        {"another folder", "[safe]\n\tdirectory = /elsewhere\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("home/.gitconfig", c.gitconfig);
+        // As git itself reads it.
+        QProcess proc;
+        proc.setWorkingDirectory(top);
+        proc.start(QStringLiteral("git"), {"ls-files"});
+        ASSERT_TRUE(proc.waitForFinished(60000));
+        EXPECT_EQ(proc.exitCode() == 0, c.read);
+        const GitView::Opening opening = GitView::open(top + QStringLiteral("/src"));
+        EXPECT_EQ(opening.view != nullptr, c.read);
+        EXPECT_EQ(opening.refusal, c.read ? QString() : refusal);
+    }
+}
+
+TEST_F(GitViewTest, ABareRepositoryOrAFolderInsideGitFilesIsNoWorkTree) {
+    makeRepository();
+    git(m_dir.path(), {"init", "-q", "--bare", "bare.git"});
+    for (const char* folder : {"bare.git", "bare.git/refs", "repo/.git", "repo/.git/info"}) {
+        const GitView::Opening opening = GitView::open(at(QString::fromLatin1(folder)));
+        EXPECT_EQ(opening.view, nullptr) << folder;
+        EXPECT_EQ(opening.refusal, QStringLiteral("this operation must be run in a work tree")) << folder;
+    }
+}
+
+TEST_F(GitViewTest, ALinkToAFolderIsNotFollowedAndAnIgnoredRepositoryIsNoOtherWorkTree) {
+    makeRepository();
+    ASSERT_TRUE(QFile::link(at("repo/src"), at("repo/linked")));
+    write("repo/node_modules/pkg/.git/HEAD", "ref: refs/heads/main\n");
+    const auto view = GitView::open(at("repo")).view;
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->skipsFolder(at("repo/linked")));
+    EXPECT_FALSE(view->isOtherWorkTree(at("repo/node_modules/pkg")));
+    EXPECT_TRUE(view->isOtherWorkTree(at("repo/nested")));
 }
 
 } // namespace
