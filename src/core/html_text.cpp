@@ -1,5 +1,7 @@
 #include "core/html_text.h"
 
+#include "platform/visible_names.h"
+
 #include <array>
 
 namespace quillory {
@@ -29,9 +31,28 @@ bool IsPlain(char16_t c, quint8 taken) {
     return c >= 0xA0 && !QChar::isSurrogate(c) && !(c >= 0xFDD0 && c <= 0xFDEF) && c < 0xFFFE;
 }
 
+void AppendEscaped(QString& out, QStringView text, HtmlBreaks breaks);
+
 } // namespace
 
 void AppendHtmlText(QString& out, QStringView text, HtmlBreaks breaks) {
+    if (breaks == HtmlBreaks::Shown) {
+        const QString visible = VisibleName(text);
+        AppendEscaped(out, visible, breaks);
+        return;
+    }
+    AppendEscaped(out, text, breaks);
+}
+
+QString HtmlText(QStringView text, HtmlBreaks breaks) {
+    QString out;
+    AppendHtmlText(out, text, breaks);
+    return out;
+}
+
+namespace {
+
+void AppendEscaped(QString& out, QStringView text, HtmlBreaks breaks) {
     const qsizetype n = text.size();
     out.reserve(out.size() + n + n / 8);
     const bool keep = breaks == HtmlBreaks::Kept;
@@ -99,10 +120,6 @@ void AppendHtmlText(QString& out, QStringView text, HtmlBreaks breaks) {
     }
 }
 
-QString HtmlText(QStringView text, HtmlBreaks breaks) {
-    QString out;
-    AppendHtmlText(out, text, breaks);
-    return out;
-}
+} // namespace
 
 } // namespace quillory

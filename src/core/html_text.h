@@ -12,8 +12,10 @@ namespace quillory {
 /// control pictures (U+2400 + code; "␛" for ESC; a line feed in a name "␤"), DEL "␡", C1 controls,
 /// noncharacters and lone surrogates U+FFFD.
 enum class HtmlBreaks {
-    Shown, ///< a name: tabs, line feeds, carriage returns and form feeds as pictures too, so it is one line
-    Kept,  ///< contents in <pre>: tabs, line feeds and form feeds kept; carriage returns as pictures
+    /// a name: tabs, line feeds, carriage returns and form feeds as pictures too, so it is one line,
+    /// and characters that could make it pose as another as VisibleName shows them
+    Shown,
+    Kept, ///< contents in <pre>: tabs, line feeds and form feeds kept; carriage returns as pictures
 };
 
 /// Appends `text` to `out` as HTML text.

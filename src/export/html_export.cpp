@@ -56,7 +56,7 @@ public:
 
     void beginFile(int index, const QString& displayName) {
         m_page += QStringLiteral("<section class=\"file\" id=\"f") + QString::number(index) +
-                  QStringLiteral("\">\n<h2>") + HtmlText(displayName) + QStringLiteral("</h2>\n");
+                  QStringLiteral("\">\n<h2><bdi>") + HtmlText(displayName) + QStringLiteral("</bdi></h2>\n");
         m_preOpen = false;
         m_lineOpen = false;
         m_afterReturn = false;
@@ -172,6 +172,8 @@ public:
     void start(const QString& target) {
         m_target = target;
         m_begun = false;
+        m_headBytes = 0;
+        m_written.clear();
         m_handoff.reset();
         m_page = std::make_unique<HtmlPage>(m_options, [this](const QByteArray& bytes) { write(bytes); });
         if (m_options.highlight) {
@@ -179,39 +181,34 @@ public:
                 [this](QStringView text, HighlightKind kind) { m_runs.add(text, kind); });
             m_handoff = std::make_unique<HandoffThread>(MaxWaitingChars);
         }
-        QList<HtmlContentsEntry> entries;
         QStringList paths;
         const int count = m_ws.combinedList.count();
         for (int i = 1; i <= count; ++i) {
             const QString path = m_ws.combinedList.text(i);
-            if (path.isEmpty() || path == target)
-                continue;
-            paths << path;
-            entries.push_back({i, path, EntryDisplayName(m_ws, path)});
+            if (!path.isEmpty() && path != target)
+                paths << path;
         }
-        const QString files =
-            entries.size() == 1 ? QStringLiteral("1 file") : QString::number(entries.size()) + QStringLiteral(" files");
-        const QString title = SharedFolder(paths, m_ws.separator()) + QStringLiteral(" (") + files + u')';
-        QString markup = HtmlPageStart(title, m_options) + QStringLiteral("<header><h1>") + HtmlText(title) +
-                         QStringLiteral("</h1></header>\n");
-        if (m_ws.treeSelected)
-            markup += QStringLiteral("<pre class=\"tree\">\n") + HtmlText(ListingTree(m_ws, target), HtmlBreaks::Kept) +
-                      QStringLiteral("</pre>\n");
+        m_listed = paths.size();
         m_namesOnly = !m_ws.contentsSelected;
-        if (!m_namesOnly)
-            markup += HtmlContents(entries, m_ws.pathSelected, m_ws.separator());
-        markup += m_namesOnly ? QStringLiteral("<main>\n<ul class=\"names\">\n") : QStringLiteral("<main>\n");
-        toPage([markup](HtmlPage& page) {
-            page.append(markup);
+        // Begun before the head, to learn whether the head can be written again when a stop leaves
+        // files out: a stream cannot, so its title promises no count.
+        write(QByteArray());
+        m_rewritable = DocumentCanBeRewritten(m_ws.fs, target);
+        const QString head = HtmlPageStart(pageTitle(paths, m_rewritable ? m_listed : -1), m_options) + mainStart();
+        m_headBytes = head.toUtf8().size();
+        toPage([head](HtmlPage& page) {
+            page.append(head);
             page.flush();
         });
     }
 
     void header(const ExportEntry& entry) {
+        m_written.push_back(entry.index);
         if (m_namesOnly) {
             // A QString, not the builder: that would keep references to the temporaries.
-            const QString markup = QStringLiteral("<li id=\"f") + QString::number(entry.index) + QStringLiteral("\">") +
-                                   HtmlText(entry.displayName) + QStringLiteral("</li>\n");
+            const QString markup = QStringLiteral("<li id=\"f") + QString::number(entry.index) +
+                                   QStringLiteral("\"><bdi>") + HtmlText(entry.displayName) +
+                                   QStringLiteral("</bdi></li>\n");
             toPage([markup](HtmlPage& page) { page.append(markup); });
             return;
         }
@@ -276,18 +273,59 @@ public:
     }
 
     void save() {
-        toPage([namesOnly = m_namesOnly](HtmlPage& page) {
-            page.append(namesOnly ? QStringLiteral("</ul>\n</main>\n") : QStringLiteral("</main>\n"));
-            page.append(HtmlPageEnd());
+        // What depends on the files written comes last, so that a stop never leaves it naming
+        // files the page does not hold; the style shows it first.
+        QStringList paths;
+        QList<HtmlContentsEntry> entries;
+        for (const int i : m_written) {
+            const QString path = m_ws.combinedList.text(i);
+            paths << path;
+            entries.push_back({i, path, EntryDisplayName(m_ws, path)});
+        }
+        const qsizetype written = paths.size();
+        const QString title = pageTitle(paths, written);
+        QString end = m_namesOnly ? QStringLiteral("</ul>\n</main>\n") : QStringLiteral("</main>\n");
+        end += QStringLiteral("<header><h1>") + HtmlText(title) + QStringLiteral("</h1>\n");
+        if (written < m_listed)
+            end += QStringLiteral("<p class=\"note\">") +
+                   HtmlText(QStringLiteral("Stopped after %1 of %2 files.").arg(written).arg(m_listed)) +
+                   QStringLiteral("</p>\n");
+        end += QStringLiteral("</header>\n");
+        if (m_ws.treeSelected)
+            end += QStringLiteral("<pre class=\"tree\">\n") +
+                   HtmlText(ListingTreeOf(m_ws, m_written), HtmlBreaks::Kept) + QStringLiteral("</pre>\n");
+        if (!m_namesOnly)
+            end += HtmlContents(entries, m_ws.pathSelected, m_ws.separator());
+        end += HtmlPageEnd();
+        toPage([end](HtmlPage& page) {
+            page.append(end);
             page.flush();
         });
         if (m_handoff)
             m_handoff->finish();
+        // The title counted the files asked for: the one of a page that holds fewer is written again.
+        if (written != m_listed && m_rewritable) {
+            RewriteDocumentStart(m_ws.fs, m_target, m_headBytes,
+                                 (HtmlPageStart(title, m_options) + mainStart()).toUtf8());
+        }
         FinishTextFile(m_ws.fs, m_target);
     }
 
 private:
     using Step = std::function<void(HtmlPage&)>;
+
+    // The folder the files share and, when `count` is not negative, how many they are.
+    QString pageTitle(const QStringList& paths, qsizetype count) const {
+        QString title = SharedFolder(paths, m_ws.separator());
+        if (count >= 0)
+            title += QStringLiteral(" (") +
+                     (count == 1 ? QStringLiteral("1 file") : QString::number(count) + QStringLiteral(" files")) + u')';
+        return title;
+    }
+
+    QString mainStart() const {
+        return m_namesOnly ? QStringLiteral("<main>\n<ul class=\"names\">\n") : QStringLiteral("<main>\n");
+    }
 
     // A step of the page in its turn: at once, or after what the highlighter still has.
     void toPage(Step step) {
@@ -339,6 +377,10 @@ private:
     std::unique_ptr<HandoffThread> m_handoff;
     bool m_begun = false;
     bool m_namesOnly = false;
+    bool m_rewritable = false;
+    qsizetype m_listed = 0;     // the files the list held for the page
+    qint64 m_headBytes = 0;     // of the page's start, up to the first file
+    std::vector<int> m_written; // the entries begun, by their place in the list
     int m_entry = 0;
     qint64 m_bytes = 0;
     bool m_binary = false;

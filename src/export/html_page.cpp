@@ -36,7 +36,10 @@ const char* const Style = R"(:root { color-scheme: light dark; --fg: #1a1a1a; --
     --link: #8ab4f8; }
 }
 body { font: 15px/1.45 system-ui, sans-serif; color: var(--fg); background: var(--bg);
-  margin: 0 auto; max-width: 130ch; padding: 1em 2em; }
+  margin: 0 auto; max-width: 130ch; padding: 1em 2em; display: flex; flex-direction: column; }
+body > header { order: -3; }
+body > pre.tree { order: -2; }
+body > nav { order: -1; }
 a { color: var(--link); }
 h1 { font-size: 1.4em; overflow-wrap: anywhere; }
 section > h2, ul.names li, nav li { font-family: ui-monospace, "DejaVu Sans Mono", monospace; }
@@ -153,11 +156,11 @@ QString HtmlContents(const QList<HtmlContentsEntry>& entries, bool nested, QChar
             for (; open.size() > same; open.removeLast())
                 out += QStringLiteral("</ul></li>\n");
             for (; open.size() < folders.size(); open << folders[open.size()])
-                out += QStringLiteral("<li class=\"folder\">") + HtmlText(folders[open.size()]) + separator +
-                       QStringLiteral("\n<ul>\n");
+                out += QStringLiteral("<li class=\"folder\"><bdi>") + HtmlText(folders[open.size()]) +
+                       QStringLiteral("</bdi>") + separator + QStringLiteral("\n<ul>\n");
         }
         out += QStringLiteral("<li class=\"file\"><a href=\"#f") + QString::number(entry.index) +
-               QStringLiteral("\">") + HtmlText(shown) + QStringLiteral("</a></li>\n");
+               QStringLiteral("\"><bdi>") + HtmlText(shown) + QStringLiteral("</bdi></a></li>\n");
     }
     for (; !open.isEmpty(); open.removeLast())
         out += QStringLiteral("</ul></li>\n");

@@ -2,6 +2,7 @@
 
 #include "core/entry_list.h"
 #include "platform/file_system.h"
+#include "platform/visible_names.h"
 
 #include <vector>
 
@@ -20,9 +21,10 @@ struct Node {
     QHash<QString, int> byName;
 };
 
-// Control characters would break the drawing: a name stays on its own line.
+// Control characters would break the drawing: a name stays on its own line. Bidirectional controls
+// would reorder it: they show as VisibleName shows them.
 QString Printable(const QString& name) {
-    QString shown = name;
+    QString shown = VisibleName(name);
     for (QChar& c : shown)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             c = u'?';
@@ -161,6 +163,25 @@ QStringList DrawTree(const QList<TreeFile>& files, QChar separator) {
     return tree.lines();
 }
 
+namespace {
+
+std::optional<qint64> TreeFileSize(Workspace& ws, const QString& path) {
+    try {
+        return ws.fs.fileSize(path);
+    } catch (...) {
+        return std::nullopt; // drawn with an unknown size; its entry tells why it cannot be read
+    }
+}
+
+QString TreeText(const QList<TreeFile>& files, QChar separator) {
+    QString text;
+    for (const QString& line : DrawTree(files, separator))
+        text += line + u'\n';
+    return text;
+}
+
+} // namespace
+
 QString ListingTree(Workspace& ws, const QString& target) {
     QList<TreeFile> files;
     const int count = ws.combinedList.count();
@@ -169,18 +190,29 @@ QString ListingTree(Workspace& ws, const QString& target) {
         const QString path = ws.combinedList.text(i);
         if (path.isEmpty() || path == target)
             continue;
-        std::optional<qint64> size;
-        try {
-            size = ws.fs.fileSize(path);
-        } catch (...) {
-            // drawn with an unknown size; its entry tells why it cannot be read
-        }
-        files.push_back({path, size});
+        files.push_back({path, TreeFileSize(ws, path)});
     }
-    QString text;
-    for (const QString& line : DrawTree(files, ws.separator()))
-        text += line + u'\n';
-    return text;
+    return TreeText(files, ws.separator());
+}
+
+qsizetype ListedFileCount(Workspace& ws, const QString& target) {
+    qsizetype listed = 0;
+    const int count = ws.combinedList.count();
+    for (int i = 1; i <= count; ++i) {
+        const QString path = ws.combinedList.text(i);
+        listed += path.isEmpty() || path == target ? 0 : 1;
+    }
+    return listed;
+}
+
+QString ListingTreeOf(Workspace& ws, const std::vector<int>& indices) {
+    QList<TreeFile> files;
+    files.reserve(static_cast<qsizetype>(indices.size()));
+    for (const int i : indices) {
+        const QString path = ws.combinedList.text(i);
+        files.push_back({path, TreeFileSize(ws, path)});
+    }
+    return TreeText(files, ws.separator());
 }
 
 } // namespace quillory

@@ -3,6 +3,7 @@
 #include "core/workspace.h"
 
 #include <optional>
+#include <vector>
 
 #include <QList>
 #include <QString>
@@ -35,6 +36,14 @@ QString SharedFolder(const QStringList& paths, QChar separator);
 /// The tree of the files in the combined list, sized from the file system, the export's own
 /// `target` left out; lines end in "\n".
 QString ListingTree(Workspace& ws, const QString& target);
+
+/// The tree of the entries at `indices` of the combined list (those a listing wrote), sized from
+/// the file system; lines end in "\n".
+QString ListingTreeOf(Workspace& ws, const std::vector<int>& indices);
+
+/// The files of the combined list a listing of `target` holds when it is not stopped: every
+/// path but the target's own.
+qsizetype ListedFileCount(Workspace& ws, const QString& target);
 
 /// The heading a paged listing gives the tree.
 inline const QString TreeHeading = QStringLiteral("Tree of the listed files");

@@ -14,13 +14,14 @@
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace quillory {
 
 namespace {
 
-QByteArray TreeEntry(Workspace& ws, const QString& target) {
-    return MarkdownEntry(TreeHeading, QString(), ListingTree(ws, target)).toUtf8();
+QByteArray TreeEntry(const QString& tree) {
+    return MarkdownEntry(TreeHeading, QString(), tree).toUtf8();
 }
 
 // One entry's contents as the frame reads them: put aside, and looked at on the way for what the
@@ -94,6 +95,11 @@ struct MarkdownState {
     QString path;
     bool headingOwed = false; // an entry with contents is written once they have all been seen
     EntryContents contents;
+    // A listing begun with a tree: its size, the files it drew and the entries written since, so
+    // that a stop can draw it again for the files the listing holds.
+    qint64 treeBytes = 0;
+    qsizetype treeListed = 0;
+    std::vector<int> written;
 
     // An entry whose contents never came (the options changed meanwhile) still shows its name.
     void settleOwedHeading() {
@@ -147,6 +153,7 @@ ExportFormat formatWith(Workspace& ws, const QString& procedure, const std::shar
     format.procedure = procedure;
     format.entryHeader = [&ws, state](const QString&, const ExportEntry& entry) {
         state->settleOwedHeading();
+        state->written.push_back(entry.index);
         state->entry = entry.index;
         state->name = entry.displayName;
         state->path.clear();
@@ -172,7 +179,6 @@ ExportFormat formatWith(Workspace& ws, const QString& procedure, const std::shar
 } // namespace
 
 ExportFormat MarkdownExportFormat(Workspace& ws, const QString& procedure) {
-    FileSystem& fs = ws.fs;
     auto state = std::make_shared<MarkdownState>(ws, nullptr);
     ExportFormat format = formatWith(ws, procedure, state);
     format.documentStart = [state, &ws](const QString& target) {
@@ -181,12 +187,20 @@ ExportFormat MarkdownExportFormat(Workspace& ws, const QString& procedure) {
         state->write = [&fs = ws.fs, target, tree](const QByteArray& bytes, int sequence) {
             WriteTextToFile(fs, bytes, target, tree ? sequence + 1 : sequence);
         };
-        if (tree)
-            WriteTextToFile(ws.fs, TreeEntry(ws, target), target, 1);
+        state->written.clear();
+        state->treeBytes = 0;
+        if (!tree)
+            return;
+        const QByteArray start = TreeEntry(ListingTree(ws, target));
+        state->treeListed = ListedFileCount(ws, target);
+        WriteTextToFile(ws.fs, start, target, 1);
+        state->treeBytes = start.size();
     };
-    format.save = [&fs, state](const QString& target) {
+    format.save = [&ws, state](const QString& target) {
         state->settleOwedHeading();
-        FinishTextFile(fs, target);
+        if (state->treeBytes > 0 && static_cast<qsizetype>(state->written.size()) != state->treeListed)
+            RewriteDocumentStart(ws.fs, target, state->treeBytes, TreeEntry(ListingTreeOf(ws, state->written)));
+        FinishTextFile(ws.fs, target);
     };
     return format;
 }
@@ -228,7 +242,7 @@ QByteArray BuildListing(Workspace& ws) {
     auto state = std::make_shared<MarkdownState>(ws, grow);
     const ExportFormat format = formatWith(ws, QString(), state);
     if (ws.treeSelected)
-        grow(TreeEntry(ws, QString()), 0);
+        grow(TreeEntry(ListingTree(ws, QString())), 0);
     for (int i = 1; i <= ws.combinedList.count(); ++i) {
         ws.ui.yield();
         if (i > ws.combinedList.count())

@@ -1,5 +1,7 @@
 #include "export/markdown_format.h"
 
+#include "platform/visible_names.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -102,7 +104,8 @@ QString LookUp(const std::array<std::pair<QStringView, QStringView>, N>& table, 
 
 } // namespace
 
-QString MarkdownEscaped(const QString& text) {
+QString MarkdownEscaped(const QString& name) {
+    const QString text = VisibleName(name);
     const qsizetype n = text.size();
     qsizetype leading = 0;
     while (leading < n && text.at(leading) == u' ')

@@ -26,8 +26,8 @@ namespace quillory {
 /// (a renderer would drop them), and characters that cannot stand in one line become visible
 /// symbols: a line feed "␤" (U+2424), other C0 controls their control
 /// pictures (tab "␉", carriage return "␍", ...), DEL "␡", and C1 controls and lone surrogates
-/// U+FFFD.
-QString MarkdownEscaped(const QString& text);
+/// U+FFFD. Characters that could make a name pose as another show as VisibleName does.
+QString MarkdownEscaped(const QString& name);
 
 /// A level-2 heading line showing `displayName` as written ("## " and the escaped name, no line break).
 QString MarkdownHeading(const QString& displayName);

@@ -6,6 +6,7 @@
 #include "export/text_decoding.h"
 #include "platform/file_system.h"
 #include "platform/ui.h"
+#include "platform/visible_names.h"
 
 namespace quillory {
 
@@ -51,7 +52,9 @@ ExportFormat PagesFormat(Workspace& ws, const QString& procedure, PagesMaker mak
         state->binary = false;
         state->bytes = 0;
         if (state->pages)
-            state->pages->entryHeader(entry.displayName, state->fs.lastModified(entry.path).value_or(QDateTime()));
+            // Shown safe here too, for the outline and a printer's page heads, which Qt draws.
+            state->pages->entryHeader(VisibleName(entry.displayName),
+                                      state->fs.lastModified(entry.path).value_or(QDateTime()));
     };
     format.contentsChunk = [state](const QString&, const ExportEntry& entry, const QByteArray& chunk) {
         if (state->bytes == 0 && !chunk.isEmpty())

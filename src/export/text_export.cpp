@@ -1,10 +1,12 @@
 #include "export/text_export.h"
 
 #include "export/file_contents.h"
+#include "export/listing_contents.h"
 #include "export/listing_tree.h"
 #include "platform/file_names.h"
 
 #include <memory>
+#include <vector>
 
 namespace quillory {
 
@@ -15,6 +17,20 @@ QByteArray Heading(const QString& name) {
     // The name's own bytes, as the file system holds them.
     return EncodeFileName(name) + CrLfBytes + QByteArray(name.toUcs4().size(), '-') + CrLfBytes;
 }
+
+QByteArray TreeStart(QString tree) {
+    tree.replace(u'\n', QStringLiteral("\r\n"));
+    return Heading(TreeHeading) + EncodeFileName(tree) + CrLfBytes;
+}
+
+// A listing begun with a tree: what the tree drew and the entries written since, so that a stop
+// can draw it again for the files the listing holds.
+struct TextTree {
+    bool written = false;
+    qint64 bytes = 0;
+    qsizetype listed = 0;
+    std::vector<int> entries;
+};
 } // namespace
 
 ExportFormat TextExportFormat(Workspace& ws) {
@@ -24,17 +40,21 @@ ExportFormat TextExportFormat(Workspace& ws) {
     format.procedure = QStringLiteral("PushButton7_Click");
     FileSystem& fs = ws.fs;
     // The first write begins the file: after a tree, the first entry's header goes on from it.
-    auto treeWritten = std::make_shared<bool>(false);
-    format.documentStart = [&ws, treeWritten](const QString& target) {
+    auto tree = std::make_shared<TextTree>();
+    format.documentStart = [&ws, tree](const QString& target) {
+        *tree = TextTree();
         if (!ws.treeSelected)
             return;
-        QString tree = ListingTree(ws, target);
-        tree.replace(u'\n', QStringLiteral("\r\n"));
-        WriteTextToFile(ws.fs, Heading(TreeHeading) + EncodeFileName(tree) + CrLfBytes, target, 1);
-        *treeWritten = true;
+        const QByteArray start = TreeStart(ListingTree(ws, target));
+        tree->listed = ListedFileCount(ws, target);
+        WriteTextToFile(ws.fs, start, target, 1);
+        tree->written = true;
+        tree->bytes = start.size();
     };
-    format.entryHeader = [&fs, treeWritten](const QString& target, const ExportEntry& entry) {
-        WriteTextToFile(fs, Heading(entry.displayName), target, *treeWritten ? entry.index + 1 : entry.index);
+    format.entryHeader = [&fs, tree](const QString& target, const ExportEntry& entry) {
+        if (tree->written)
+            tree->entries.push_back(entry.index);
+        WriteTextToFile(fs, Heading(entry.displayName), target, tree->written ? entry.index + 1 : entry.index);
     };
     format.contentsChunk = [&fs](const QString& target, const ExportEntry& entry, const QByteArray& chunk) {
         WriteTextToFile(fs, chunk, target, entry.index + 1);
@@ -45,7 +65,12 @@ ExportFormat TextExportFormat(Workspace& ws) {
     format.endOfEntry = [&fs](const QString& target, const ExportEntry& entry) {
         WriteTextToFile(fs, CrLfBytes, target, entry.index + 1);
     };
-    format.save = [&fs](const QString& target) { FinishTextFile(fs, target); };
+    format.save = [&ws, tree](const QString& target) {
+        // A stop left files out: the tree is drawn again for those the listing holds.
+        if (tree->written && static_cast<qsizetype>(tree->entries.size()) != tree->listed)
+            RewriteDocumentStart(ws.fs, target, tree->bytes, TreeStart(ListingTreeOf(ws, tree->entries)));
+        FinishTextFile(ws.fs, target);
+    };
     return format;
 }
 

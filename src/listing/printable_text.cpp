@@ -1,5 +1,7 @@
 #include "listing/printable_text.h"
 
+#include "platform/visible_names.h"
+
 #include <QList>
 
 namespace quillory {
@@ -35,7 +37,8 @@ int CellsOf(char32_t c) {
     return wide ? 2 : 1;
 }
 
-QString PrintableLine(const QString& text) {
+QString PrintableLine(const QString& line) {
+    const QString text = VisibleName(line);
     QString out;
     out.reserve(text.size());
     const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
@@ -60,7 +63,8 @@ char32_t Precomposed(char32_t letter, char32_t mark) {
     return code.size() == 1 ? code.first() : 0;
 }
 
-QString WithVisibleControls(const QString& text) {
+QString WithVisibleControls(const QString& line) {
+    const QString text = VisibleName(line);
     QString out;
     out.reserve(text.size());
     for (const QChar ch : text) {

@@ -40,3 +40,16 @@ TEST(HtmlText, MarkupAndQuotesBecomeTextAndWhatHtmlCannotHoldBecomesVisible) {
 }
 
 } // namespace
+
+namespace {
+
+// A name cannot pose as another ("invoice" U+202E "gnp.exe" read as "invoiceexe.png"): its
+// deceptive characters show; contents keep every character as the file holds it.
+TEST(HtmlText, NamesShowDeceptiveCharactersAndContentsKeepThem) {
+    const QString name = QStringLiteral("<b>invoice\u202Egnp.exe\u200B</b>");
+    EXPECT_EQ(HtmlText(name), QStringLiteral("&lt;b&gt;invoice&lt;U+202E&gt;gnp.exe&lt;U+200B&gt;&lt;/b&gt;"));
+    EXPECT_EQ(HtmlText(QStringLiteral("a\u202Eb\u200Dc"), HtmlBreaks::Kept), QStringLiteral("a\u202Eb\u200Dc"));
+    EXPECT_EQ(HtmlText(QStringLiteral("\U0001F468\u200D\U0001F469")), QStringLiteral("\U0001F468\u200D\U0001F469"));
+}
+
+} // namespace

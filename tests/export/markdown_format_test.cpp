@@ -328,3 +328,13 @@ TEST(MarkdownFormat, ABinaryFileShowsItsNoteInsteadOfACodeBlock) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MarkdownFormat, HeadingsShowCharactersThatLetANamePoseAsAnother) {
+    EXPECT_EQ(MarkdownHeading(QStringLiteral("invoice\u202Egnp.exe")), QStringLiteral("## invoice\\<U+202E>gnp.exe"));
+    EXPECT_EQ(MarkdownListItem(QStringLiteral("a\u2066b\u2069\uFEFF")),
+              QStringLiteral("- a\\<U+2066>b\\<U+2069>\\<U+FEFF>"));
+}
+
+} // namespace

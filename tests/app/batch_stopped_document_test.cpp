@@ -1,0 +1,179 @@
+#include "program_environment.h"
+#include "read_back.h"
+#include "test_files.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+// Listings the real program wrote when Ctrl+C stopped it: what they promise is what they hold.
+namespace {
+
+// The page's title and heading, its links, ids and sections, and the tree's last line.
+const char* const PageReader = R"(
+import html.parser, json, sys
+class Reader(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.out = {"title": "", "h1": "", "links": [], "ids": [], "sections": 0, "tree": ""}
+        self.stack = []
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        self.stack.append((tag, a.get("class", "")))
+        if "id" in a: self.out["ids"].append(a["id"])
+        if tag == "a" and "href" in a: self.out["links"].append(a["href"])
+        if tag == "section": self.out["sections"] += 1
+    def handle_endtag(self, tag):
+        while self.stack and self.stack.pop()[0] != tag: pass
+    def handle_data(self, data):
+        tags = [t for t, _ in self.stack]
+        if "title" in tags: self.out["title"] += data
+        elif "h1" in tags: self.out["h1"] += data
+        elif ("pre", "tree") in self.stack: self.out["tree"] += data
+r = Reader(); r.feed(sys.stdin.read()); print(json.dumps(r.out))
+)";
+
+struct BatchStoppedDocument : ::testing::Test {
+    QTemporaryDir dir;
+    QTemporaryDir home;
+    QString tree;
+
+    void SetUp() override {
+        // Enough files that the export is still writing when the stop comes.
+        tree = dir.filePath(QStringLiteral("tree"));
+        const QByteArray text = QByteArray("a line of text to list\n").repeated(200);
+        for (int i = 0; i < 2000; ++i)
+            WriteTestFile(QStringLiteral("%1/d%2/f%3.txt").arg(tree).arg(i % 20).arg(i, 4, 10, QLatin1Char('0')), text);
+    }
+
+    void start(QProcess& p, const QString& format, const QString& output) const {
+        p.setProcessEnvironment(ProgramEnvironment(home.path()));
+        p.start(QStringLiteral(QUILLORY_BINARY), {"--export", format, "--tree", "--output", output, "--", tree});
+        ASSERT_TRUE(p.waitForStarted());
+    }
+
+    // Waits until the new file beside `target` holds `atLeast` bytes; false when the program
+    // ended first.
+    static bool waitForNewFile(QProcess& p, const QString& target, qint64 atLeast) {
+        const QFileInfo info(target);
+        const QDir folder(info.absolutePath());
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            const QStringList begun =
+                folder.entryList({u'.' + info.fileName() + QStringLiteral(".quillory-*")}, QDir::Files | QDir::Hidden);
+            if (!begun.isEmpty() && QFileInfo(folder.filePath(begun.first())).size() >= atLeast)
+                return true;
+            if (p.state() == QProcess::NotRunning)
+                return false;
+            QThread::usleep(200);
+        }
+        return false;
+    }
+
+    static void interrupt(QProcess& p) {
+        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 130) << p.readAllStandardError().constData();
+    }
+
+    static QJsonObject page(const QByteArray& html) {
+        const QString json = RunTool(QStringLiteral("python3"), {"-c", QString::fromUtf8(PageReader)}, html);
+        return QJsonDocument::fromJson(json.toUtf8()).object();
+    }
+
+    // Every link lands on a section, and there is one for every section; the heading and, when
+    // given, the title count the sections, as the tree's foot does.
+    static void expectHonest(const QJsonObject& dom, bool titleCounts) {
+        const int sections = dom["sections"].toInt();
+        EXPECT_GT(sections, 0);
+        EXPECT_LT(sections, 2000) << "the stop came too late to show anything";
+        QStringList ids;
+        for (const QJsonValue& id : dom["ids"].toArray())
+            ids << id.toString();
+        const QJsonArray links = dom["links"].toArray();
+        EXPECT_EQ(links.size(), sections);
+        for (const QJsonValue& link : links)
+            EXPECT_TRUE(ids.contains(link.toString().mid(1))) << link.toString().toStdString();
+        const QString count = QStringLiteral("(%1 files)").arg(sections);
+        EXPECT_TRUE(dom["h1"].toString().endsWith(count)) << dom["h1"].toString().toStdString();
+        if (titleCounts)
+            EXPECT_TRUE(dom["title"].toString().endsWith(count)) << dom["title"].toString().toStdString();
+        else
+            EXPECT_FALSE(dom["title"].toString().contains(u'(')) << dom["title"].toString().toStdString();
+        EXPECT_TRUE(dom["tree"].toString().trimmed().endsWith(QStringLiteral(", %1 files").arg(sections)))
+            << dom["tree"].toString().right(60).toStdString();
+    }
+};
+
+TEST_F(BatchStoppedDocument, AnHtmlFileStoppedByCtrlCPromisesOnlyTheFilesItHolds) {
+    const QString output = dir.filePath(QStringLiteral("out.html"));
+    QProcess p;
+    start(p, QStringLiteral("html"), output);
+    ASSERT_TRUE(waitForNewFile(p, output, 200000)) << "the export ended before it could be stopped";
+    interrupt(p);
+    expectHonest(page(ReadTestFile(output)), true);
+}
+
+// Standard output cannot be written again: its title names no count, and the rest is written
+// after the files, so it holds only theirs.
+TEST_F(BatchStoppedDocument, AnHtmlPageOnStandardOutputStoppedByCtrlCLinksOnlyItsFiles) {
+    QProcess p;
+    start(p, QStringLiteral("html"), QStringLiteral("-"));
+    QByteArray html;
+    while (html.size() < 200000 && p.waitForReadyRead(60000))
+        html += p.readAllStandardOutput();
+    ASSERT_GE(html.size(), 200000) << "the export ended before it could be stopped";
+    interrupt(p);
+    html += p.readAllStandardOutput();
+    expectHonest(page(html), false);
+}
+
+TEST_F(BatchStoppedDocument, AStoppedTextOrMarkdownListingBeginsWithTheTreeOfItsFiles) {
+    for (const char* format : {"text", "markdown"}) {
+        SCOPED_TRACE(format);
+        const QString output = dir.filePath(QStringLiteral("out.") + QLatin1String(format));
+        QProcess p;
+        start(p, QString::fromLatin1(format), output);
+        ASSERT_TRUE(waitForNewFile(p, output, 200000)) << "the export ended before it could be stopped";
+        interrupt(p);
+        const QString text = QString::fromUtf8(ReadTestFile(output));
+        // The tree's foot, and the entries: headings that are the files' paths.
+        const QRegularExpressionMatch foot =
+            QRegularExpression(QStringLiteral("(\\d+) director(?:y|ies), (\\d+) files?")).match(text);
+        ASSERT_TRUE(foot.hasMatch()) << text.left(400).toStdString();
+        const int drawn = foot.captured(2).toInt();
+        const QRegularExpression heading(QStringLiteral("^(## )?") + QRegularExpression::escape(tree + u'/'),
+                                         QRegularExpression::MultilineOption);
+        int written = 0;
+        for (QRegularExpressionMatchIterator it = heading.globalMatch(text); it.hasNext(); it.next())
+            ++written;
+        EXPECT_GT(drawn, 0);
+        EXPECT_LT(drawn, 2000);
+        EXPECT_EQ(drawn, written) << text.left(400).toStdString();
+    }
+}
+
+// A name that could pose as another shows what it holds on standard error too.
+TEST_F(BatchStoppedDocument, ANameOnStandardErrorShowsItsBidiControls) {
+    QProcess p;
+    p.setProcessEnvironment(ProgramEnvironment(home.path()));
+    const QString gone = dir.filePath(QStringLiteral("invoice\u202Egnp.exe"));
+    p.start(QStringLiteral(QUILLORY_BINARY), {"--export", "text", "--output", "-", "--", gone});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(dir.filePath(QStringLiteral("invoice<U+202E>gnp.exe")))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QChar(0x202E)));
+}
+
+} // namespace
