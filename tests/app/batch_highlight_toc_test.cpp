@@ -28,7 +28,7 @@ struct BatchHighlightToc : ::testing::Test {
         p.start(QStringLiteral(QUILLORY_BINARY),
                 QStringList{"--export", "pdf", "--output", dir.filePath(output), "--names", "name", "--paper", "a4"} +
                     options + QStringList{"--"} + files);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
         return dir.filePath(output);
     }

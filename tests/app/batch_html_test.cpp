@@ -71,7 +71,7 @@ struct BatchHtml : ::testing::Test {
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(QUILLORY_BINARY), QStringList{"--export", "html", "--output", output, "--overwrite"} +
                                                      options + QStringList{"--", top.path()});
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
         return output;
     }

@@ -44,10 +44,10 @@ struct BatchInterrupt : ::testing::Test {
         p.setWorkingDirectory(dir.path());
         p.setReadChannel(QProcess::StandardError);
         p.start(QStringLiteral(QUILLORY_BINARY), args);
-        EXPECT_TRUE(p.waitForStarted());
-        EXPECT_TRUE(p.waitForReadyRead(60000)); // the export is under way
+        EXPECT_TRUE(p.waitForStarted(-1));
+        EXPECT_TRUE(p.waitForReadyRead(-1)); // the export is under way
         EXPECT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGINT), 0);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         Outcome outcome;
         outcome.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
         outcome.errorLines = p.readAllStandardError().split('\n');
@@ -110,7 +110,7 @@ TEST_F(BatchInterrupt, PdfExportClosesAWholeDocumentWithTheEntriesWritten) {
     QProcess reader; // reads the document through to its end
     reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
                                                path(QStringLiteral("out.pdf")), QStringLiteral("-")});
-    ASSERT_TRUE(reader.waitForFinished(60000)) << "pdftotext (Debian package poppler-utils) is needed";
+    ASSERT_TRUE(reader.waitForFinished(-1)) << "pdftotext (Debian package poppler-utils) is needed";
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
     const QByteArray text = reader.readAllStandardOutput();
     EXPECT_TRUE(text.contains("first.txt\nfirst\n")) << text.left(200).constData();

@@ -36,7 +36,7 @@ struct BatchListing : ::testing::Test {
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral(QUILLORY_BINARY), args);
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, {}, p.readAllStandardError()};
     }
 
@@ -453,7 +453,7 @@ TEST_F(BatchListing, TreeBeginsTextMarkdownAndPdfListings) {
 TEST_F(BatchListing, HelpNamesTheFormatsAndPageOptions) {
     QProcess p;
     p.start(QStringLiteral(QUILLORY_BINARY), {QStringLiteral("--help")});
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitCode(), 0);
     const QByteArray help = p.readAllStandardOutput();
     for (const char* line :

@@ -50,7 +50,7 @@ struct BatchMessages : ::testing::Test {
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral(QUILLORY_BINARY), args);
-        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
                 p.readAllStandardError()};
     }
@@ -111,14 +111,14 @@ TEST_F(BatchMessages, StandardOutputThatIsASocketOrClosed) {
     p.setChildProcessModifier([&sockets] { ::dup2(sockets[1], STDOUT_FILENO); });
     const QStringList args{"--export", "text", "--output", "-", "tree"};
     p.start(QStringLiteral(QUILLORY_BINARY), args);
-    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(p.waitForStarted(-1));
     ::close(sockets[1]);
     QByteArray received;
     char buffer[4096];
     for (ssize_t n; (n = ::read(sockets[0], buffer, sizeof buffer)) > 0;)
         received.append(buffer, n);
     ::close(sockets[0]);
-    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     EXPECT_EQ(received, run(args).out);
 
@@ -127,7 +127,7 @@ TEST_F(BatchMessages, StandardOutputThatIsASocketOrClosed) {
     closed.setWorkingDirectory(dir.path());
     closed.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
     closed.start(QStringLiteral(QUILLORY_BINARY), args);
-    ASSERT_TRUE(closed.waitForFinished(30000));
+    ASSERT_TRUE(closed.waitForFinished(-1));
     EXPECT_EQ(closed.exitCode(), 1);
     EXPECT_EQ(closed.readAllStandardError(),
               QByteArray("quillory: cannot write standard output: Bad file descriptor\n"));

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -39,7 +38,7 @@ void ExpectWholeDocument(const QString& format, const QString& path, const QByte
                                                                     "z = zipfile.ZipFile(sys.argv[1])\n"
                                                                     "sys.exit(1 if z.testzip() else 0)\n"),
                                                      path});
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(-1));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     } else if (format == QStringLiteral("rtf")) {
         EXPECT_TRUE(bytes.startsWith("{\\rtf1")) << bytes.left(40).constData();
@@ -69,7 +68,7 @@ struct BatchTargets : ::testing::Test {
         p.setProcessEnvironment(ProgramEnvironment(home.path()));
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral(QUILLORY_BINARY), args);
-        ASSERT_TRUE(p.waitForStarted());
+        ASSERT_TRUE(p.waitForStarted(-1));
     }
     struct Outcome {
         int exitCode = -1;
@@ -79,37 +78,52 @@ struct BatchTargets : ::testing::Test {
     Outcome run(const QStringList& args) const {
         QProcess p;
         start(p, args);
-        EXPECT_TRUE(p.waitForFinished(120000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
                 p.readAllStandardError()};
     }
+    // Whether the program has ended, told without reading its pipes (which a QProcess would).
+    static bool hasEnded(const QProcess& p) {
+        const QByteArray stat = ReadTestFile(QStringLiteral("/proc/%1/stat").arg(p.processId()));
+        const qsizetype state = stat.lastIndexOf(") ") + 2;
+        return stat == "<missing>" || state < 2 || stat.at(state) == 'Z' || stat.at(state) == 'X';
+    }
     // Waits until the program has written `atLeast` bytes into the new file beside `target`; false
-    // when it ended first.
+    // when it ended first. Polls: a file's growth sends no event.
     bool waitForNewFile(QProcess& p, const QString& target, qint64 atLeast = 0) const {
         const QFileInfo info(target);
         const QDir folder(info.absolutePath());
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000) {
+        for (;;) {
             const QStringList begun =
                 folder.entryList({u'.' + info.fileName() + QStringLiteral(".quillory-*")}, QDir::Files | QDir::Hidden);
             if (!begun.isEmpty() && QFileInfo(folder.filePath(begun.first())).size() >= atLeast)
                 return true;
-            if (p.state() == QProcess::NotRunning)
+            if (hasEnded(p))
                 return false;
             QThread::usleep(200);
         }
-        return false;
+    }
+    // Waits until the program has taken the signal `number` sent to it: it is pending no more.
+    static void waitUntilTaken(const QProcess& p, int number) {
+        const QString status = QStringLiteral("/proc/%1/status").arg(p.processId());
+        const quint64 bit = quint64(1) << (number - 1);
+        for (;;) {
+            bool pending = false;
+            for (const QByteArray& line : ReadTestFile(status).split('\n'))
+                if (line.startsWith("SigPnd:") || line.startsWith("ShdPnd:"))
+                    pending = pending || (line.mid(7).trimmed().toULongLong(nullptr, 16) & bit) != 0;
+            if (!pending || hasEnded(p))
+                return;
+            QThread::usleep(200);
+        }
     }
     // Waits until the program waits to write into a full pipe (its standard error, not read).
     static bool waitUntilBlockedOnAPipe(QProcess& p) {
         const QString wchan = QStringLiteral("/proc/%1/wchan").arg(p.processId());
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000 && p.state() != QProcess::NotRunning) {
+        while (!hasEnded(p)) {
             if (ReadTestFile(wchan).contains("pipe_write"))
                 return true;
-            QThread::msleep(1);
+            QThread::usleep(200);
         }
         return false;
     }
@@ -175,7 +189,7 @@ TEST_F(BatchTargets, AKilledExportLeavesThePreviousFileWhole) {
         start(p, {"--export", QString::fromLatin1(format), "--output", output, "--overwrite", "tree"});
         ASSERT_TRUE(waitForNewFile(p, output)) << "the export ended before it could be killed";
         ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(-1));
         EXPECT_EQ(ReadTestFile(output), QByteArray("OLD"));
         // A kill is the one failure the program cannot clean up after: its hidden new file stays.
         for (const QString& name : leftBehind())
@@ -206,7 +220,7 @@ TEST_F(BatchTargets, AFullDiskKeepsThePreviousFileAndIsReportedOnce) {
         p.start(QStringLiteral("unshare"),
                 {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), disk,
                  output, QStringLiteral(QUILLORY_BINARY), QString::fromLatin1(format)});
-        ASSERT_TRUE(p.waitForFinished(120000));
+        ASSERT_TRUE(p.waitForFinished(-1));
         const QByteArray out = p.readAllStandardOutput();
         const QByteArray err = p.readAllStandardError();
         if (p.exitCode() == 99)
@@ -291,9 +305,9 @@ TEST_F(BatchTargets, ASecondInterruptEndsAtOnceAndKeepsThePreviousFile) {
         ASSERT_TRUE(waitForNewFile(p, output)) << "the export ended before it could be interrupted";
         ASSERT_TRUE(waitUntilBlockedOnAPipe(p));
         ::kill(static_cast<pid_t>(p.processId()), SIGINT);
-        QThread::msleep(50); // two signals sent at once would arrive as one
+        waitUntilTaken(p, SIGINT); // two signals pending at once would arrive as one
         ::kill(static_cast<pid_t>(p.processId()), SIGINT);
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(-1));
         EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(ReadTestFile(output), QByteArray("OLD"));
         EXPECT_EQ(leftBehind(), QStringList());
@@ -309,7 +323,7 @@ TEST_F(BatchTargets, AnInterruptInsideOneHugeFileStopsBetweenItsPieces) {
     start(p, {"--export", "pdf", "--output", output, "huge.txt"});
     ASSERT_TRUE(waitForNewFile(p, output, 100000)); // pages of the huge line are coming
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 130);
     EXPECT_EQ(p.readAllStandardError(), QByteArray("quillory: interrupted after 1 of 1 entries\n"));
@@ -342,7 +356,7 @@ TEST_F(BatchTargets, SpreadsheetRowsFollowOneAnotherAndEachCutCellIsOneLine) {
                             "values_only=True):\n"
                             "    print(row[0], len(row[1] or ''))\n"),
              path(QStringLiteral("d/a.xlsx"))});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.readAllStandardOutput(), QByteArray("File Name 12\na.txt 32767\nb.txt 4\nc.txt 32767\n"))
         << p.readAllStandardError().constData();
 }

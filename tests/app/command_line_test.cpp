@@ -33,7 +33,7 @@ struct CommandLine : ::testing::Test {
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir.path());
         process.start(QStringLiteral(QUILLORY_BINARY), args);
-        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(process.waitForStarted(-1));
     }
     struct Outcome {
         int exitCode = -1; // -1: ended by a signal, as Qt's abort would
@@ -42,7 +42,7 @@ struct CommandLine : ::testing::Test {
     };
     Outcome run(const QStringList& args, const QHash<QString, QString>& extraEnvironment = {}) {
         start(args, extraEnvironment);
-        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_TRUE(process.waitForFinished(-1));
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
                 process.readAllStandardError()};
     }
@@ -104,15 +104,12 @@ TEST_F(CommandLine, QtOptionsStillReachQt) {
     QDir().mkpath(path(QStringLiteral("title"))); // would join the folder list if taken for an ITEM
     start({"-platform", "offscreen", "-reverse", "--qwindowtitle", "title", "-style=Fusion", "tree"},
           {{"XDG_RUNTIME_DIR", home.path()}});
-    bool started = false;
-    for (int i = 0; i < 600 && !started; ++i) {
-        started = ReadTestFile(settingsFile()).contains("Text1=");
-        if (!started)
-            QThread::msleep(50);
+    while (!ReadTestFile(settingsFile()).contains("Text1=")) {
+        ASSERT_FALSE(process.waitForFinished(0)) << process.readAllStandardError().constData();
+        QThread::msleep(50);
     }
-    ASSERT_TRUE(started) << process.readAllStandardError().constData();
     ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
-    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_TRUE(process.waitForFinished(-1));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_EQ(QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("Quillory/ListView3")).toString(),

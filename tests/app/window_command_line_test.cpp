@@ -39,17 +39,18 @@ struct WindowProgram : ::testing::Test {
         process.setWorkingDirectory(dir.path());
         process.start(QStringLiteral("/bin/sh"),
                       {QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral(QUILLORY_BINARY)});
-        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(process.waitForStarted(-1));
     }
 
-    // Start-up has written the settings once the window is set up, and before the items are added.
-    bool waitUntilStarted() const {
-        for (int i = 0; i < 600; ++i) {
-            if (ReadTestFile(settingsFile()).contains("Text1="))
-                return true;
+    // Start-up has written the settings once the window is set up, and before the items are added;
+    // false when the program ended first.
+    bool waitUntilStarted() {
+        while (!ReadTestFile(settingsFile()).contains("Text1=")) {
+            if (process.waitForFinished(0))
+                return false;
             QThread::msleep(50);
         }
-        return false;
+        return true;
     }
 
     void signal(int number) const { ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), number), 0); }
@@ -91,7 +92,7 @@ TEST_F(WindowProgram, ItemsOnTheCommandLineReachTheListsAndAreStoredAtTheClose) 
         start(c.args);
         ASSERT_TRUE(waitUntilStarted());
         signal(SIGTERM);
-        ASSERT_TRUE(process.waitForFinished(30000));
+        ASSERT_TRUE(process.waitForFinished(-1));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
         EXPECT_EQ(storedFolderList().toString().toStdString(), c.stored.toStdString());
@@ -107,7 +108,7 @@ TEST_F(WindowProgram, EachEndingSignalClosesAsTheCloseButtonDoes) {
         start({"tree"});
         ASSERT_TRUE(waitUntilStarted());
         signal(number);
-        ASSERT_TRUE(process.waitForFinished(30000));
+        ASSERT_TRUE(process.waitForFinished(-1));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
         EXPECT_EQ(storedFolderList().toString().toStdString(), path("tree/;").toStdString());
@@ -123,7 +124,7 @@ TEST_F(WindowProgram, ASecondSignalEndsTheProgramAtOnce) {
     signal(SIGTERM);
     signal(SIGHUP);
     signal(SIGCONT);
-    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_TRUE(process.waitForFinished(-1));
     EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
     EXPECT_FALSE(storedFolderList().isValid()); // no close ran
 }
@@ -132,7 +133,7 @@ TEST_F(WindowProgram, AnUnknownOptionIsRefusedWithoutAWindow) {
     for (const QByteArray& option : {QByteArray("-x"), QByteArray("--frobnicate")}) {
         SCOPED_TRACE(option.constData());
         start({option, "tree"});
-        ASSERT_TRUE(process.waitForFinished(30000));
+        ASSERT_TRUE(process.waitForFinished(-1));
         EXPECT_EQ(process.exitCode(), 2);
         EXPECT_TRUE(process.readAllStandardError().startsWith(
             QByteArray("quillory: unknown option " + option + "\nusage: quillory --export ")));

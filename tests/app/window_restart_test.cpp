@@ -44,16 +44,14 @@ struct WindowRestart : ::testing::Test {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(QUILLORY_BINARY), items);
-        ASSERT_TRUE(process.waitForStarted());
-        bool started = false;
-        for (int i = 0; i < 600 && !started; ++i) {
-            started = ReadTestFile(settingsFile()).contains("Text1=");
-            if (!started)
-                QThread::msleep(50);
+        ASSERT_TRUE(process.waitForStarted(-1));
+        // Start-up has written the settings once the window is set up.
+        while (!ReadTestFile(settingsFile()).contains("Text1=")) {
+            ASSERT_FALSE(process.waitForFinished(0)) << "the program ended before its window was set up";
+            QThread::msleep(50);
         }
-        ASSERT_TRUE(started);
         ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
-        ASSERT_TRUE(process.waitForFinished(30000));
+        ASSERT_TRUE(process.waitForFinished(-1));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
     }

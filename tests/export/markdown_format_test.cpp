@@ -23,7 +23,7 @@ QString RenderWithCmark(const QString& markdown) {
     cmark.start(QStringLiteral("cmark"), {QStringLiteral("--to"), QStringLiteral("html")});
     cmark.write(markdown.toUtf8());
     cmark.closeWriteChannel();
-    if (!cmark.waitForFinished(30000) || cmark.exitCode() != 0) {
+    if (!cmark.waitForFinished(-1) || cmark.exitCode() != 0) {
         ADD_FAILURE() << "cmark failed: " << cmark.readAllStandardError().toStdString();
         return {};
     }

@@ -332,7 +332,7 @@ qint64 peakMemoryOfTextExport(const QString& item, const QString& target) {
             {QStringLiteral("-f"), QStringLiteral("peak=%M"), QStringLiteral(QUILLORY_BINARY),
              QStringLiteral("--export"), QStringLiteral("text"), QStringLiteral("--overwrite"),
              QStringLiteral("--output"), target, item});
-    EXPECT_TRUE(p.waitForFinished(600000));
+    EXPECT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     const QString err = QString::fromUtf8(p.readAllStandardError());
     const auto match = QRegularExpression(QStringLiteral("peak=(\\d+)")).match(err);

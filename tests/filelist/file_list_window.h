@@ -1,6 +1,7 @@
 #pragma once
 
 #include "folders/combined_list.h"
+#include "wait_until.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         fx.load();
         form().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form(), NoTimeLimit));
         root = fx.dir.path() + QStringLiteral("/data");
         ASSERT_TRUE(QDir().mkpath(root));
     }

@@ -33,7 +33,7 @@ protected:
         QProcess p;
         p.setWorkingDirectory(at(in));
         p.start(QStringLiteral("git"), QStringList{"-c", "user.name=t", "-c", "user.email=t@t"} + args);
-        EXPECT_TRUE(p.waitForFinished(30000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
         return QString::fromUtf8(p.readAllStandardOutput());
     }

@@ -13,13 +13,14 @@ shoot() {
     HOME=$home XDG_CONFIG_HOME= QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 800x700x24" bash -c '
         "$0" &
         pid=$!
-        for _ in $(seq 50); do
-            xwininfo -root -tree 2>/dev/null | grep -q "\"Quillory\"" && break
+        until xwininfo -root -tree 2>/dev/null | grep -q "\"Quillory\""; do
             kill -0 "$pid" 2>/dev/null || exit 3
             sleep 0.2
         done
-        sleep 1
-        import -window root "$1"
+        # Shot again until the window has painted: more colours than a blank screen has.
+        until import -window root "$1" && [ "$(convert "$1" -format %k info:)" -gt 20 ]; do
+            sleep 0.2
+        done
         xwininfo -root -tree | grep "\"Quillory\"" > "$1.window"
         kill "$pid"
     ' "$program" "$shot"

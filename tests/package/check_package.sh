@@ -159,8 +159,8 @@ check_program() {
         exec "$program" "notes folder" todo.txt) &
     local pid=$!
     # Start-up writes the settings once the window is set up.
-    for _ in $(seq 300); do
-        grep -aq '^Text1=' "$conf" 2>/dev/null && break
+    until grep -aq '^Text1=' "$conf" 2>/dev/null; do
+        kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
     kill -TERM "$pid"

@@ -31,11 +31,12 @@ struct FakeXdgUtils {
         script.close();
         script.setPermissions(script.permissions() | QFile::ExeOwner);
     }
-    /// The arguments a stand-in was started with, waiting up to `wait` for it to run; nothing when
-    /// it did not run.
+    /// The arguments a stand-in was started with, waiting up to `waitMs` for it to run (-1: until it
+    /// runs); nothing when it did not run. A limit is only for a run that must not come: no event
+    /// tells that a program was never started.
     std::optional<QStringList> arguments(const QString& name, int waitMs) const {
         const QString path = dir.filePath(name + QStringLiteral(".args"));
-        const QDeadlineTimer deadline(waitMs);
+        const QDeadlineTimer deadline(waitMs); // negative: never expires
         while (!QFile::exists(path) && !deadline.hasExpired())
             QThread::msleep(10);
         QFile file(path);
@@ -73,7 +74,7 @@ TEST_P(DesktopShellFolders, OpensWithXdgOpenOnlyWhenAnotherProgramOpensFolders) 
     DesktopShell shell;
     if (d.opens) {
         EXPECT_NO_THROW(shell.openFolder(folder));
-        EXPECT_EQ(xdg.arguments(QStringLiteral("xdg-open"), 10000), QStringList({folder}));
+        EXPECT_EQ(xdg.arguments(QStringLiteral("xdg-open"), -1), QStringList({folder}));
     } else {
         EXPECT_THROW(shell.openFolder(folder), NoFileManager);
         EXPECT_EQ(xdg.arguments(QStringLiteral("xdg-open"), 300), std::nullopt);

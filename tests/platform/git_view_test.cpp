@@ -51,7 +51,7 @@ protected:
                                       "init.defaultBranch=main"} +
                           args);
         proc.start();
-        const bool finished = proc.waitForFinished(60000);
+        const bool finished = proc.waitForFinished(-1);
         EXPECT_TRUE(finished && proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0)
             << args.join(u' ').toStdString() << ": " << proc.readAllStandardError().toStdString();
         return proc.readAllStandardOutput();

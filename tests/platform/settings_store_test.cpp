@@ -71,7 +71,7 @@ TEST(QSettingsStore, TheProgramsStoreIsHalvornConfUnderTheUsersConfigFolder) {
         child.start(
             QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_filter=QSettingsStore.TheProgramsStoreIsHalvornConfUnderTheUsersConfigFolder")});
-        ASSERT_TRUE(child.waitForFinished(30000));
+        ASSERT_TRUE(child.waitForFinished(-1));
         ASSERT_EQ(child.exitCode(), 0) << child.readAll().constData();
         EXPECT_EQ(contents(home.filePath(c.file)), QStringLiteral("[Quillory]\nText1=txt\n")) << qPrintable(c.file);
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +10,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -37,11 +35,11 @@ struct ReaderRun {
     QByteArray err;
 };
 
-/// Runs `program` (found on PATH) and gathers what it prints; killed after `timeoutMs`. Started
+/// Runs `program` (found on PATH) and gathers what it prints, however long it takes. Started
 /// with posix_spawn, not QProcess: Qt starts children with a clone that shares this process's
 /// memory, which ThreadSanitizer takes for a fork, and its view of the process is broken after,
 /// so the deflate workers' locks would go unseen and their tests report races that are not there.
-inline ReaderRun RunReader(const QString& program, const QStringList& args, int timeoutMs) {
+inline ReaderRun RunReader(const QString& program, const QStringList& args) {
     ReaderRun run;
     std::vector<QByteArray> words{program.toLocal8Bit()};
     for (const QString& arg : args)
@@ -66,19 +64,14 @@ inline ReaderRun RunReader(const QString& program, const QStringList& args, int 
     close(out[1]);
     close(err[1]);
     // Both pipes drained side by side, so a reader that fills one never waits on the other.
-    const QDeadlineTimer deadline(timeoutMs);
     pollfd fds[] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     QByteArray* sinks[] = {&run.out, &run.err};
-    bool timedOut = false;
     while (spawned == 0 && (fds[0].fd >= 0 || fds[1].fd >= 0)) {
-        const int ready = poll(fds, 2, static_cast<int>(qMax<qint64>(deadline.remainingTime(), 0)));
+        const int ready = poll(fds, 2, -1);
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0) {
-            timedOut = true;
-            kill(pid, SIGKILL);
+        if (ready < 0)
             break;
-        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
@@ -99,15 +92,13 @@ inline ReaderRun RunReader(const QString& program, const QStringList& args, int 
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    run.ok = !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (timedOut)
-        run.err += "\n(killed after " + QByteArray::number(timeoutMs) + " ms)";
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
 
 /// Runs a reader script on `path` and returns its JSON; fails the test when the reader refuses.
 inline QJsonDocument Python(const QString& script, const QString& path) {
-    const ReaderRun run = RunReader(QStringLiteral("/usr/bin/python3"), {Script(script), path}, 60000);
+    const ReaderRun run = RunReader(QStringLiteral("/usr/bin/python3"), {Script(script), path});
     if (!run.ok) {
         ADD_FAILURE() << script.toStdString() << " could not read " << path.toStdString() << ": "
                       << run.err.toStdString();
@@ -122,8 +113,7 @@ inline QByteArray ZipPart(const QString& path, const QString& part) {
         QStringLiteral("/usr/bin/python3"),
         {QStringLiteral("-c"),
          QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
-         path, part},
-        60000);
+         path, part});
     if (!run.ok) {
         ADD_FAILURE() << "zipfile could not read " << part.toStdString() << ": " << run.err.toStdString();
         return {};
@@ -141,7 +131,7 @@ inline void Convert(const QStringList& files, const QString& filter, const QStri
                            filter,
                            QStringLiteral("--outdir"),
                            outDir};
-    const ReaderRun run = RunReader(QStringLiteral("soffice"), args + files, 180000);
+    const ReaderRun run = RunReader(QStringLiteral("soffice"), args + files);
     for (const QString& file : files) {
         const QString ext = filter.section(u':', 0, 0);
         ASSERT_TRUE(QFileInfo::exists(QDir(outDir).filePath(QFileInfo(file).completeBaseName() + u'.' + ext)))

@@ -1,5 +1,6 @@
 #include "read_back.h"
 #include "test_files.h"
+#include "wait_until.h"
 #include "window/main_window.h"
 #include "window_fixture.h"
 
@@ -22,7 +23,7 @@ struct ExportStop : ::testing::Test {
         fx.load();
         window = std::make_unique<MainWindow>(*fx.form);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), NoTimeLimit));
         fx.form->Option4->click(); // names only, so the entries are short
         for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) {
             const QString path = WriteTestFile(fx.dir.filePath(QString::fromLatin1(name)), QByteArray(name).left(1));
@@ -115,7 +116,7 @@ TEST_F(ExportStop, ClosingTheWindowDuringAnExportSavesTheListingThenCloses) {
     EXPECT_EQ(ReadTestFile(target()), entry("a.txt"));
     EXPECT_EQ(fx.ui.boxTexts(),
               QStringList{QStringLiteral("Are you sure you wish to overwrite ") + target() + QStringLiteral(" ?")});
-    QTRY_VERIFY(!window->isVisible());
+    WaitUntil([&] { return !window->isVisible(); });
     EXPECT_TRUE(fx.exits.isEmpty()); // closed as a close does, not ended at once
 }
 

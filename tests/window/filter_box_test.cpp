@@ -1,4 +1,5 @@
 #include "test_files.h"
+#include "wait_until.h"
 #include "window/main_window.h"
 #include "window_fixture.h"
 
@@ -22,7 +23,7 @@ struct FilterBox : ::testing::Test {
         fx.load();
         window = std::make_unique<MainWindow>(*fx.form);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), NoTimeLimit));
         fx.form->ListView3_OLEDragDrop({fx.dir.filePath(QStringLiteral("tree"))});
         ASSERT_EQ(listed(), QStringList({"a.cpp", "b.h", "c.md", "d.txt"}));
     }
@@ -72,11 +73,14 @@ TEST_F(FilterBox, TheListFollowsTheBoxOnceTheTypingPauses) {
         // lets come (the keys are handled without it).
         EXPECT_EQ(listed(), before) << c.typed;
         EXPECT_EQ(fx.settings.values[Keys::Text1], typed) << c.typed;
-        QTRY_COMPARE(listed(), c.listed);
+        WaitUntil([&] { return listed() == c.listed; });
+        EXPECT_EQ(listed(), c.listed);
     }
-    QTRY_COMPARE(statusLine(), QStringLiteral("No files"));
+    WaitUntil([&] { return statusLine() == QStringLiteral("No files"); });
+    EXPECT_EQ(statusLine(), QStringLiteral("No files"));
     type(QStringLiteral("cpp,h"));
-    QTRY_COMPARE(statusLine(), QStringLiteral("2 files, 2 bytes"));
+    WaitUntil([&] { return statusLine() == QStringLiteral("2 files, 2 bytes"); });
+    EXPECT_EQ(statusLine(), QStringLiteral("2 files, 2 bytes"));
 }
 
 TEST_F(FilterBox, EnterListsAtOnceAndEveryEditIsStored) {
@@ -120,7 +124,8 @@ TEST_F(FilterBox, AnEditDuringAListingIsTheNextListings) {
     fx.ui.onYield = nullptr;
     ASSERT_TRUE(typed);
     EXPECT_EQ(listed(), QStringList({"c.md", "e.md"}));
-    QTRY_COMPARE(listed(), QStringList({"a.cpp", "b.h", "f.h"}));
+    WaitUntil([&] { return listed() == QStringList({"a.cpp", "b.h", "f.h"}); });
+    EXPECT_EQ(listed(), QStringList({"a.cpp", "b.h", "f.h"}));
 }
 
 // At start-up the stored filter applies to the folders restored with it, in one listing.
@@ -131,7 +136,8 @@ TEST(FilterBoxStart, TheStoredFilterIsReadAsTyped) {
     fx.settings.values[Keys::Text1] = QStringLiteral("cpp,h");
     fx.settings.values[Keys::ListView3] = fx.dir.filePath(QStringLiteral("tree")) + QStringLiteral("/;");
     Form1& form = fx.load();
-    QTRY_COMPARE(form.combinedEntries.count(), 2);
+    WaitUntil([&] { return form.combinedEntries.count() == 2; });
+    EXPECT_EQ(form.combinedEntries.count(), 2);
     EXPECT_TRUE(form.combinedEntries.text(1).endsWith(QStringLiteral("a.cpp")));
     EXPECT_TRUE(form.combinedEntries.text(2).endsWith(QStringLiteral("b.h")));
 }

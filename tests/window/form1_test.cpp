@@ -1,10 +1,12 @@
 #include "test_files.h"
+#include "wait_until.h"
 #include "window_fixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -209,7 +211,8 @@ TEST(Form1Close, ClosingDuringACommandEndsTheProgramAtOnceAfterStoringTheFolders
 
 // Runs what start-up left to the event loop: the window has been shown.
 void letTheWindowShow() {
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
 }
 
 int rebuildsSeen(const ScriptedUi& ui) {
@@ -312,7 +315,7 @@ TEST(Form1Pointer, HoverSetsHandOverButtonsAndArrowElsewhereButNeverReplacesTheH
     EXPECT_EQ(form.cursorFor(Ui::Custom).shape(), Qt::BitmapCursor);
     EXPECT_EQ(form.cursorFor(Ui::Custom).hotSpot(), QPoint(5, 2));
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, NoTimeLimit));
 
     auto hover = [](QWidget* w) {
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
@@ -353,7 +356,7 @@ TEST(Form1Pointer, ThePointerTheCommandsSetReachesTheWidgetsThroughTheRealUi) {
                                {}});
     form.Form_Load();
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, NoTimeLimit));
     QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), form.PushButton7->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(form.PushButton7, &move);
@@ -534,7 +537,7 @@ TEST(Form1Keyboard, TabGoesThroughEveryVisibleControlInReadingOrderAndNeverIntoA
     WindowFixture fx;
     Form1& form = fx.load();
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, NoTimeLimit));
     // The checked option of each group takes the group's one stop.
     const QStringList order = {"ListView1",    "PushButton2",  "PushButton3", "PushButton8",  "PushButton9",
                                "PushButton13", "PushButton14", "ListView3",   "PushButton15", "PushButton21",
@@ -560,7 +563,7 @@ TEST(Form1Keyboard, AltAndTheUnderlinedLetterPressEachButton) {
     WindowFixture fx;
     Form1& form = fx.load();
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, NoTimeLimit));
     const std::pair<Qt::Key, const char*> letters[] = {
         {Qt::Key_A, "PushButton2"},  {Qt::Key_I, "PushButton3"},  {Qt::Key_C, "PushButton8"},
         {Qt::Key_S, "PushButton9"},  {Qt::Key_M, "PushButton13"}, {Qt::Key_N, "PushButton14"},
@@ -582,6 +585,7 @@ TEST(Form1Keyboard, AltAndTheUnderlinedLetterPressEachButton) {
 
     // Pressed from the keyboard, Help shows its box.
     QTest::keySequence(&form, QKeySequence(Qt::ALT | Qt::Key_P));
-    QTRY_COMPARE(fx.ui.boxes.size(), std::size_t(1));
+    WaitUntil([&] { return fx.ui.boxes.size() == std::size_t(1); });
+    EXPECT_EQ(fx.ui.boxes.size(), std::size_t(1));
     EXPECT_TRUE(fx.ui.boxes[0].text.startsWith(QStringLiteral("Questions? Please contact Team Halvorn at ")));
 }

@@ -1,4 +1,5 @@
 #include "test_files.h"
+#include "wait_until.h"
 #include "window/help.h"
 #include "window/main_window.h"
 #include "window_fixture.h"
@@ -39,7 +40,7 @@ struct HelpMenu : ::testing::Test {
         fx.load();
         window = std::make_unique<MainWindow>(*fx.form);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), NoTimeLimit));
         fx.ui.boxes.clear();
     }
     QAction* action(const char* name) { return window->menuBar()->findChild<QAction*>(QString::fromLatin1(name)); }

@@ -1,5 +1,6 @@
 #include "folders/combined_list.h"
 #include "test_files.h"
+#include "wait_until.h"
 #include "window/listed_files_view.h"
 #include "window/status_line.h"
 #include "window_fixture.h"
@@ -60,7 +61,7 @@ struct ListedFilesViewTest : ::testing::Test {
         view = std::make_unique<ListedFilesView>(
             fx.ws(), [this](const QStringList& paths) { leftOut.append(paths.join(u'|')); }, fx.form.get());
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), NoTimeLimit));
         table = view->findChild<QTableView*>(QStringLiteral("files"));
         filter = view->findChild<QLineEdit*>(QStringLiteral("filter"));
         count = view->findChild<QLabel*>(QStringLiteral("count"));
@@ -243,7 +244,7 @@ TEST_F(ListedFilesViewTest, FollowsTheListOnlyWhenToldKeepingTheFilterAndTheSele
         },
         fx.form.get());
     view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), NoTimeLimit));
     table = view->findChild<QTableView*>(QStringLiteral("files"));
     leaveOut = view->findChild<QPushButton*>(QStringLiteral("leaveOut"));
     click(0);
@@ -290,7 +291,7 @@ TEST_F(ListedFilesViewTest, OpensOnAHundredThousandEntriesAskingOnlyTheShownRows
 
     open();
     EXPECT_EQ(count->text(), QStringLiteral("100,000 files"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !countingFs.asked.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !countingFs.asked.isEmpty(); }, NoTimeLimit));
     const int lastInSight = table->rowAt(table->viewport()->height() - 1);
     ASSERT_GT(lastInSight, 0);
     EXPECT_LE(countingFs.asked.size(), lastInSight + 1);
@@ -303,7 +304,7 @@ TEST_F(ListedFilesViewTest, OpensOnAHundredThousandEntriesAskingOnlyTheShownRows
     table->viewport()->repaint();
     EXPECT_EQ(countingFs.asked.size(), asked);
     table->scrollToBottom();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return countingFs.asked.contains(many.last()); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countingFs.asked.contains(many.last()); }, NoTimeLimit));
     EXPECT_LE(countingFs.asked.size(), 2 * (lastInSight + 1));
     EXPECT_EQ(table->model()->index(99999, 3).data().toString(), QStringLiteral("2.0 KB"));
 
@@ -315,7 +316,7 @@ TEST_F(ListedFilesViewTest, OpensOnAHundredThousandEntriesAskingOnlyTheShownRows
 
 TEST_F(ListedFilesViewTest, TheKeyboardGoesFromTheFilterThroughTheTableToTheButtonsAndEscCloses) {
     open();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), NoTimeLimit));
     EXPECT_EQ(QApplication::focusWidget(), filter);
 
     QStringList visited;
@@ -341,9 +342,10 @@ TEST_F(ListedFilesViewTest, TheKeyboardGoesFromTheFilterThroughTheTableToTheButt
 
     // Alt+L is Leave Out, wherever the keys are.
     view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), NoTimeLimit));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !leftOut.isEmpty(); })); // the button shows itself pressed first
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !leftOut.isEmpty(); }, NoTimeLimit)); // the button shows itself pressed first
     EXPECT_EQ(leftOut, QStringList{path(QStringLiteral("gone.txt"))});
 }
 

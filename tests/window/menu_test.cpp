@@ -1,4 +1,5 @@
 #include "test_files.h"
+#include "wait_until.h"
 #include "window/main_window.h"
 #include "window_fixture.h"
 
@@ -33,7 +34,7 @@ struct MenuBar : ::testing::Test {
         fx.load();
         window = std::make_unique<MainWindow>(*fx.form);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), NoTimeLimit));
         fx.ui.boxes.clear();
     }
     void TearDown() override { window.reset(); }
@@ -79,9 +80,10 @@ TEST(MainWindowSize, TheSizeLeftIsTheSizeAtTheNextStart) {
         MainWindow window(*fx.form);
         fx.form->Form_Load();
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, NoTimeLimit));
         window.resize(window.width() + 240, window.height() + 160);
-        QTRY_COMPARE(fx.form->width(), 536 + 240);
+        WaitUntil([&] { return fx.form->width() == 536 + 240; });
+        EXPECT_EQ(fx.form->width(), 536 + 240);
         window.close();
         stored.values = fx.settings.values;
     }
@@ -92,7 +94,7 @@ TEST(MainWindowSize, TheSizeLeftIsTheSizeAtTheNextStart) {
     MainWindow window(*fx.form);
     fx.form->Form_Load();
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, NoTimeLimit));
     EXPECT_EQ(fx.form->size(), QSize(536 + 240, 603 + 160));
     EXPECT_EQ(fx.form->ListView1->height(), 89 + 80); // laid out for that size
 }
@@ -210,7 +212,7 @@ TEST_F(MenuBar, PrintLaysThePagesOutWithTheOptionsOfItsDialog) {
     EXPECT_EQ(fx.settings.values[Keys::PrintLineNumbers], QStringLiteral("0"));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {out});
-    ASSERT_TRUE(info.waitForFinished(30000));
+    ASSERT_TRUE(info.waitForFinished(-1));
     const QString facts = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(facts.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << facts.toStdString();
     // The paper and orientation of the dialog.

@@ -1,6 +1,7 @@
 #include "listing/pdf_listing_writer.h"
 #include "read_back.h"
 #include "test_files.h"
+#include "wait_until.h"
 #include "window/listing_settings.h"
 #include "window/main_window.h"
 #include "window/print_preview.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -71,19 +73,23 @@ struct PrintPreview : ::testing::Test {
         return text;
     }
     QAction* action(const char* name) { return window->menuBar()->findChild<QAction*>(QString::fromLatin1(name)); }
+    // Runs what an export left to the event loop once it has ended.
+    void settle() {
+        WaitUntil([this] { return !fx.ws().exporting; });
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
     // The preview opens from the event loop once the export has ended.
     void preview() {
         action("mnuPrintPreview")->trigger();
-        for (int i = 0; i < 300 && fx.ws().exporting; ++i)
-            QTest::qWait(10);
-        QTest::qWait(20);
+        settle();
     }
     // The boxes "Export To PDF File..." shows, but its closing "Done.".
     QStringList exportPdfBoxes(const QString& out) {
         fx.ui.boxes.clear();
         fx.ui.saveAnswers.push_back(out);
         action("mnuExportPdf")->trigger();
-        QTest::qWait(20);
+        settle();
         QStringList boxes = fx.ui.boxTexts();
         boxes.removeAll(QStringLiteral("Done."));
         fx.ui.boxes.clear();
@@ -167,7 +173,7 @@ TEST_F(PrintPreview, PagesAreGoneThroughByNumberAndZoomed) {
     put(QStringLiteral("a.txt"), lines(400));
     whileShown = [&](PrintPreviewDialog& dialog) {
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, NoTimeLimit));
         const int pages = dialog.document()->pageCount();
         ASSERT_GE(pages, 4);
         auto* number = dialog.findChild<QSpinBox*>(QStringLiteral("spnPage"));

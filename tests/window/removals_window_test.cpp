@@ -1,4 +1,5 @@
 #include "test_files.h"
+#include "wait_until.h"
 #include "window/listed_files_view.h"
 #include "window/main_window.h"
 #include "window_fixture.h"
@@ -27,7 +28,7 @@ struct RemovalsInTheWindow : ::testing::Test {
         fx.load();
         window = std::make_unique<MainWindow>(*fx.form);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), NoTimeLimit));
         fx.form->ListView3_OLEDragDrop({fx.dir.filePath(QStringLiteral("src"))});
     }
     void TearDown() override { window.reset(); }
@@ -55,7 +56,8 @@ TEST_F(RemovalsInTheWindow, ARemovalStaysThroughAnOptionANewFolderAndTheFilterUn
     fx.form->PushButton13_Click();
     ASSERT_EQ(listed(), QStringList{"src/main.cpp"});
     EXPECT_TRUE(action("mnuClearRemovals")->isEnabled());
-    QTRY_COMPARE(statusLine(), QStringLiteral("1 file, 1 byte \u00b7 Removed: containing \"batch\""));
+    WaitUntil([&] { return statusLine() == QStringLiteral("1 file, 1 byte \u00b7 Removed: containing \"batch\""); });
+    EXPECT_EQ(statusLine(), QStringLiteral("1 file, 1 byte \u00b7 Removed: containing \"batch\""));
 
     action("mnuSkipBinary")->trigger(); // an Options change lists the folders again
     EXPECT_EQ(listed(), QStringList{"src/main.cpp"});
@@ -69,7 +71,8 @@ TEST_F(RemovalsInTheWindow, ARemovalStaysThroughAnOptionANewFolderAndTheFilterUn
     action("mnuClearRemovals")->trigger();
     EXPECT_EQ(listed(), QStringList({"src/batch.h", "src/main.cpp", "src/batch/run.cpp"}));
     EXPECT_FALSE(action("mnuClearRemovals")->isEnabled());
-    QTRY_COMPARE(statusLine(), QStringLiteral("3 files, 3 bytes"));
+    WaitUntil([&] { return statusLine() == QStringLiteral("3 files, 3 bytes"); });
+    EXPECT_EQ(statusLine(), QStringLiteral("3 files, 3 bytes"));
 }
 
 // Leave Out in "Listed Files": the file stays out of every later listing, the view and the line
@@ -99,7 +102,8 @@ TEST_F(RemovalsInTheWindow, AFileLeftOutInListedFilesStaysOut) {
 
     EXPECT_EQ(listed(), QStringList({"src/batch.h", "src/batch/run.cpp"}));
     EXPECT_EQ(table->model()->rowCount(), 2); // the view follows the listing
-    QTRY_COMPARE(statusLine(), QStringLiteral("2 files, 2 bytes \u00b7 Removed: 1 file left out"));
+    WaitUntil([&] { return statusLine() == QStringLiteral("2 files, 2 bytes \u00b7 Removed: 1 file left out"); });
+    EXPECT_EQ(statusLine(), QStringLiteral("2 files, 2 bytes \u00b7 Removed: 1 file left out"));
     fx.form->ListView3_OLEDragDrop({fx.dir.filePath(QStringLiteral("docs"))});
     EXPECT_EQ(listed(), QStringList({"src/batch.h", "src/batch/run.cpp", "docs/guide.md"}));
     EXPECT_EQ(table->model()->rowCount(), 3);

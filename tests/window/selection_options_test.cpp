@@ -1,11 +1,11 @@
 #include "test_files.h"
+#include "wait_until.h"
 #include "window/main_window.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -40,12 +40,10 @@ struct OptionsMenu : ::testing::Test {
         fx.load();
         window = std::make_unique<MainWindow>(*fx.form);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), NoTimeLimit));
         line = window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusLine"));
         ASSERT_NE(line, nullptr);
-        QDeadlineTimer deadline(10000);
-        while (fx.form->combinedEntries.count() == 0 && !deadline.hasExpired())
-            QTest::qWait(5);
+        WaitUntil([this] { return fx.form->combinedEntries.count() != 0; });
         fx.settings.writes.clear();
     }
     void TearDown() override { window.reset(); }
@@ -65,9 +63,7 @@ struct OptionsMenu : ::testing::Test {
     // What the line says once the sizes are added up: its tooltip holds what the width cut out.
     QString settled(const QString& expected) {
         const auto whole = [this] { return line->toolTip().isEmpty() ? line->text() : line->toolTip(); };
-        QDeadlineTimer deadline(10000);
-        while (whole() != expected && !deadline.hasExpired())
-            QTest::qWait(5);
+        WaitUntil([&] { return whole() == expected; });
         return whole();
     }
     // What a person does in the next dialog: types `text` and clicks OK or Cancel.

@@ -1,11 +1,11 @@
 #include "test_files.h"
+#include "wait_until.h"
 #include "window/main_window.h"
 #include "window/status_line.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QStatusBar>
 #include <QTest>
@@ -20,7 +20,7 @@ struct StatusLineTest : ::testing::Test {
         fx.load();
         window = std::make_unique<MainWindow>(*fx.form);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), NoTimeLimit));
         line = window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusLine"));
         ASSERT_NE(line, nullptr);
     }
@@ -28,9 +28,7 @@ struct StatusLineTest : ::testing::Test {
 
     // What the line shows once the window has had time to add up the sizes.
     QString settled(const QString& expected) {
-        QDeadlineTimer deadline(10000);
-        while (line->text() != expected && !deadline.hasExpired())
-            QTest::qWait(5);
+        WaitUntil([&] { return line->text() == expected; });
         return line->text();
     }
     QString file(const QString& name, qsizetype bytes) {

@@ -1,0 +1,383 @@
+#include "program_environment.h"
+#include "read_back.h"
+#include "test_files.h"
+
+#include <cctype>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+// What every --export format shares, run on the real program once per format its usage line names:
+// what it refuses, where it writes, and what a stop, a kill, a full disk or a closed pipe leaves.
+namespace {
+
+// The formats --export takes, from the program's own usage line, so a new one is covered here
+// without a change.
+std::vector<std::string> SuiteFormatsFromUsage() {
+    QProcess p;
+    p.start(QStringLiteral(QUILLORY_BINARY), {QStringLiteral("--help")});
+    p.waitForFinished(-1);
+    static const QRegularExpression Export(QStringLiteral("--export (\\S+)"));
+    const QString names = Export.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1);
+    std::vector<std::string> formats;
+    for (const QString& name : names.split(u'|', Qt::SkipEmptyParts))
+        formats.push_back(name.toStdString());
+    if (formats.empty())
+        formats.emplace_back("no formats in the usage of quillory --help");
+    return formats;
+}
+
+// The seed of the random moments: QUILLORY_SUITE_SEED replays a run.
+quint32 SuiteSeed() {
+    static const quint32 Seed = qEnvironmentVariableIsSet("QUILLORY_SUITE_SEED")
+                                    ? static_cast<quint32>(qEnvironmentVariableIntValue("QUILLORY_SUITE_SEED"))
+                                    : QRandomGenerator::system()->generate() >> 1;
+    return Seed;
+}
+
+QString SuiteMissingName(int i) {
+    return QStringLiteral("missing-%1-a-name-long-enough-to-fill-the-pipe.txt").arg(i, 4, 10, QLatin1Char('0'));
+}
+
+struct FormatSuite : ::testing::TestWithParam<std::string> {
+    static constexpr int TreeFiles = 16;
+    // More than a pipe holds (64 KiB) and more than the full disk has room for, in every format.
+    static constexpr int TreeBytesEach = 16000;
+    static constexpr int Missing = 4000;
+
+    QTemporaryDir dir;
+    QTemporaryDir home;
+
+    QString format() const { return QString::fromStdString(GetParam()); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(path(name), data); }
+    // The output file of this format: its name ends in the format's name.
+    QString target(const QString& stem = QStringLiteral("out")) const { return path(stem + u'.' + format()); }
+
+    void start(QProcess& p, const QStringList& args) const {
+        p.setProcessEnvironment(ProgramEnvironment(home.path()));
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(QUILLORY_BINARY), QStringList{QStringLiteral("--export"), format()} + args);
+        ASSERT_TRUE(p.waitForStarted(-1)) << p.errorString().toStdString();
+    }
+    ProgramOutcome run(const QStringList& args) const {
+        QProcess p;
+        start(p, args);
+        p.waitForFinished(-1);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                p.readAllStandardError()};
+    }
+    static void signal(const QProcess& p, int number) { ::kill(static_cast<pid_t>(p.processId()), number); }
+
+    // Files of the program's own in `folder` and below it: none may be left.
+    QStringList leftBehind(const QString& folder) const {
+        QStringList found;
+        QDirIterator it(folder, {QStringLiteral(".*quillory-*")}, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+    QStringList leftBehind() const { return leftBehind(dir.path()); }
+
+    // Whether the program has ended, told without reading its pipes (which a QProcess would).
+    static bool ended(const QProcess& p) {
+        const QByteArray stat = ReadTestFile(QStringLiteral("/proc/%1/stat").arg(p.processId()));
+        const qsizetype state = stat.lastIndexOf(") ") + 2;
+        return stat == "<missing>" || state < 2 || stat.at(state) == 'Z' || stat.at(state) == 'X';
+    }
+    // Waits until the new file beside `output` holds `atLeast` bytes; false when the program ended
+    // first. Polls: a file's growth sends no event.
+    static bool waitForNewFile(QProcess& p, const QString& output, qint64 atLeast) {
+        const QFileInfo info(output);
+        const QDir folder(info.absolutePath());
+        const QStringList pattern{u'.' + info.fileName() + QStringLiteral(".quillory-*")};
+        for (;;) {
+            const QStringList begun = folder.entryList(pattern, QDir::Files | QDir::Hidden);
+            if (!begun.isEmpty() && QFileInfo(folder.filePath(begun.first())).size() >= atLeast)
+                return true;
+            if (ended(p))
+                return false;
+            QThread::usleep(200);
+        }
+    }
+    // Waits until the program waits to write into a full pipe (its standard error, not read).
+    static bool waitUntilBlockedOnAPipe(QProcess& p) {
+        const QString wchan = QStringLiteral("/proc/%1/wchan").arg(p.processId());
+        while (!ended(p)) {
+            if (ReadTestFile(wchan).contains("pipe_write"))
+                return true;
+            QThread::usleep(200);
+        }
+        return false;
+    }
+
+    // Files of text no deflate shrinks much, listed by their names.
+    QStringList makeTree() const {
+        QRandomGenerator random(7);
+        QStringList names;
+        for (int i = 0; i < TreeFiles; ++i) {
+            QByteArray data(TreeBytesEach * 3 / 4, Qt::Uninitialized);
+            random.fillRange(reinterpret_cast<quint32*>(data.data()), data.size() / 4);
+            const QByteArray encoded = data.toBase64();
+            QByteArray lines;
+            for (qsizetype at = 0; at < encoded.size(); at += 76)
+                lines += encoded.mid(at, 76) + '\n';
+            names << QStringLiteral("tree/f%1.txt").arg(i, 2, 10, QLatin1Char('0'));
+            make(names.last(), lines);
+        }
+        return names;
+    }
+    // Many missing items, each a line on standard error: with that pipe left unread the program
+    // waits on it, mid-way through the export.
+    static QStringList missingItems() {
+        QStringList items;
+        for (int i = 0; i < Missing; ++i)
+            items << SuiteMissingName(i);
+        return items;
+    }
+
+    // The document its reader opens, holding each of `mustHold`; its text.
+    QString expectDocument(const QString& file, const QStringList& mustHold = {}) const {
+        SCOPED_TRACE(qPrintable(format() + u' ' + file));
+        const ReadBackDocument document = ReadDocument(format(), file);
+        EXPECT_EQ(document.problem.toStdString(), "") << "the reader refused it";
+        for (const QString& text : mustHold)
+            EXPECT_TRUE(document.text.contains(text)) << text.toStdString() << " is not in\n"
+                                                      << document.text.left(2000).toStdString();
+        return document.text;
+    }
+};
+
+TEST_P(FormatSuite, ATargetThatIsAlsoAnItemIsRefusedBeforeAnythingIsWritten) {
+    const QString item = make(QStringLiteral("in.") + format(), "ORIGINAL\n");
+    const QString alias = path(QStringLiteral("alias.") + format());
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(QFileInfo(item).fileName()).constData(), QFile::encodeName(alias).constData()), 0);
+    // The same file by its name, and through a link to it.
+    for (const QString& output : {item, alias}) {
+        SCOPED_TRACE(qPrintable(output));
+        const ProgramOutcome r = run({"--output", output, "--overwrite", item});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err,
+                  "quillory: the output " + output.toUtf8() + " is also an ITEM to export: choose another --output\n");
+        EXPECT_EQ(ReadTestFile(item), QByteArray("ORIGINAL\n"));
+        EXPECT_TRUE(QFileInfo(alias).isSymLink());
+        EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
+    }
+}
+
+// The link stays a link, the file it names gets the document and keeps its mode; a link to a
+// file not there yet makes that file.
+TEST_P(FormatSuite, ALinkAsTheTargetIsWrittenThrough) {
+    make(QStringLiteral("a.txt"), "alpha\n");
+    const QString real = make(QStringLiteral("real.") + format(), "OLD");
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    const QString link = path(QStringLiteral("link.") + format());
+    const QString dangling = path(QStringLiteral("dangling.") + format());
+    const QString made = path(QStringLiteral("made.") + format());
+    ASSERT_EQ(::symlink(QFile::encodeName(QFileInfo(real).fileName()).constData(), QFile::encodeName(link).constData()),
+              0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(QFileInfo(made).fileName()).constData(), QFile::encodeName(dangling).constData()),
+        0);
+    for (const QString& output : {link, dangling}) {
+        SCOPED_TRACE(qPrintable(output));
+        const ProgramOutcome r = run({"--output", output, "--overwrite", "--names", "name", "a.txt"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_TRUE(QFileInfo(output).isSymLink());
+    }
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_EQ(QFileInfo(dangling).symLinkTarget(), made);
+    expectDocument(real, {QStringLiteral("a.txt"), QStringLiteral("alpha")});
+    expectDocument(made, {QStringLiteral("a.txt"), QStringLiteral("alpha")});
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
+}
+
+TEST_P(FormatSuite, StandardOutputGetsAWholeDocument) {
+    make(QStringLiteral("a.txt"), "alpha\n");
+    make(QStringLiteral("b.txt"), "beta\n");
+    const ProgramOutcome r = run({"--output", "-", "--names", "name", "a.txt", "b.txt"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.err, QByteArray());
+    expectDocument(WriteTestFile(path(QStringLiteral("copy/out.") + format()), r.out),
+                   {QStringLiteral("a.txt"), QStringLiteral("alpha"), QStringLiteral("b.txt"), QStringLiteral("beta")});
+    EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
+}
+
+// A reader that stops early (head) closes the pipe: the program ends without a file of its own
+// left in its temporary folder or its working folder.
+TEST_P(FormatSuite, AStandardOutputClosedEarlyLeavesNoFileBehind) {
+    makeTree();
+    const QString temporary = path(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    QProcess p;
+    QProcessEnvironment env = ProgramEnvironment(home.path());
+    env.insert(QStringLiteral("TMPDIR"), temporary);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("\"$1\" --export \"$2\" --output - tree | head -c 100"),
+             QStringLiteral("sh"), QStringLiteral(QUILLORY_BINARY), format()});
+    p.waitForFinished(-1);
+    EXPECT_EQ(p.readAllStandardOutput().size(), 100);
+    EXPECT_EQ(leftBehind(temporary).join(u' ').toStdString(), "");
+    EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
+}
+
+// A disk with too little room for the document: one line for the failure, and at most the note
+// that the old file is kept, which it is; nothing else is left on the disk. Needs a small file
+// system of its own, mounted in a namespace (root only).
+TEST_P(FormatSuite, AFullDiskKeepsTheOldFileAndIsOneLine) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    makeTree();
+    const QString disk = path(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QString output = disk + QStringLiteral("/out.") + format();
+    // The filler leaves about 70 KiB free: the tree's document does not fit.
+    const QString script = QStringLiteral("mount -t tmpfs -o size=2m tmpfs \"$1\" || exit 99\n"
+                                          "printf OLD > \"$2\"\n"
+                                          "head -c 1976k /dev/zero > \"$1/filler\"\n"
+                                          "\"$3\" --export \"$4\" --output \"$2\" --overwrite tree\n"
+                                          "echo \"rc=$? old=$(cat \"$2\") files=$(ls -A \"$1\" | tr '\\n' ' ')\"\n");
+    QProcess p;
+    p.setProcessEnvironment(ProgramEnvironment(home.path()));
+    p.setWorkingDirectory(dir.path());
+    p.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                        QStringLiteral("sh"), disk, output, QStringLiteral(QUILLORY_BINARY), format()});
+    p.waitForFinished(-1);
+    const QByteArray out = p.readAllStandardOutput();
+    const QByteArray err = p.readAllStandardError();
+    if (p.exitCode() == 99)
+        GTEST_SKIP() << "no tmpfs could be mounted here: " << err.constData();
+    EXPECT_EQ(out, "rc=1 old=OLD files=filler out." + format().toUtf8() + " \n") << err.constData();
+    const QList<QByteArray> lines = err.trimmed().split('\n');
+    ASSERT_GE(lines.size(), 1);
+    EXPECT_LE(lines.size(), 2) << err.constData();
+    EXPECT_EQ(lines.first(), "quillory: " + output.toUtf8() + ": Disk full") << err.constData();
+    if (lines.size() == 2) {
+        EXPECT_EQ(lines.last(), "quillory: " + output.toUtf8() +
+                                    " was not replaced: writing it failed, so the previous file is kept");
+    }
+}
+
+// A kill is the one end the program cannot clean up after: the old file stays whole. The kill
+// comes while the program waits on its unread standard error, past the tree's files.
+TEST_P(FormatSuite, AKillDuringTheExportKeepsTheOldFile) {
+    const QStringList tree = makeTree();
+    const QString output = WriteTestFile(target(), "OLD");
+    QProcess p;
+    start(p, QStringList{"--output", output, "--overwrite", "--names", "name"} + tree + missingItems());
+    ASSERT_TRUE(waitUntilBlockedOnAPipe(p)) << "the export ended before it could be killed";
+    signal(p, SIGKILL);
+    p.waitForFinished(-1);
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(ReadTestFile(output), QByteArray("OLD"));
+}
+
+// Ctrl+C at a random moment (the new file beside the target at a random size, or the export
+// done): the target holds a document its reader opens, or the old file whole.
+TEST_P(FormatSuite, AnInterruptAtARandomMomentLeavesADocumentOrTheOldFile) {
+    const quint32 seed = SuiteSeed() ^ static_cast<quint32>(std::hash<std::string>{}(GetParam()));
+    std::cout << "random moments of " << GetParam() << ": QUILLORY_SUITE_SEED=" << SuiteSeed() << '\n';
+    SCOPED_TRACE(QStringLiteral("QUILLORY_SUITE_SEED=%1").arg(SuiteSeed()).toStdString());
+    const QStringList tree = makeTree();
+    const QString whole = target(QStringLiteral("whole"));
+    const ProgramOutcome full = run(QStringList{"--output", whole} + tree);
+    ASSERT_EQ(full.exitCode, 0) << full.err.constData();
+    expectDocument(whole, {QStringLiteral("f00.txt")});
+
+    QRandomGenerator random(seed);
+    const QString output = target();
+    for (int moment = 0; moment < 3; ++moment) {
+        const qint64 size = random.bounded(QFileInfo(whole).size() + 1);
+        SCOPED_TRACE(QStringLiteral("interrupted once the new file held %1 bytes").arg(size).toStdString());
+        WriteTestFile(output, "OLD");
+        QProcess p;
+        start(p, QStringList{"--output", output, "--overwrite"} + tree);
+        if (waitForNewFile(p, output, size))
+            signal(p, SIGINT);
+        p.waitForFinished(-1);
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.constData();
+        EXPECT_TRUE(p.exitCode() == 0 || p.exitCode() == 130) << p.exitCode() << ' ' << err.constData();
+        if (ReadTestFile(output) != "OLD")
+            expectDocument(output);
+        EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
+    }
+}
+
+// Ctrl+C mid-way: the program stops after the entry it is writing and saves a whole document of
+// the entries written, and none after them.
+TEST_P(FormatSuite, AStopKeepsAWholeDocumentOfTheEntriesWritten) {
+    make(QStringLiteral("first.txt"), "first\n");
+    make(QStringLiteral("last.txt"), "last\n");
+    const QString output = target();
+    QProcess p;
+    p.setReadChannel(QProcess::StandardError);
+    start(p,
+          QStringList{"--output", output, "--names", "name", "first.txt"} + missingItems() + QStringList{"last.txt"});
+    p.waitForReadyRead(-1); // the export is under way
+    signal(p, SIGINT);
+    p.waitForFinished(-1);
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 130);
+    const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+    static const QRegularExpression Summary(QStringLiteral("^quillory: interrupted after (\\d+) of (\\d+) entries$"));
+    const QRegularExpressionMatch summary = Summary.match(QString::fromUtf8(lines.last()));
+    ASSERT_TRUE(summary.hasMatch()) << lines.last().constData();
+    EXPECT_EQ(summary.captured(2).toInt(), Missing + 2);
+    const int written = summary.captured(1).toInt();
+    ASSERT_GE(written, 2);
+    ASSERT_LT(written, Missing + 2);
+
+    const QString text = expectDocument(output, {QStringLiteral("first.txt"), SuiteMissingName(written - 2)});
+    EXPECT_FALSE(text.contains(SuiteMissingName(written - 1))) << "an entry never written is in the document";
+    EXPECT_FALSE(text.contains(QStringLiteral("last.txt"))) << "an entry never written is in the document";
+    EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
+}
+
+// A name holding an escape sequence and a right-to-left override: the document stays valid and
+// shows the name with those characters as visible marks, never as themselves.
+TEST_P(FormatSuite, ControlAndBidiCharactersInANameAreShownVisibly) {
+    const QString name = QStringLiteral("esc\u001b[1mbold\u202Eevil.txt");
+    make(name, "inside\n");
+    const ProgramOutcome r = run({"--output", target(), "--names", "name", "--", name});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    const QString text = expectDocument(target(), {QStringLiteral("esc\u241B[1mbold"), QStringLiteral("inside")});
+    EXPECT_FALSE(text.contains(QChar(0x1B))) << "the escape character is in the document as itself";
+    EXPECT_FALSE(text.contains(QChar(0x202E))) << "the override is in the document as itself";
+    // The override is shown by something in its place.
+    static const QRegularExpression Shown(QStringLiteral("bold\\S+evil\\.txt"));
+    EXPECT_TRUE(Shown.match(text).hasMatch()) << text.left(2000).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, FormatSuite, ::testing::ValuesIn(SuiteFormatsFromUsage()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace
