@@ -128,7 +128,7 @@ qreal PdfFileCanvas::prepareHeading(const QString& displayName, qreal room) {
         ends.push_back(x);
         breakAfter.push_back(c == u' ' || c == u'/' || c == u'\\' || c == u'-' || c == u'_' || c == u'.');
     }
-    const size_t fit = qMax<size_t>(1, size_t(room / m->heading->lineSpacing()));
+    const size_t fit = size_t(qMax<qreal>(1, room / m->heading->lineSpacing()));
     const QString ellipsis(QChar(0x2026));
     const qreal ellipsisWidth = m->heading->width(ellipsis);
     // A long name wraps after a space or a separator where it can, anywhere where it cannot.
