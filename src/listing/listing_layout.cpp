@@ -78,7 +78,9 @@ void ListingLayout::startEntry(const QString& displayName, const QDateTime& modi
         nameRow(displayName);
         return;
     }
-    m_headingHeight = m_canvas.prepareHeading(displayName);
+    // A heading is never taller than a page's body, so that it and the rows after it stay on paper.
+    const qreal room = m_frame.bodyBottom - m_frame.bodyTop - 2 * m_frame.ruleGap;
+    m_headingHeight = m_canvas.prepareHeading(displayName, room);
 }
 
 // The name laid out as a line of the grid: a long one continues on the next row, and line breaks
@@ -130,8 +132,7 @@ void ListingLayout::finish() {
 void ListingLayout::writeNote(const QString& text) {
     if (m_headingPending)
         placeHeading(m_frame.rowHeight);
-    else
-        makeRoom(m_frame.rowHeight, 0, false);
+    makeRoom(m_frame.rowHeight, 0, false); // below a heading that fills its page, on the next
     m_canvas.drawNote(m_cursorY, text);
     m_cursorY += m_frame.rowHeight;
     m_bodyEmpty = false;
@@ -143,8 +144,7 @@ void ListingLayout::writeNote(const QString& text) {
 void ListingLayout::openRow() {
     if (m_headingPending)
         placeHeading(2 * m_frame.rowHeight);
-    else
-        makeRoom(m_frame.rowHeight, 0, false);
+    makeRoom(m_frame.rowHeight, 0, false);
     if (std::exchange(m_markPending, false))
         m_canvas.markEntry(m_entryName, m_cursorY);
     m_canvas.startRow(m_cursorY);

@@ -12,6 +12,7 @@ namespace quillory {
 /// Lays a listing out in rows and pages of a monospaced grid, as it is written: wraps lines longer
 /// than the grid, expands tabs, numbers lines, follows line breaks and form feeds, starts a page
 /// when the next rows do not fit, and keeps a heading together with the first rows of its entry.
+/// A heading taller than a page is cut to fill one, and its rows follow on the next.
 /// A names-only listing is a row per name instead. What is placed where goes to a Canvas, in device units from the top
 /// of the printable area.
 class ListingLayout {
@@ -21,8 +22,10 @@ public:
     class Canvas {
     public:
         virtual ~Canvas() = default;
-        /// Lays out the heading for the entry called `displayName` and returns its height.
-        virtual qreal prepareHeading(const QString& displayName) = 0;
+        /// Lays out the heading for the entry called `displayName`, wrapped to the page's width, and
+        /// returns its height. Lines past `room` are cut, the last one kept ending in "…"; one line
+        /// is always kept.
+        virtual qreal prepareHeading(const QString& displayName, qreal room) = 0;
         /// Ends the page before, when `number` is not the first, and starts page `number`, whose
         /// running head names `entryName` and the time it was modified (none when invalid).
         virtual void startPage(int number, const QString& entryName, const QDateTime& modified) = 0;

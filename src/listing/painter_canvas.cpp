@@ -41,6 +41,9 @@ public:
     QFont noteFont;
     ListingGlyphs fontGlyphs;
     std::unique_ptr<QTextLayout> heading;
+    int headingShown = 0;                     // the lines of `heading` drawn
+    std::unique_ptr<QTextLayout> headingTail; // the last line, cut with "…"; empty when none is
+    qreal headingTailY = 0;
     qreal cell = 0;
     qreal monoAscent = 0;
     qreal width = 0;
@@ -152,6 +155,10 @@ public:
         QTextOption wrapping;
         wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         heading->setTextOption(wrapping);
+        headingTail = std::make_unique<QTextLayout>(QString(), headingFont, device);
+        QTextOption oneLine;
+        oneLine.setWrapMode(QTextOption::NoWrap); // the "…" ends the line, never starts another
+        headingTail->setTextOption(oneLine);
         return frame;
     }
 
@@ -262,9 +269,10 @@ public:
 
     // Entries.
 
-    qreal prepareHeading(const QString& displayName) override {
+    qreal prepareHeading(const QString& displayName, qreal room) override {
+        const QString text = shown(displayName);
         heading->clearLayout();
-        heading->setText(shown(displayName));
+        heading->setText(text);
         heading->beginLayout();
         qreal y = 0;
         for (QTextLine line = heading->createLine(); line.isValid(); line = heading->createLine()) {
@@ -273,12 +281,35 @@ public:
             y += line.height();
         }
         heading->endLayout();
-        return y;
+        headingShown = heading->lineCount();
+        headingTail->clearLayout();
+        headingTail->setText(QString());
+        if (y <= room || headingShown < 2)
+            return y;
+        // The lines the page holds; the last of them takes the rest of the name, cut with "…".
+        int kept = 1;
+        while (kept < headingShown && heading->lineAt(kept).y() + heading->lineAt(kept).height() <= room)
+            ++kept;
+        headingShown = kept - 1;
+        const QTextLine last = heading->lineAt(headingShown);
+        headingTailY = last.y();
+        headingTail->setText(
+            QFontMetricsF(headingFont, device).elidedText(text.mid(last.textStart()), Qt::ElideRight, width));
+        headingTail->beginLayout();
+        QTextLine line = headingTail->createLine();
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, 0));
+        const qreal height = line.height();
+        headingTail->endLayout();
+        return headingTailY + qMax(height, last.height());
     }
 
     void drawHeading(qreal top, qreal ruleY) override {
         painter.setPen(QPen(Qt::black, ruleWidth));
-        heading->draw(&painter, QPointF(0, top));
+        for (int i = 0; i < headingShown; ++i)
+            heading->lineAt(i).draw(&painter, QPointF(0, top));
+        if (!headingTail->text().isEmpty())
+            headingTail->draw(&painter, QPointF(0, top + headingTailY));
         painter.drawLine(QLineF(0, ruleY, width, ruleY));
     }
 

@@ -112,7 +112,7 @@ void PdfFileCanvas::startPage(int number, const QString& entryName, const QDateT
                          " cm /Total Do Q\n");
 }
 
-qreal PdfFileCanvas::prepareHeading(const QString& displayName) {
+qreal PdfFileCanvas::prepareHeading(const QString& displayName, qreal room) {
     m->headingLines.clear();
     std::vector<PlacedGlyph> glyphs;
     std::vector<qreal> ends; // where each glyph ends
@@ -128,6 +128,9 @@ qreal PdfFileCanvas::prepareHeading(const QString& displayName) {
         ends.push_back(x);
         breakAfter.push_back(c == u' ' || c == u'/' || c == u'\\' || c == u'-' || c == u'_' || c == u'.');
     }
+    const size_t fit = size_t(qMax<qreal>(1, room / m->heading->lineSpacing()));
+    const QString ellipsis(QChar(0x2026));
+    const qreal ellipsisWidth = m->heading->width(ellipsis);
     // A long name wraps after a space or a separator where it can, anywhere where it cannot.
     size_t start = 0;
     qreal offset = 0;
@@ -135,7 +138,12 @@ qreal PdfFileCanvas::prepareHeading(const QString& displayName) {
         size_t end = start;
         while (end < glyphs.size() && ends[end] - offset <= m->width)
             ++end;
-        if (end < glyphs.size()) {
+        const bool cut = end < glyphs.size() && m->headingLines.size() + 1 == fit;
+        if (cut) {
+            // The last line the page holds ends in "…" where the rest of the name would follow.
+            while (end > start && ends[end - 1] - offset + ellipsisWidth > m->width)
+                --end;
+        } else if (end < glyphs.size()) {
             size_t at = end;
             while (at > start + 1 && !breakAfter[at - 1])
                 --at;
@@ -144,6 +152,11 @@ qreal PdfFileCanvas::prepareHeading(const QString& displayName) {
         std::vector<PlacedGlyph> line(glyphs.begin() + qsizetype(start), glyphs.begin() + qsizetype(end));
         for (PlacedGlyph& g : line)
             g.x -= offset;
+        if (cut) {
+            m->heading->line(ellipsis, end > start ? ends[end - 1] - offset : 0, 0, line);
+            m->headingLines.push_back(std::move(line));
+            break;
+        }
         m->headingLines.push_back(std::move(line));
         offset = ends[end - 1];
         start = end;

@@ -26,7 +26,7 @@ public:
     void close() override;
     void abandon() override;
 
-    qreal prepareHeading(const QString& displayName) override;
+    qreal prepareHeading(const QString& displayName, qreal room) override;
     void startPage(int number, const QString& entryName, const QDateTime& modified) override;
     void drawHeading(qreal top, qreal ruleY) override;
     void drawNote(qreal top, const QString& text) override;

@@ -108,7 +108,9 @@ class CountingCanvas : public ListingLayout::Canvas {
 public:
     explicit CountingCanvas(ListingLayout::Canvas& measures) : m_measures(measures) {}
 
-    qreal prepareHeading(const QString& displayName) override { return m_measures.prepareHeading(displayName); }
+    qreal prepareHeading(const QString& displayName, qreal room) override {
+        return m_measures.prepareHeading(displayName, room);
+    }
     bool draws(char32_t c) override { return m_measures.draws(c); }
     void startPage(int number, const QString&, const QDateTime&) override { m_page = number; }
     void markEntry(const QString& displayName, qreal) override { entries.emplace_back(displayName, m_page); }

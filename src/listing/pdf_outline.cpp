@@ -27,17 +27,21 @@ QStringList Parts(const QString& name) {
     return parts;
 }
 
-int Visible(const Item& item) {
-    return int(item.children.size());
-}
-
 void Number(PdfFile& file, Item& item) {
     item.object = file.reserve();
     for (auto& child : item.children)
         Number(file, *child);
 }
 
-void Write(PdfFile& file, const Item& item, int parent, const Item* previous, const Item* next, bool open) {
+// Writes the item and all below it; returns the rows it takes in a reader's sidebar: itself, and
+// when open its visible descendants. Children go first, so that each count is known when its
+// item is written.
+int Write(PdfFile& file, const Item& item, int parent, const Item* previous, const Item* next, bool open) {
+    // What opening the item shows: each child, and what each open child shows in turn.
+    int shown = 0;
+    for (size_t i = 0; i < item.children.size(); ++i)
+        shown += Write(file, *item.children[i], item.object, i ? item.children[i - 1].get() : nullptr,
+                       i + 1 < item.children.size() ? item.children[i + 1].get() : nullptr, false);
     std::string body = "<</Title " + PdfTextString(item.title) + " /Parent " + std::to_string(parent) + " 0 R";
     if (item.target)
         body += " /Dest " + PdfDestination(*item.target);
@@ -45,14 +49,12 @@ void Write(PdfFile& file, const Item& item, int parent, const Item* previous, co
         body += " /Prev " + std::to_string(previous->object) + " 0 R";
     if (next)
         body += " /Next " + std::to_string(next->object) + " 0 R";
+    // A closed item gives the rows opening it would show, negated.
     if (!item.children.empty())
         body += " /First " + std::to_string(item.children.front()->object) + " 0 R /Last " +
-                std::to_string(item.children.back()->object) + " 0 R /Count " +
-                std::to_string(open ? Visible(item) : -Visible(item));
+                std::to_string(item.children.back()->object) + " 0 R /Count " + std::to_string(open ? shown : -shown);
     file.object(item.object, body + ">>");
-    for (size_t i = 0; i < item.children.size(); ++i)
-        Write(file, *item.children[i], item.object, i ? item.children[i - 1].get() : nullptr,
-              i + 1 < item.children.size() ? item.children[i + 1].get() : nullptr, false);
+    return 1 + (open ? shown : 0);
 }
 
 } // namespace
@@ -112,12 +114,14 @@ int WriteOutline(PdfFile& file, const std::vector<PdfMark>& marks) {
     const int outlines = file.reserve();
     for (auto& child : root.children)
         Number(file, *child);
+    // The top items are open: the root counts them and every row they show.
+    int visible = 0;
     for (size_t i = 0; i < root.children.size(); ++i)
-        Write(file, *root.children[i], outlines, i ? root.children[i - 1].get() : nullptr,
-              i + 1 < root.children.size() ? root.children[i + 1].get() : nullptr, true);
+        visible += Write(file, *root.children[i], outlines, i ? root.children[i - 1].get() : nullptr,
+                         i + 1 < root.children.size() ? root.children[i + 1].get() : nullptr, true);
     file.object(outlines, "<</Type /Outlines /First " + std::to_string(root.children.front()->object) + " 0 R /Last " +
-                              std::to_string(root.children.back()->object) + " 0 R /Count " +
-                              std::to_string(Visible(root)) + ">>");
+                              std::to_string(root.children.back()->object) + " 0 R /Count " + std::to_string(visible) +
+                              ">>");
     return outlines;
 }
 

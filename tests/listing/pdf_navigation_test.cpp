@@ -2,6 +2,7 @@
 #include "read_back.h"
 #include "shown.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -203,6 +204,91 @@ TEST_F(PdfNavigation, TheOutlineNestsPathsByFolderAndOpensTheSheetEachEntryStart
         const QStringList shown =
             outlineRows(qpdfJson(pdf, {QStringLiteral("outlines")})[QStringLiteral("outlines")].toArray());
         EXPECT_EQ(Shown(shown.join(u'\n')), Shown(expected.join(u'\n'))) << c.what;
+    }
+}
+
+// The outline's objects as qpdf reads them back.
+struct OutlineObjects {
+    QJsonObject objects;
+
+    QJsonObject at(const QJsonValue& reference) const {
+        return objects[QStringLiteral("obj:") + reference.toString()][QStringLiteral("value")].toObject();
+    }
+
+    QJsonObject root() const {
+        const QJsonObject trailer = objects[QStringLiteral("trailer")][QStringLiteral("value")].toObject();
+        return at(at(trailer[QStringLiteral("/Root")])[QStringLiteral("/Outlines")]);
+    }
+
+    // The rows opening `item` shows, by the outline's own marks: every child, and the rows of each
+    // child whose /Count marks it open (positive).
+    int rowsWhenOpen(const QJsonObject& item) const {
+        int rows = 0;
+        for (QJsonValue kid = item[QStringLiteral("/First")]; kid.isString(); kid = at(kid)[QStringLiteral("/Next")]) {
+            const QJsonObject child = at(kid);
+            rows += 1 + (child[QStringLiteral("/Count")].toInt() > 0 ? rowsWhenOpen(child) : 0);
+        }
+        return rows;
+    }
+
+    // Every item's title and /Count (0 when it has none), depth first; each count checked against
+    // the rows it stands for.
+    void collect(const QJsonObject& parent, QStringList& counts) const {
+        for (QJsonValue kid = parent[QStringLiteral("/First")]; kid.isString();
+             kid = at(kid)[QStringLiteral("/Next")]) {
+            const QJsonObject item = at(kid);
+            const QString title =
+                item[QStringLiteral("/Title")].toString().remove(QRegularExpression(QStringLiteral("^u:")));
+            const int count = item[QStringLiteral("/Count")].toInt();
+            counts << title + u' ' + QString::number(count);
+            EXPECT_EQ(std::abs(count), rowsWhenOpen(item)) << Shown(title);
+            EXPECT_EQ(count == 0, !item.contains(QStringLiteral("/First"))) << Shown(title);
+            collect(item, counts);
+        }
+    }
+};
+
+TEST_F(PdfNavigation, EachOutlineCountIsTheRowsItsItemShows) {
+    struct Case {
+        const char* what;
+        QStringList names;
+        int rootCount;      // the top items and the rows the open ones show
+        QStringList counts; // title and /Count, depth first: open items positive, closed ones negative
+    };
+    const std::vector<Case> cases = {
+        {"a shared folder open over closed subfolders",
+         {QStringLiteral("/src/app/main.cpp"), QStringLiteral("/src/app/util/strings.cpp"),
+          QStringLiteral("/src/app/util/strings.h"), QStringLiteral("/src/lib/core.cpp")},
+         3,
+         {QStringLiteral("/src 2"), QStringLiteral("app -2"), QStringLiteral("main.cpp 0"), QStringLiteral("util -2"),
+          QStringLiteral("strings.cpp 0"), QStringLiteral("strings.h 0"), QStringLiteral("lib -1"),
+          QStringLiteral("core.cpp 0")}},
+        {"two open folders at the top",
+         {QStringLiteral("docs/guide.md"), QStringLiteral("docs/img/logo.svg"), QStringLiteral("src/main.c")},
+         5,
+         {QStringLiteral("docs 2"), QStringLiteral("guide.md 0"), QStringLiteral("img -1"),
+          QStringLiteral("logo.svg 0"), QStringLiteral("src 1"), QStringLiteral("main.c 0")}},
+        {"plain names",
+         {QStringLiteral("readme.txt"), QStringLiteral("Makefile")},
+         2,
+         {QStringLiteral("readme.txt 0"), QStringLiteral("Makefile 0")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<NavigationEntry> entries;
+        for (const QString& name : c.names)
+            entries.append({name, 2});
+        const QString pdf = write(entries);
+        OutlineObjects outline{
+            qpdfJson(pdf, {QStringLiteral("qpdf")})[QStringLiteral("qpdf")].toArray().at(1).toObject()};
+        const QJsonObject root = outline.root();
+        EXPECT_EQ(root[QStringLiteral("/Count")].toInt(), c.rootCount);
+        EXPECT_EQ(root[QStringLiteral("/Count")].toInt(), outline.rowsWhenOpen(root));
+        QStringList counts;
+        outline.collect(root, counts);
+        EXPECT_EQ(Shown(counts.join(u'|')), Shown(c.counts.join(u'|')));
+        EXPECT_TRUE(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf})
+                        .contains(QStringLiteral("No syntax or stream encoding errors found")));
     }
 }
 
