@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include <QRandomGenerator>
+
 namespace quillory {
 
 namespace {
@@ -284,10 +286,25 @@ int ReplacingFile::tryCreateBeside() {
     // A file copied into its target at the end waits in the temporary folder.
     const QByteArray folder =
         m_copyInto ? EncodeFileName(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"))) : FolderOf(m_final);
-    QByteArray path = TemporaryTemplate(folder, m_final);
-    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
+    const QByteArray pattern = TemporaryTemplate(folder, m_final);
+    // The name is put where a signal finds it before the file is made, so that no moment passes
+    // with a file a signal would leave behind: mkostemp would tell the name only after.
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray path;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        path = pattern;
+        for (qsizetype i = path.size() - 6; i < path.size(); ++i)
+            path[i] = Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)];
+        m_slot = takeSlot(path, m_writer == Writer::ByPath);
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int error = errno;
+            releaseSlot(std::exchange(m_slot, -1));
+            if (error != EEXIST || attempt >= 100)
+                return error;
+        }
+    }
     if (m_hasOld && !m_copyInto && (m_oldUid != ::geteuid() || m_oldGid != ::getegid())) {
         // Kept where the system lets us (root, or a group of ours); otherwise the new file is ours.
         [[maybe_unused]] const bool kept =
@@ -297,7 +314,6 @@ int ReplacingFile::tryCreateBeside() {
     ::fchmod(fd, m_hasOld && !m_copyInto ? m_oldMode : (0666 & ~CurrentUmask()));
     m_tempPath = path;
     m_writePath = DecodeFileName(path);
-    m_slot = takeSlot(path, m_writer == Writer::ByPath);
     if (m_writer == Writer::ByPath) {
         ::close(fd); // the library makes the file anew at this path
         return 0;
