@@ -54,18 +54,15 @@ extern "C" void onEndingSignal(int signal) {
 // Only where the signal would end the program as it stands: one ignored (SIGPIPE from a shell
 // that ignores it) or handled already (a sanitizer's) is left alone.
 void removeFilesOnEndingSignals() {
-    for (const int s : EndingSignalNumbers) {
+    const auto take = [](int signal) {
         struct sigaction current = {};
-        if (sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
-            (current.sa_flags & SA_SIGINFO) == 0)
-            install(s, &onEndingSignal);
-    }
-    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
-        struct sigaction current = {};
-        if (sigaction(s, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
-            (current.sa_flags & SA_SIGINFO) == 0)
-            install(s, &onEndingSignal);
-    }
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            install(signal, &onEndingSignal);
+    };
+    for (const int s : EndingSignalNumbers)
+        take(s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+        take(s);
 }
 
 extern "C" void onCloseSignal(int signal) {

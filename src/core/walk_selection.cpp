@@ -64,7 +64,7 @@ qint64 ParseSize(const QString& text) {
 
 QString SizeText(qint64 bytes) {
     static const char* const Units[] = {"KB", "MB", "GB"};
-    const QString exact = QString::number(bytes) + (bytes == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+    QString exact = QString::number(bytes) + (bytes == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
     if (bytes < 1024)
         return exact;
     double value = double(bytes);
