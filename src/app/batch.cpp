@@ -16,6 +16,7 @@
 #include "platform/file_names.h"
 #include "platform/memory_settings_store.h"
 #include "platform/posix_file_system.h"
+#include "platform/replacing_file.h"
 #include "platform/settings_store.h"
 #include "platform/shell.h"
 #include "platform/ui.h"
@@ -83,8 +84,8 @@ public:
         Q_UNUSED(title);
         Q_UNUSED(icon);
         // No question is expected: each is refused.
-        reportFailure(buttons == Buttons::YesNo ? text + QStringLiteral(" No.") : text);
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+        reportFailure(buttons != Buttons::Ok ? text + QStringLiteral(" No.") : text);
+        return buttons != Buttons::Ok ? Answer::No : Answer::Ok;
     }
     void showError(const ErrorReport& failure) override {
         report(errorLine(failure));
@@ -173,6 +174,13 @@ private:
     int m_entry = 0; // the entry being written, for the lines that name its file
     QElapsedTimer m_clock;
 };
+
+// An output that could only be written where it is, which the command did not allow.
+QString InPlaceRefusal(const QString& output) {
+    return QStringLiteral("cannot replace ") + output +
+           QStringLiteral(": its folder takes no new file to put in its place; add --in-place to write into it "
+                          "directly, at the risk of leaving it cut short");
+}
 
 class NoDesktopShell : public Shell {
 public:
@@ -278,6 +286,10 @@ int RunBatch(int argc, char* argv[]) {
                    QString::fromLocal8Bit(std::strerror(problem)));
         return 1;
     }
+    if (!options.inPlace && WritableOnlyInPlace(output)) {
+        printError(InPlaceRefusal(output));
+        return 1;
+    }
 
     for (const QString& item : options.items) {
         const QString path = AbsoluteItem(item);
@@ -305,6 +317,7 @@ int RunBatch(int argc, char* argv[]) {
     ExportCaller caller;
     // Standard output is written as it is, never replaced: nothing there to keep.
     caller.replaceTarget = [&](const QString&) { return options.overwrite || toStandardOutput; };
+    caller.writeInPlace = [&](const QString&) { return options.inPlace; };
     caller.stopAsked = &Interrupted;
     caller.finished = [&result](const ExportResult& end) { result = end; };
     RunExport(ws, options.format->build(ws, options), caller);
@@ -320,6 +333,8 @@ int RunBatch(int argc, char* argv[]) {
         ui.reportFailure(QStringLiteral("No files added."));
     else if (result.outcome == ExportOutcome::TargetKept)
         ui.reportFailure(output + QStringLiteral(" exists; add --overwrite to replace it"));
+    else if (result.outcome == ExportOutcome::InPlaceRefused)
+        ui.reportFailure(InPlaceRefusal(output));
     return ui.failed() ? 1 : 0;
 }
 

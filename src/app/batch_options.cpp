@@ -200,6 +200,10 @@ const std::vector<BatchOption>& batchOptions() {
         {.name = "--overwrite",
          .help = QStringLiteral("replace an existing output file"),
          .flag = &BatchOptions::overwrite},
+        {.name = "--in-place",
+         .help = QStringLiteral("write an output whose folder takes no new file into the file itself;\n"
+                                "a failure or a stop part-way then leaves it cut short"),
+         .flag = &BatchOptions::inPlace},
         {.name = "--verbose",
          .help = QStringLiteral("name where in the program each failure was met, and pass on Qt's notes"),
          .flag = &BatchOptions::verbose},

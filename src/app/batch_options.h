@@ -34,6 +34,7 @@ struct BatchOptions {
     bool pathNames = true;
     bool contents = true;
     bool overwrite = false;
+    bool inPlace = false; ///< an output whose folder takes no new file is written where it is
     bool pagePerFile = false;
     bool lineNumbers = false;
     ListingPages::Options::Paper paper = ListingPages::Options::Paper::ByLocale;

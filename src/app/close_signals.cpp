@@ -32,6 +32,11 @@ void install(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
+// Every signal whose default action ends the program, but for those that ask for a close.
+const int EndingSignalNumbers[] = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
+                                   SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                                   SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+
 // The second signal ends the program at once: the new files of an export are removed, so the
 // files they were to replace stay as they were, and the signal takes its default action.
 void endNow(int signal) {
@@ -40,6 +45,24 @@ void endNow(int signal) {
     action.sa_handler = SIG_DFL;
     sigaction(signal, &action, nullptr);
     raise(signal);
+}
+
+extern "C" void onEndingSignal(int signal) {
+    endNow(signal);
+}
+
+// Only where the signal would end the program as it stands: one ignored (SIGPIPE from a shell
+// that ignores it) or handled already (a sanitizer's) is left alone.
+void removeFilesOnEndingSignals() {
+    const auto take = [](int signal) {
+        struct sigaction current = {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            install(signal, &onEndingSignal);
+    };
+    for (const int s : EndingSignalNumbers)
+        take(s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+        take(s);
 }
 
 extern "C" void onCloseSignal(int signal) {
@@ -65,6 +88,7 @@ extern "C" void onInterrupt(int signal) {
 } // namespace
 
 CloseSignals::CloseSignals() {
+    removeFilesOnEndingSignals();
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
         return; // the default actions stay: a signal still ends the program
@@ -93,6 +117,7 @@ void CloseSignals::watch(std::function<void()> close) {
 void WatchInterrupt() {
     for (const int s : CloseSignalNumbers)
         install(s, &onInterrupt);
+    removeFilesOnEndingSignals();
 }
 
 bool Interrupted() {

@@ -29,6 +29,8 @@ private:
 
 /// The batch mode's Ctrl+C: SIGINT, SIGTERM and SIGHUP only raise a flag, which the export reads
 /// between entries and between the pieces of a long one; a second one ends the program at once.
+/// Every other signal that would end the program (a closed pipe, a quit, a crash) removes the new
+/// files of the export first, as CloseSignals does in the window.
 void WatchInterrupt();
 bool Interrupted();
 

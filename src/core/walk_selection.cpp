@@ -1,5 +1,7 @@
 #include "core/walk_selection.h"
 
+#include <cmath>
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -62,15 +64,21 @@ qint64 ParseSize(const QString& text) {
 
 QString SizeText(qint64 bytes) {
     static const char* const Units[] = {"KB", "MB", "GB"};
+    QString exact = QString::number(bytes) + (bytes == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
     if (bytes < 1024)
-        return QString::number(bytes) + (bytes == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+        return exact;
     double value = double(bytes);
+    qint64 unitBytes = 1;
     int unit = -1;
     while (value >= 1024 && unit < 2) {
         value /= 1024;
+        unitBytes *= 1024;
         ++unit;
     }
     QString number = QString::number(value, 'f', 1);
+    // A figure rounded to a tenth names another size (1535 bytes is not 1.5 KB): the bytes then.
+    if (std::llround(number.toDouble() * double(unitBytes)) != bytes)
+        return exact;
     if (number.endsWith(QStringLiteral(".0")))
         number.chop(2);
     return number + u' ' + QLatin1String(Units[unit]);

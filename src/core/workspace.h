@@ -10,6 +10,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 
 namespace quillory {
 
@@ -67,6 +68,9 @@ public:
     bool nameOnlySelected = false; // Option4
     bool treeSelected = false;     // text, Markdown and paged listings begin with a tree of the files
     bool exporting = false;        // Exporting
+    /// The combined list's paths that lead to the running export's own target (by its name, a
+    /// link or a hard link): never entries of it. Set as its walk begins, cleared at its end.
+    QStringList exportTargetPaths;
 
     /// How a stop of the running export was asked for: Stop ends it with a box saying what the
     /// listing holds, Close without one (the window closes, or the batch mode reports it itself).

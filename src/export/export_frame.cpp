@@ -40,25 +40,42 @@ void SetExporting(Workspace& ws, bool exporting) {
 // What one walk of the combined list knows of its target and has done so far.
 struct WalkState {
     QString target;
-    QString targetName;
-    std::optional<FolderIdentity> targetIdentity; // of the file the target names, when it exists
+    std::optional<FolderIdentity> targetIdentity; // of the file the target leads to, when it exists
     int begun = 0;                                // entries whose writing began
 };
 
-// The export's own target, or the new file written in its place, is never one of its entries: an
-// earlier listing saved in a listed folder is replaced, not listed. Told by the path, and by the
-// file's identity where the name is the target's (a look at each entry would cost more than
-// listing it); a file whose contents are read is told by the file it opened, whatever its name.
+std::optional<FolderIdentity> IdentityOf(Workspace& ws, const QString& path) {
+    try {
+        return ws.fs.fileIdentity(path);
+    } catch (...) {
+        return std::nullopt; // cannot be told: not the target
+    }
+}
+
+// The entries that are the export's own target: an earlier listing saved in a listed folder is
+// replaced, not listed, whatever path reaches it (its name, a link, a hard link, a linked folder).
+// Decided once, before the first line, so that the listing, its tree and its counts leave out the
+// same entries; the entries are looked at only when the target is an existing file.
+QStringList TargetPaths(Workspace& ws, const QString& target, const std::optional<FolderIdentity>& identity) {
+    QStringList paths;
+    const int count = ws.combinedList.count();
+    for (int i = 1; i <= count; ++i) {
+        const QString path = ws.combinedList.text(i);
+        if (!path.isEmpty() && (path == target || (identity && IdentityOf(ws, path) == identity)))
+            paths << path;
+    }
+    return paths;
+}
+
+// Besides the entries found before the walk, the new file written in the target's place; a file
+// whose contents are read is also told by the file it opened.
 bool IsOwnTarget(Workspace& ws, const QString& path, const WalkState& walk) {
     if (path.isEmpty())
         return false;
-    if (path == walk.target)
+    if (IsExportTarget(ws, path, walk.target))
         return true;
     // The new file's name is the target's, hidden, with ".quillory-" and six characters after it.
-    if (path.contains(QLatin1String(".quillory-")) && path == ws.fs.pathBeingWritten(walk.target))
-        return true;
-    return walk.targetIdentity && ExtractFileName(path, ws.pathStyle) == walk.targetName &&
-           ws.fs.fileIdentity(path) == walk.targetIdentity;
+    return path.contains(QLatin1String(".quillory-")) && path == ws.fs.pathBeingWritten(walk.target);
 }
 
 void WriteEntry(Workspace& ws, const ExportFormat& format, const ExportCaller& caller, WalkState& walk, int i,
@@ -137,7 +154,7 @@ void TellEnd(Workspace& ws, const ExportCaller& caller, const ExportResult& resu
 // when it `waited`, after another. `othersBusy`: whether the command that was running when this
 // walk began still works after it.
 void WalkAndSave(Workspace& ws, const ExportFormat& format, const ExportCaller& caller, const QString& target,
-                 bool waited, bool othersBusy) {
+                 bool waited, bool othersBusy, bool inPlace) {
     Ui& ui = ws.ui;
     Trap trap(ws.errorBox(), location(format));
     // A walk that waited for another one finds the arrow that one left: the hourglass again, so
@@ -147,7 +164,8 @@ void WalkAndSave(Workspace& ws, const ExportFormat& format, const ExportCaller& 
     if (trap.when(L::ListEmpty, [&] { return ws.combinedList.count() == 0; })) {
         TellEnd(ws, caller, {ExportOutcome::NothingToExport}, trap, L::NoFilesAdded, QStringLiteral("No files added."));
     } else {
-        WalkState walk{target, ExtractFileName(target, ws.pathStyle), ws.fs.fileIdentity(target)};
+        WalkState walk{target, IdentityOf(ws, target)};
+        ws.exportTargetPaths = TargetPaths(ws, target, walk.targetIdentity);
         if (format.documentStart)
             trap(L::DocumentStart, [&] { format.documentStart(target); });
         const int count = trap.value(L::EntryCount, 0, [&] { return ws.combinedList.count(); });
@@ -176,6 +194,9 @@ void WalkAndSave(Workspace& ws, const ExportFormat& format, const ExportCaller& 
             text = nothingBegun ? QStringLiteral("No files added.") : QStringLiteral("Done.");
         TellEnd(ws, caller, result, trap, L::Done, text);
     }
+    ws.exportTargetPaths.clear();
+    if (inPlace)
+        ws.fs.allowWritingInPlace(target, false);
     SetExporting(ws, false);
     trap(L::PointerRestored, [&] { ws.leaveBusyState(othersBusy); });
 }
@@ -219,6 +240,20 @@ void RunExport(Workspace& ws, ExportFormat format, ExportCaller caller) {
         if (!replace)
             return endsAt(ExportOutcome::TargetKept);
     }
+    // A file in a folder that takes no new file could only be written over where it is: a failure
+    // or a stop part-way would leave it cut short. Only when asked for, and No unless chosen.
+    const bool inPlace = ws.fs.writableOnlyInPlace(target);
+    if (inPlace) {
+        bool allowed = false;
+        trap(L::InPlaceQuestion, [&] {
+            allowed = caller.writeInPlace
+                          ? caller.writeInPlace(target)
+                          : ui.messageBox(InPlaceQuestionText(target), ws.appTitle, Ui::Buttons::YesNoDefaultNo,
+                                          Ui::Icon::Warning) == Ui::Answer::Yes;
+        });
+        if (!allowed)
+            return endsAt(ExportOutcome::InPlaceRefused);
+    }
     const bool othersBusy = ws.busy();
     trap(L::Hourglass, [&] { ui.setPointer(Ui::Hourglass); });
     // Tested and set with no yield between, so a second export started from a yield writes nothing.
@@ -227,17 +262,29 @@ void RunExport(Workspace& ws, ExportFormat format, ExportCaller caller) {
         return endsAt(ExportOutcome::AlreadyExporting);
     }
     SetExporting(ws, true);
+    if (inPlace)
+        ws.fs.allowWritingInPlace(target, true);
     auto shared = std::make_shared<const ExportFormat>(std::move(format));
     // A walk that waits runs when the one before it has ended: the busy state it must leave is the
     // one it finds then.
     const bool waits = ws.combinedListBusy();
-    ws.walkCombinedList([&ws, shared, caller, target, othersBusy, waits] {
-        WalkAndSave(ws, *shared, caller, target, waits, waits ? ws.busy() : othersBusy);
+    ws.walkCombinedList([&ws, shared, caller, target, othersBusy, waits, inPlace] {
+        WalkAndSave(ws, *shared, caller, target, waits, waits ? ws.busy() : othersBusy, inPlace);
     });
     // Waiting, the export holds nothing yet: the pointer is the running command's again, so that
     // the busy state the export finds when its walk begins is that command's, not its own.
     if (waits)
         trap(L::PointerRestored, [&] { ws.leaveBusyState(othersBusy); });
+}
+
+QString InPlaceQuestionText(const QString& target) {
+    return target + QStringLiteral(" cannot be replaced safely: its folder takes no new file, so the export "
+                                   "would write into it directly, and a failure or a stop part-way would "
+                                   "leave it cut short.\r\n\r\nWrite into it directly?");
+}
+
+bool IsExportTarget(const Workspace& ws, const QString& path, const QString& target) {
+    return path == target || ws.exportTargetPaths.contains(path);
 }
 
 QString EntryDisplayName(const Workspace& ws, const QString& path) {

@@ -59,6 +59,7 @@ constexpr int RememberFolder = 103;
 constexpr int Cancelled = 104;
 constexpr int TargetExists = 106;
 constexpr int OverwriteQuestion = 108;
+constexpr int InPlaceQuestion = 109;
 constexpr int Hourglass = 110;
 constexpr int AlreadyExporting = 112;
 constexpr int StartExporting = 114;
@@ -95,6 +96,7 @@ enum class ExportOutcome {
     Stopped,          ///< a stop was asked for: the entries begun were saved, the rest left out
     Cancelled,        ///< the checks or the save dialog ended it before anything was written
     TargetKept,       ///< the target exists and was not to be replaced
+    InPlaceRefused,   ///< the target could be written only where it is, and that was not allowed
     AlreadyExporting, ///< another export was running: this one wrote nothing
 };
 
@@ -110,6 +112,9 @@ struct ExportResult {
 struct ExportCaller {
     /// In place of the overwrite question: whether an existing target is replaced.
     std::function<bool(const QString& target)> replaceTarget;
+    /// In place of the question for a target whose folder takes no new file: whether it is
+    /// written where it is, its old contents lost if the export fails part-way.
+    std::function<bool(const QString& target)> writeInPlace;
     /// Asked where a stop may end the export (between entries and between the pieces of a long
     /// one), beside Workspace::exportStop: true ends it there as a close does.
     std::function<bool()> stopAsked;
@@ -118,10 +123,18 @@ struct ExportCaller {
 };
 
 /// Runs one export command: checks, save dialog (opening on the folder the last one chose, kept
-/// as Keys::LastExportFolder, while it exists), overwrite question, the `Exporting` guard, the walk
-/// of the combined list with progress, and the closing steps. The walk goes through
-/// ws.walkCombinedList, so no rebuild or filter pass runs inside it.
+/// as Keys::LastExportFolder, while it exists), overwrite question, the question whether a target
+/// that cannot be replaced is written where it is, the `Exporting` guard, the walk of the combined
+/// list with progress, and the closing steps. The walk goes through ws.walkCombinedList, so no
+/// rebuild or filter pass runs inside it.
 void RunExport(Workspace& ws, ExportFormat format, ExportCaller caller = {});
+
+/// The question asked before writing `target` where it is.
+QString InPlaceQuestionText(const QString& target);
+
+/// Whether the entry `path` is the running export's own target `target`, by any path that leads to
+/// it: such an entry is left out of the listing, its tree and its counts alike.
+bool IsExportTarget(const Workspace& ws, const QString& path, const QString& target);
 
 /// What a listing calls the file at `path`: its path, its bare name, or nothing, as the options say.
 QString EntryDisplayName(const Workspace& ws, const QString& path);

@@ -2,6 +2,7 @@
 
 #include "core/entry_list.h"
 #include "core/html_text.h"
+#include "export/export_frame.h"
 #include "export/file_contents.h"
 #include "export/html_page.h"
 #include "export/listing_contents.h"
@@ -185,7 +186,7 @@ public:
         const int count = m_ws.combinedList.count();
         for (int i = 1; i <= count; ++i) {
             const QString path = m_ws.combinedList.text(i);
-            if (!path.isEmpty() && path != target)
+            if (!path.isEmpty() && !IsExportTarget(m_ws, path, target))
                 paths << path;
         }
         m_listed = paths.size();
@@ -360,9 +361,9 @@ private:
     }
 
     void write(const QByteArray& bytes) {
-        // The first write begins the file, the rest go on from it.
-        WriteTextToFile(m_ws.fs, bytes, m_target, m_begun ? 2 : 1);
-        m_begun = true;
+        // The first write begins the file, the rest go on from it, even when it failed: a failure
+        // is reported once, not again at every piece.
+        WriteTextToFile(m_ws.fs, bytes, m_target, std::exchange(m_begun, true) ? 2 : 1);
     }
 
     Workspace& m_ws;

@@ -1,6 +1,7 @@
 #include "export/listing_tree.h"
 
 #include "core/entry_list.h"
+#include "export/export_frame.h"
 #include "platform/file_system.h"
 #include "platform/visible_names.h"
 
@@ -188,7 +189,7 @@ QString ListingTree(Workspace& ws, const QString& target) {
     files.reserve(count);
     for (int i = 1; i <= count; ++i) {
         const QString path = ws.combinedList.text(i);
-        if (path.isEmpty() || path == target)
+        if (path.isEmpty() || IsExportTarget(ws, path, target))
             continue;
         files.push_back({path, TreeFileSize(ws, path)});
     }

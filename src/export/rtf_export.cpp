@@ -2,6 +2,7 @@
 
 #include "export/text_decoding.h"
 #include "platform/rich_text.h"
+#include "platform/visible_names.h"
 
 #include <memory>
 
@@ -46,7 +47,8 @@ ExportFormat RtfExportFormat(Workspace& ws) {
         state->position = 0;
     };
     format.entryHeader = [state](const QString&, const ExportEntry& entry) {
-        state->append(entry.displayName + CrLf, true);
+        // Shown as printed, so that no character in a name can hide or reorder it.
+        state->append(WithVisibleControls(entry.displayName) + CrLf, true);
     };
     format.contentsChunk = [state](const QString&, const ExportEntry& entry, const QByteArray& chunk) {
         state->decoder.feed(entry, chunk);

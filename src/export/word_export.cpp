@@ -5,6 +5,7 @@
 #include "platform/app_error.h"
 #include "platform/office.h"
 #include "platform/ui.h"
+#include "platform/visible_names.h"
 
 #include <memory>
 
@@ -95,7 +96,8 @@ ExportFormat WordExportFormat(Workspace& ws) {
     format.entryHeader = [state](const QString&, const ExportEntry& entry) {
         Trap trap = state->trap();
         trap(ExportLine::EntryHeader, [&] { state->document().setBold(true); });
-        trap.more([&] { state->document().typeText(entry.displayName); });
+        // Shown as printed, so that no character in a name can hide or reorder it.
+        trap.more([&] { state->document().typeText(WithVisibleControls(entry.displayName)); });
         trap.more([&] { state->document().typeParagraph(); });
         trap.more([&] { state->document().setBold(false); });
     };

@@ -49,6 +49,12 @@ QString PrintableLine(const QString& line) {
             c = QChar::surrogateToUcs4(s[i], s[i + 1]);
             ++i;
         }
+        // Named by its code, as VisibleName names a bidi control: the fonts at hand have no control
+        // pictures, and a placeholder would not say which character it stands for.
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            out += QStringLiteral("<U+%1>").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+            continue;
+        }
         if (IsUnprintable(c))
             c = Placeholder;
         if (!IsInvisibleFormat(c))
@@ -61,24 +67,6 @@ char32_t Precomposed(char32_t letter, char32_t mark) {
     const char32_t pair[] = {letter, mark};
     const QList<uint> code = QString::fromUcs4(pair, 2).normalized(QString::NormalizationForm_C).toUcs4();
     return code.size() == 1 ? code.first() : 0;
-}
-
-QString WithVisibleControls(const QString& line) {
-    const QString text = VisibleName(line);
-    QString out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c < 0x20)
-            out += QChar(char16_t(0x2400 + c)); // the control pictures: ␛ for ESC, ␇ for BEL...
-        else if (c == 0x7F)
-            out += QChar(char16_t(0x2421));
-        else if (c >= 0x80 && c < 0xA0)
-            out += QChar(char16_t(Placeholder));
-        else
-            out += ch;
-    }
-    return out;
 }
 
 } // namespace quillory

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/visible_names.h"
+
 #include <QString>
 
 namespace quillory {
@@ -18,17 +20,13 @@ bool IsInvisibleFormat(char32_t c);
 /// Asian wide and full-width characters (as terminals lay them out), 1 for the rest.
 int CellsOf(char32_t c);
 
-/// A name or note as one printable line: characters that could make it pose as another show as
-/// VisibleName shows them, and what would not print as itself becomes U+FFFD.
+/// A name or note as one printable line: control characters and characters that could make it pose
+/// as another show as their code points ("<U+001B>", "<U+202E>"), and what would not print as itself
+/// becomes U+FFFD.
 QString PrintableLine(const QString& line);
 
 /// The one character a letter and a combining mark after it compose to (e and U+0301 to é), or 0
 /// when they have none.
 char32_t Precomposed(char32_t letter, char32_t mark);
-
-/// Text for a terminal line: C0 controls become their control pictures (ESC "␛", BEL "␇", line
-/// feed "␊"), DEL "␡" and C1 controls U+FFFD, so no name can move the cursor or retitle the window;
-/// characters that could make a name pose as another show as VisibleName shows them.
-QString WithVisibleControls(const QString& line);
 
 } // namespace quillory

@@ -96,6 +96,18 @@ public:
         (void)path;
         return std::nullopt;
     }
+    /// Whether `target` is an existing file that can be written only where it is: its folder takes
+    /// no new file to put in its place, so a failure part-way would leave it cut short. Never throws.
+    virtual bool writableOnlyInPlace(const QString& target) {
+        (void)target;
+        return false;
+    }
+    /// Lets what follows write `target` where it is when it cannot be replaced (`allowed`), or
+    /// takes that back.
+    virtual void allowWritingInPlace(const QString& target, bool allowed) {
+        (void)target;
+        (void)allowed;
+    }
     /// The path an export to `target` writes while it runs (its temporary file), empty when none.
     virtual QString pathBeingWritten(const QString& target) const {
         (void)target;

@@ -163,23 +163,45 @@ void PosixFileSystem::writeFile(const QString& path, const QByteArray& data, boo
         throw failure(ENOENT, true);
     const QByteArray raw = EncodeFileName(path);
     auto held = m_held.find(raw);
-    if (!append && held != m_held.end()) {
-        m_held.erase(held); // begun again: what was written so far goes
-        held = m_held.end();
+    if (!append) {
+        m_notBegun.remove(raw);
+        if (held != m_held.end()) {
+            m_held.erase(held); // begun again: what was written so far goes
+            held = m_held.end();
+        }
+    } else if (m_notBegun.contains(raw)) {
+        return; // its one failure was reported when it could not be begun
     }
-    // A later piece whose file could not be begun begins it: the export still replaces the target.
-    if (held == m_held.end())
-        held = m_held.emplace(raw, std::make_unique<ReplacingFile>(path)).first;
+    // A first piece that comes as a later one (the entry before it was the target itself) begins it.
+    if (held == m_held.end()) {
+        try {
+            held = m_held.emplace(raw, std::make_unique<ReplacingFile>(path)).first;
+        } catch (...) {
+            m_notBegun.insert(raw);
+            throw;
+        }
+    }
+    // After a failed write the file takes no more: its failure was reported once.
     held->second->write(data.constData(), data.size());
 }
 
 void PosixFileSystem::finishWriting(const QString& path) {
-    const auto held = m_held.find(EncodeFileName(path));
+    const QByteArray raw = EncodeFileName(path);
+    m_notBegun.remove(raw);
+    const auto held = m_held.find(raw);
     if (held == m_held.end())
         return;
     const std::unique_ptr<ReplacingFile> file = std::move(held->second);
     m_held.erase(held);
     file->commit();
+}
+
+bool PosixFileSystem::writableOnlyInPlace(const QString& target) {
+    return WritableOnlyInPlace(target);
+}
+
+void PosixFileSystem::allowWritingInPlace(const QString& target, bool allowed) {
+    AllowWritingInPlace(target, allowed);
 }
 
 QString PosixFileSystem::pathBeingWritten(const QString& target) const {

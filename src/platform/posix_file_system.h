@@ -34,6 +34,8 @@ public:
     void writeFile(const QString& path, const QByteArray& data, bool append) override;
     void finishWriting(const QString& path) override;
     QString pathBeingWritten(const QString& target) const override;
+    bool writableOnlyInPlace(const QString& target) override;
+    void allowWritingInPlace(const QString& target, bool allowed) override;
     std::optional<FolderIdentity> fileIdentity(const QString& path) override;
     std::optional<qint64> fileSize(const QString& path) override;
     void forgetListings() override;
@@ -65,6 +67,8 @@ private:
     // The files writeFile keeps open between calls, by path; any not finished are removed with
     // the file system.
     std::map<QByteArray, std::unique_ptr<ReplacingFile>> m_held;
+    // The files whose writing could not begin: reported once, the rest of their run is dropped.
+    QSet<QByteArray> m_notBegun;
 };
 
 /// The listing order: names compared by their upper-cased form (UTF-16 code units), ties by the names.

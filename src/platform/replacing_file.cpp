@@ -9,10 +9,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include <QRandomGenerator>
 
 namespace quillory {
 
@@ -23,18 +28,69 @@ namespace {
 constexpr int SlotCount = 8;
 char SlotPaths[SlotCount][PATH_MAX + 1];
 volatile std::sig_atomic_t SlotUsed[SlotCount];
+// The file is a library's (a zip), which writes its own file beside it before it renames it there.
+volatile std::sig_atomic_t SlotByPath[SlotCount];
 
-int takeSlot(const QByteArray& path) {
+int takeSlot(const QByteArray& path, bool byPath) {
     if (path.size() > PATH_MAX)
         return -1;
     for (int i = 0; i < SlotCount; ++i) {
         if (SlotUsed[i] == 0) {
             std::memcpy(SlotPaths[i], path.constData(), static_cast<size_t>(path.size()) + 1);
+            SlotByPath[i] = byPath ? 1 : 0;
             SlotUsed[i] = 1;
             return i;
         }
     }
     return -1;
+}
+
+// libzip writes "<path>.XXXXXX" and renames it to the path when it closes: a signal in between
+// must take that file too. Only calls a signal handler may make: the folder is read with
+// getdents64, not readdir, which allocates.
+void RemoveLibraryFilesBeside(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    if (!slash)
+        return;
+    char folder[PATH_MAX + 1];
+    const size_t folderLength = slash == path ? 1 : static_cast<size_t>(slash - path);
+    std::memcpy(folder, path, folderLength);
+    folder[folderLength] = '\0';
+    const char* base = slash + 1;
+    const size_t baseLength = std::strlen(base);
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    alignas(8) char buffer[8192];
+    // struct linux_dirent64: inode (8 bytes), offset (8), record length (2), type (1), name.
+    constexpr size_t LengthAt = 16;
+    constexpr size_t NameAt = 19;
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            unsigned short length = 0;
+            std::memcpy(&length, buffer + at + LengthAt, sizeof length);
+            const char* name = buffer + at + NameAt;
+            if (std::strlen(name) == baseLength + 7 && std::strncmp(name, base, baseLength) == 0 &&
+                name[baseLength] == '.')
+                ::unlinkat(fd, name, 0);
+            at += length;
+        }
+    }
+    ::close(fd);
+}
+
+// The files a person let be written where they are, by device and inode.
+std::vector<std::pair<dev_t, ino_t>>& InPlaceFiles() {
+    static std::vector<std::pair<dev_t, ino_t>> files;
+    return files;
+}
+
+bool InPlaceAllowed(const struct stat& st) {
+    const std::vector<std::pair<dev_t, ino_t>>& files = InPlaceFiles();
+    return std::find(files.begin(), files.end(), std::pair(st.st_dev, st.st_ino)) != files.end();
 }
 
 void releaseSlot(int slot) {
@@ -183,9 +239,14 @@ ReplacingFile::ReplacingFile(const QString& target, Writer writer) : m_target(ta
         m_oldGid = resolved.st.st_gid;
     }
     if (const int error = tryCreateBeside(); error != 0) {
-        // A writable file in a folder that takes no new names can only be written where it is.
+        // A writable file in a folder that takes no new names can only be written where it is,
+        // which a failure part-way would leave cut short: only when a person allowed it.
         if (!m_hasOld || (error != EACCES && error != EPERM) || ::access(m_final.constData(), W_OK) != 0)
             throw WriteFailure(target, error);
+        if (!InPlaceAllowed(resolved.st))
+            throw AppError(target + QStringLiteral(" was not replaced: its folder takes no new file, and writing "
+                                                   "into the file itself was not allowed"),
+                           AppError::PermissionDenied);
         if (m_writer == Writer::ByPath) {
             m_copyInto = true;
             createBeside();
@@ -194,6 +255,7 @@ ReplacingFile::ReplacingFile(const QString& target, Writer writer) : m_target(ta
         m_fd = ::open(m_final.constData(), O_WRONLY | O_CLOEXEC | O_TRUNC);
         if (m_fd < 0)
             throw WriteFailure(target, errno);
+        m_oldTouched = true;
         m_direct = true;
         m_writePath = target;
     }
@@ -205,17 +267,44 @@ ReplacingFile::~ReplacingFile() {
 
 void ReplacingFile::createBeside() {
     if (const int error = tryCreateBeside(); error != 0)
-        throw WriteFailure(m_target, error);
+        throw failure(error);
+}
+
+AppError ReplacingFile::failure(int errnoValue) const {
+    return outcomeOf(WriteFailure(m_target, errnoValue));
+}
+
+AppError ReplacingFile::outcomeOf(const AppError& failure) const {
+    if (!m_hasOld || m_oldTouched)
+        return failure;
+    return AppError(failure.description() + QStringLiteral("; ") + m_target +
+                        QStringLiteral(" was not replaced, the previous file is kept"),
+                    failure.number());
 }
 
 int ReplacingFile::tryCreateBeside() {
     // A file copied into its target at the end waits in the temporary folder.
     const QByteArray folder =
         m_copyInto ? EncodeFileName(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"))) : FolderOf(m_final);
-    QByteArray path = TemporaryTemplate(folder, m_final);
-    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
+    const QByteArray pattern = TemporaryTemplate(folder, m_final);
+    // The name is put where a signal finds it before the file is made, so that no moment passes
+    // with a file a signal would leave behind: mkostemp would tell the name only after.
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray path;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        path = pattern;
+        for (qsizetype i = path.size() - 6; i < path.size(); ++i)
+            path[i] = Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)];
+        m_slot = takeSlot(path, m_writer == Writer::ByPath);
+        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            const int error = errno;
+            releaseSlot(std::exchange(m_slot, -1));
+            if (error != EEXIST || attempt >= 100)
+                return error;
+        }
+    }
     if (m_hasOld && !m_copyInto && (m_oldUid != ::geteuid() || m_oldGid != ::getegid())) {
         // Kept where the system lets us (root, or a group of ours); otherwise the new file is ours.
         [[maybe_unused]] const bool kept =
@@ -225,7 +314,6 @@ int ReplacingFile::tryCreateBeside() {
     ::fchmod(fd, m_hasOld && !m_copyInto ? m_oldMode : (0666 & ~CurrentUmask()));
     m_tempPath = path;
     m_writePath = DecodeFileName(path);
-    m_slot = takeSlot(path);
     if (m_writer == Writer::ByPath) {
         ::close(fd); // the library makes the file anew at this path
         return 0;
@@ -241,7 +329,7 @@ void ReplacingFile::write(const char* data, qsizetype size) {
         WriteAll(m_fd, data, size);
     } catch (int error) {
         m_failed = true;
-        throw WriteFailure(m_target, error);
+        throw failure(error);
     }
 }
 
@@ -251,7 +339,7 @@ void ReplacingFile::reattachIfRemoved() {
     struct stat held {};
     struct stat named {};
     if (::fstat(m_fd, &held) != 0)
-        throw WriteFailure(m_target, errno);
+        throw failure(errno);
     if (::stat(m_tempPath.constData(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino)
         return;
     const int old = m_fd;
@@ -263,7 +351,7 @@ void ReplacingFile::reattachIfRemoved() {
         CopyAll(old, m_fd);
     } catch (int error) {
         ::close(old);
-        throw WriteFailure(m_target, error);
+        throw failure(error);
     } catch (...) {
         ::close(old);
         throw;
@@ -275,12 +363,8 @@ void ReplacingFile::commit() {
     if (m_done)
         return;
     if (m_failed) {
-        const bool direct = m_direct && !m_copyInto;
-        discard();
-        if (direct)
-            return; // the failed write was reported, and there is no old file to keep
-        throw AppError(m_target + QStringLiteral(" was not replaced: writing it failed, so the previous file is kept"),
-                       AppError::PathFileAccess);
+        discard(); // its failure was reported where it was met, with what became of the old file
+        return;
     }
     try {
         if (m_direct && !m_copyInto) {
@@ -302,6 +386,7 @@ void ReplacingFile::commit() {
             if (from < 0)
                 throw errno;
             const int to = OpenDirect(m_final, O_WRONLY | O_CLOEXEC | (m_appendInto ? O_APPEND : O_TRUNC));
+            m_oldTouched = true;
             if (to < 0) {
                 const int error = errno;
                 ::close(from);
@@ -323,7 +408,7 @@ void ReplacingFile::commit() {
         }
     } catch (int error) {
         discard();
-        throw WriteFailure(m_target, error);
+        throw failure(error);
     }
     releaseSlot(m_slot);
     m_slot = -1;
@@ -343,9 +428,40 @@ void ReplacingFile::discard() {
 }
 
 void RemoveUnfinishedFilesNow() {
-    for (int i = 0; i < SlotCount; ++i)
-        if (SlotUsed[i] != 0)
-            ::unlink(SlotPaths[i]);
+    for (int i = 0; i < SlotCount; ++i) {
+        if (SlotUsed[i] == 0)
+            continue;
+        ::unlink(SlotPaths[i]);
+        if (SlotByPath[i] != 0)
+            RemoveLibraryFilesBeside(SlotPaths[i]);
+    }
+}
+
+bool WritableOnlyInPlace(const QString& target) {
+    if (target.isEmpty())
+        return false;
+    try {
+        const Resolved resolved = Resolve(EncodeFileName(target), target);
+        if (!resolved.exists || resolved.throughDescriptor || !S_ISREG(resolved.st.st_mode) ||
+            ::access(resolved.path.constData(), W_OK) != 0)
+            return false;
+        if (::access(FolderOf(resolved.path).constData(), W_OK | X_OK) == 0)
+            return false;
+        return errno == EACCES || errno == EPERM;
+    } catch (const AppError&) {
+        return false; // a path that cannot be followed is refused when it is written
+    }
+}
+
+void AllowWritingInPlace(const QString& target, bool allowed) {
+    struct stat st {};
+    if (target.isEmpty() || ::stat(EncodeFileName(target).constData(), &st) != 0)
+        return;
+    std::vector<std::pair<dev_t, ino_t>>& files = InPlaceFiles();
+    const std::pair key(st.st_dev, st.st_ino);
+    files.erase(std::remove(files.begin(), files.end(), key), files.end());
+    if (allowed)
+        files.push_back(key);
 }
 
 } // namespace quillory

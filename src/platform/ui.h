@@ -20,7 +20,8 @@ struct ErrorReport {
 /// folder dialogs, the message-loop yield, the window's pointer and the progress display.
 class Ui {
 public:
-    enum class Buttons { Ok, YesNo };
+    /// YesNoDefaultNo: a question whose Yes risks something, so Enter answers No.
+    enum class Buttons { Ok, YesNo, YesNoDefaultNo };
     enum class Icon { None, Warning };
     enum class Answer { Ok, Yes, No };
 

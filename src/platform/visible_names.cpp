@@ -44,4 +44,22 @@ QString VisibleName(QStringView name) {
     return changed ? out : name.toString();
 }
 
+QString WithVisibleControls(const QString& line) {
+    const QString text = VisibleName(line);
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20)
+            out += QChar(char16_t(0x2400 + c)); // the control pictures: ␛ for ESC, ␇ for BEL...
+        else if (c == 0x7F)
+            out += QChar(char16_t(0x2421));
+        else if (c >= 0x80 && c < 0xA0)
+            out += QChar(u'\uFFFD');
+        else
+            out += ch;
+    }
+    return out;
+}
+
 } // namespace quillory

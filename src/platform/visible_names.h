@@ -18,4 +18,9 @@ bool IsDeceptiveFormat(char32_t c);
 /// name (never on a file's contents).
 QString VisibleName(QStringView name);
 
+/// A name for a terminal line or a printed heading: C0 controls become their control pictures (ESC "␛", BEL "␇", line
+/// feed "␊"), DEL "␡" and C1 controls U+FFFD, so no name can move the cursor or retitle the window;
+/// characters that could make a name pose as another show as VisibleName shows them.
+QString WithVisibleControls(const QString& line);
+
 } // namespace quillory

@@ -282,7 +282,7 @@ void ZipPackage::close() {
             failure = *(*failed)->failure;
         zip_discard(m_zip);
         m_zip = nullptr;
-        throw failure;
+        throw m_file->outcomeOf(failure);
     }
     m_zip = nullptr;
     m_file->commit();

@@ -148,7 +148,8 @@ TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
         "TEXT]...\n"
         "                [--page-per-file] [--line-numbers] [--paper a4|letter] [--landscape] [--pages-per-sheet "
         "1|2|4]\n"
-        "                [--font-size PT] [--highlight] [--toc] [--overwrite] [--verbose] [--] ITEM...\n"
+        "                [--font-size PT] [--highlight] [--toc] [--overwrite] [--in-place] [--verbose] [--] "
+        "ITEM...\n"
         "   or: quillory [QT-OPTION]... [ITEM]... [-- ITEM...]\n";
     const QByteArray options =
         "\n\n"
@@ -182,6 +183,8 @@ TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
         "  --toc                      pdf only: begin with a table of contents: every file and the page it "
         "starts on\n"
         "  --overwrite                replace an existing output file\n"
+        "  --in-place                 write an output whose folder takes no new file into the file itself;\n"
+        "                             a failure or a stop part-way then leaves it cut short\n"
         "  --verbose                  name where in the program each failure was met, and pass on Qt's notes\n"
         "  -h, --help, --version\n\n";
     const ProgramOutcome help = run({"--help"});

@@ -356,19 +356,25 @@ TEST_P(FormatSuite, AStopKeepsAWholeDocumentOfTheEntriesWritten) {
     EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
 }
 
-// A name holding an escape sequence and a right-to-left override: the document stays valid and
-// shows the name with those characters as visible marks, never as themselves.
+// A name holding an escape sequence and a right-to-left override. Documents made to be read show
+// those characters as visible marks, never as themselves; the plain text listing and the
+// spreadsheet's cells hold the name exactly, as data the name can be taken from again.
 TEST_P(FormatSuite, ControlAndBidiCharactersInANameAreShownVisibly) {
     const QString name = QStringLiteral("esc\u001b[1mbold\u202Eevil.txt");
     make(name, "inside\n");
     const ProgramOutcome r = run({"--output", target(), "--names", "name", "--", name});
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();
-    const QString text = expectDocument(target(), {QStringLiteral("esc\u241B[1mbold"), QStringLiteral("inside")});
+    if (format() == u"text" || format() == u"excel") {
+        expectDocument(target(), {name, QStringLiteral("inside")});
+        return;
+    }
+    // Pages name a control by its code: no font at hand draws the control pictures.
+    const QString escape = format() == u"pdf" ? QStringLiteral("<U+001B>") : QStringLiteral("\u241B");
+    const QString text = expectDocument(
+        target(), {QStringLiteral("esc") + escape + QStringLiteral("[1mbold"), QStringLiteral("inside")});
     EXPECT_FALSE(text.contains(QChar(0x1B))) << "the escape character is in the document as itself";
     EXPECT_FALSE(text.contains(QChar(0x202E))) << "the override is in the document as itself";
-    // The override is shown by something in its place.
-    static const QRegularExpression Shown(QStringLiteral("bold\\S+evil\\.txt"));
-    EXPECT_TRUE(Shown.match(text).hasMatch()) << text.left(2000).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("bold<U+202E>evil.txt"))) << text.left(2000).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, FormatSuite, ::testing::ValuesIn(SuiteFormatsFromUsage()),

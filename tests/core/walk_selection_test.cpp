@@ -23,9 +23,18 @@ TEST(WalkSelection, SizesAsAPersonWritesAndReadsThem) {
     for (const Case& c : cases)
         EXPECT_EQ(ParseSize(QString::fromUtf8(c.written)), c.bytes) << c.written;
 
-    const std::pair<qint64, const char*> shown[] = {{0, "0 bytes"},      {1, "1 byte"},         {1023, "1023 bytes"},
-                                                    {1024, "1 KB"},      {1536, "1.5 KB"},      {2 << 20, "2 MB"},
-                                                    {1LL << 30, "1 GB"}, {5LL << 40, "5120 GB"}};
+    const std::pair<qint64, const char*> shown[] = {{0, "0 bytes"},
+                                                    {1, "1 byte"},
+                                                    {1023, "1023 bytes"},
+                                                    {1024, "1 KB"},
+                                                    {1536, "1.5 KB"},
+                                                    {2 << 20, "2 MB"},
+                                                    {1LL << 30, "1 GB"},
+                                                    {5LL << 40, "5120 GB"},
+                                                    // Where the rounded figure would name another size.
+                                                    {1535, "1535 bytes"},
+                                                    {1537, "1537 bytes"},
+                                                    {(2 << 20) + 1, "2097153 bytes"}};
     for (const auto& [bytes, text] : shown)
         EXPECT_EQ(SizeText(bytes).toStdString(), text);
 }

@@ -1,12 +1,15 @@
 #include "export/export_frame.h"
 #include "folders/combined_list.h"
 #include "platform/app_error.h"
+#include "platform/posix_file_system.h"
 #include "test_files.h"
 #include "window_fixture.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace quillory;
 
@@ -160,6 +163,96 @@ TEST(ExportCallerTest, IsToldHowTheExportEnded) {
         EXPECT_EQ(ReadTestFile(target), c.target);
         EXPECT_FALSE(ws.exporting);
     }
+}
+
+// A file system whose one target can be written only where it is (its folder takes no new file),
+// and that records what the export allowed.
+class InPlaceOnlyFileSystem : public PosixFileSystem {
+public:
+    QString onlyInPlace;
+    QStringList allowed; // "+path" when allowed, "-path" when taken back
+
+    bool writableOnlyInPlace(const QString& target) override { return target == onlyInPlace; }
+    void allowWritingInPlace(const QString& target, bool allow) override { allowed << (allow ? u'+' : u'-') + target; }
+};
+
+// Such a target is written only when the person says Yes to a warning whose default is No: a
+// failure part-way would leave it cut short. No ends the command with nothing written.
+TEST(ExportInPlace, IsAskedWithNoAsTheDefaultAndAllowedOnlyForTheExport) {
+    for (const Ui::Answer answer : {Ui::Answer::No, Ui::Answer::Yes}) {
+        const bool yes = answer == Ui::Answer::Yes;
+        SCOPED_TRACE(yes ? "yes" : "no");
+        InPlaceOnlyFileSystem fs;
+        WindowFixture fx;
+        fx.fs = &fs;
+        fx.load();
+        fx.ui.boxes.clear();
+        const QString input = WriteTestFile(fx.dir.filePath(QStringLiteral("a.txt")), "abc");
+        fx.ws().fileList.append(input);
+        CorrelateListviewsWrapper(fx.ws());
+        const QString target = WriteTestFile(fx.dir.filePath(QStringLiteral("out.txt")), "old");
+        fs.onlyInPlace = target;
+        fx.ui.saveAnswers.push_back(target);
+        fx.ui.answers = {Ui::Answer::Yes, answer}; // replace it; write it in place
+        QStringList steps;
+        ExportFormat format;
+        format.procedure = QStringLiteral("PushButton7_Click");
+        format.entryHeader = [&](const QString&, const ExportEntry& e) {
+            steps << QStringLiteral("header %1 allowed %2").arg(e.displayName, fs.allowed.join(u' '));
+        };
+        RunExport(fx.ws(), format);
+
+        ASSERT_EQ(fx.ui.boxes.size(), yes ? 3u : 2u);
+        const ScriptedUi::Box& question = fx.ui.boxes[1];
+        EXPECT_EQ(question.text,
+                  target + QStringLiteral(" cannot be replaced safely: its folder takes no new file, so the export "
+                                          "would write into it directly, and a failure or a stop part-way would "
+                                          "leave it cut short.\r\n\r\nWrite into it directly?"));
+        EXPECT_EQ(question.buttons, Ui::Buttons::YesNoDefaultNo);
+        EXPECT_EQ(question.icon, Ui::Icon::Warning);
+        if (yes) {
+            EXPECT_EQ(steps, QStringList{QStringLiteral("header ") + input + QStringLiteral(" allowed +") + target});
+            EXPECT_EQ(fs.allowed, QStringList({u'+' + target, u'-' + target}));
+            EXPECT_EQ(fx.ui.boxes[2].text, QStringLiteral("Done."));
+        } else {
+            EXPECT_TRUE(steps.isEmpty());
+            EXPECT_TRUE(fs.allowed.isEmpty());
+        }
+        EXPECT_FALSE(fx.ws().exporting);
+    }
+}
+
+// The export's own target is left out by the file it is, decided before its first step: a link and
+// a hard link to it are no entries, and the frame and the format see the same ones left out.
+TEST(ExportTargetEntries, AreTheTargetByAnyPathDecidedBeforeTheFirstStep) {
+    WindowFixture fx;
+    fx.load();
+    fx.ui.boxes.clear();
+    Workspace& ws = fx.ws();
+    const QString a = WriteTestFile(fx.dir.filePath(QStringLiteral("a.txt")), "abc");
+    const QString target = WriteTestFile(fx.dir.filePath(QStringLiteral("out.txt")), "old");
+    const QString link = fx.dir.filePath(QStringLiteral("link.txt"));
+    const QString hard = fx.dir.filePath(QStringLiteral("hard.txt"));
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(hard).constData()), 0);
+    ws.fileList.appendMany({a, hard, link, target});
+    CorrelateListviewsWrapper(ws);
+    fx.ui.saveAnswers.push_back(link); // the target named through its link
+    fx.ui.answers = {Ui::Answer::Yes};
+    QStringList steps;
+    ExportFormat format;
+    format.procedure = QStringLiteral("PushButton7_Click");
+    format.documentStart = [&](const QString& to) {
+        QStringList left;
+        for (const QString& path : ws.combinedList.texts())
+            if (IsExportTarget(ws, path, to))
+                left << QFileInfo(path).fileName();
+        steps << QStringLiteral("start, left out: ") + left.join(u' ');
+    };
+    format.entryHeader = [&](const QString&, const ExportEntry& e) { steps << QFileInfo(e.path).fileName(); };
+    RunExport(ws, format);
+    EXPECT_EQ(steps, QStringList({QStringLiteral("start, left out: hard.txt link.txt out.txt"), "a.txt"}));
+    EXPECT_TRUE(ws.exportTargetPaths.isEmpty()); // only while the export runs
 }
 
 } // namespace

@@ -269,14 +269,15 @@ TEST_F(TextExport, FileDeletedAfterTheRebuildShowsOneBoxAndLeavesTheOthersIntact
     EXPECT_EQ(fx.ui.pointerHistory.back(), Ui::Arrow);
 }
 
-TEST_F(TextExport, EveryFailedWriteIsReportedAndTheExportStillFinishes) {
+// The header's write finds the target cannot be begun: one box, and the entry's other writes
+// (contents, end of contents, end of entry) are not tried again, each with a box of its own.
+TEST_F(TextExport, ATargetThatCannotBeBegunIsReportedOnceAndTheExportStillFinishes) {
     add({make(QStringLiteral("a.txt"), "abc")});
     nameOnly();
     exportTo(path(QStringLiteral("no/such/folder/out.txt")));
 
     const QString notFound = QStringLiteral("Path not found");
-    EXPECT_EQ(fx.ui.boxTexts(), QStringList({errorText(notFound, 134), errorText(notFound, 142),
-                                             errorText(notFound, 144), errorText(notFound, 148), "Done."}));
+    EXPECT_EQ(fx.ui.boxTexts(), QStringList({errorText(notFound, 134), "Done."}));
     EXPECT_FALSE(fx.ws().exporting);
     EXPECT_EQ(fx.ui.pointer(), Ui::Arrow);
 }

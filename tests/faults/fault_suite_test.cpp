@@ -128,8 +128,8 @@ TEST_F(FaultWindow, EntriesThatCannotBeReadAreReportedAndTheOthersAreIntact) {
     EXPECT_EQ(ReadTestFile(out), expected);
 }
 
-// A target that cannot be begun is tried again at every write, each failure in its box; a write that
-// fails into a begun file is reported once, and nothing more is written into it.
+// A target that cannot be begun, and a write that fails into a begun file, are each one failure in
+// one box: nothing more is written into it, and it is not tried again at every write.
 TEST_F(FaultWindow, TargetsThatCannotBeWrittenAreReportedAndTheExportEnds) {
     const QString a = put(QStringLiteral("a.txt"), "alpha");
     fill({a});
@@ -154,12 +154,11 @@ TEST_F(FaultWindow, TargetsThatCannotBeWrittenAreReportedAndTheExportEnds) {
         ::chmod(QFile::encodeName(readOnly).constData(), 0444);
     }
     const Case cases[] = {
-        // Header, contents, end of contents, end of entry: four writes, four boxes.
-        {fx.dir.path() + QStringLiteral("/no such folder/out.txt"), QStringLiteral("Path not found"), false, 4},
+        // Header, contents, end of contents, end of entry: four writes, one box.
+        {fx.dir.path() + QStringLiteral("/no such folder/out.txt"), QStringLiteral("Path not found"), false, 1},
         {linkTo("/dev/full", "full.txt"), QStringLiteral("Disk full"), true, 1},
         // The superuser may open /proc/version; only the write fails.
-        {readOnly, root ? QStringLiteral("Path/File access error") : QStringLiteral("Permission denied"), true,
-         root ? 1 : 4},
+        {readOnly, root ? QStringLiteral("Path/File access error") : QStringLiteral("Permission denied"), true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.target));

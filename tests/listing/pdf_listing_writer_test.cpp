@@ -299,7 +299,8 @@ TEST_F(PdfListing, ALineLongerThanManyPagesIsWrappedWhole) {
     EXPECT_TRUE(lines[0] == line) << "read back " << lines[0].size() << " of " << line.size() << " characters";
 }
 
-TEST_F(PdfListing, ControlCharactersShowAsPlaceholders) {
+// In contents a control shows as the placeholder; in a name, by its code, so the name reads as what it is.
+TEST_F(PdfListing, ControlCharactersShowAsPlaceholdersInContentsAndByTheirCodesInNames) {
     const QString pdf = write({{QStringLiteral("ctl\x01name.txt"), QStringLiteral("a\x01"
                                                                                   "b\x1b[0mc\x7f"
                                                                                   "d\x0b"
@@ -308,7 +309,7 @@ TEST_F(PdfListing, ControlCharactersShowAsPlaceholders) {
                                                                                   "zero\u200Bwidth\uFEFFgone\n")}});
     const QString shown = text(pdf);
     EXPECT_TRUE(shown.contains(QStringLiteral("a\uFFFDb\uFFFD[0mc\uFFFDd\uFFFDe\uFFFDf\uFFFDg"))) << Shown(shown);
-    EXPECT_TRUE(shown.contains(QStringLiteral("ctl\uFFFDname.txt"))) << Shown(shown);
+    EXPECT_TRUE(shown.contains(QStringLiteral("ctl<U+0001>name.txt"))) << Shown(shown);
     EXPECT_TRUE(shown.contains(QStringLiteral("then after"))) << Shown(shown);
     EXPECT_TRUE(shown.contains(QStringLiteral("zerowidthgone"))) << Shown(shown);
     EXPECT_EQ(pages(pdf), 1);

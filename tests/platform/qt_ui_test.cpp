@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +48,29 @@ TEST(QtUi, ChosenFilesComeBackEachUnderItsOwnFolder) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(QtUi::joinChosenFiles(c.chosen), c.joined) << qPrintable(c.chosen.join(u' '));
+}
+
+// Return answers a question with its default button: Yes, but No where Yes risks something.
+TEST(QtUi, ReturnAnswersARiskyQuestionNo) {
+    const std::pair<Ui::Buttons, Ui::Answer> cases[] = {{Ui::Buttons::YesNoDefaultNo, Ui::Answer::No},
+                                                        {Ui::Buttons::YesNo, Ui::Answer::Yes}};
+    for (const auto& [buttons, answer] : cases) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no box is up";
+                return;
+            }
+            shown = true;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QtUi ui(nullptr, {});
+        EXPECT_EQ(
+            ui.messageBox(QStringLiteral("Write into it?"), QStringLiteral("Quillory"), buttons, Ui::Icon::Warning),
+            answer);
+        EXPECT_TRUE(shown);
+    }
 }
 
 // What the save dialog showed when it came up.

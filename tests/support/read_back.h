@@ -187,7 +187,9 @@ elif fmt == "excel":
     import openpyxl
     try: book = openpyxl.load_workbook(open(path, "rb"))
     except Exception as e: refuse("openpyxl refused it: %r" % e)
-    text = "\n".join("\t".join("" if v is None else str(v) for v in row)
+    # Cells as a spreadsheet shows them: "_x001B_" is the file's spelling of ESC.
+    from openpyxl.utils.escape import unescape
+    text = "\n".join("\t".join("" if v is None else unescape(str(v)) for v in row)
                      for sheet in book.worksheets for row in sheet.iter_rows(values_only=True))
 elif fmt == "pdf":
     run("qpdf", "--check", path)

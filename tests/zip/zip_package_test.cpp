@@ -98,8 +98,9 @@ TEST(ZipPackage, APartThatBreaksItsAnnouncedSizeFailsTheSaveAndKeepsTheOldFile) 
             ADD_FAILURE() << "no failure for a size off by " << shift;
         } catch (const AppError& e) {
             EXPECT_EQ(e.number(), AppError::PathFileAccess) << shift;
+            // The failure says what became of the file it was to replace.
             EXPECT_EQ(e.description(), QStringLiteral("Path/File access error: %1 (a part held 3200 bytes, not the %2 "
-                                                      "it announced)")
+                                                      "it announced); %1 was not replaced, the previous file is kept")
                                            .arg(path)
                                            .arg(3200 + shift));
         }
