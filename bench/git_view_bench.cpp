@@ -123,7 +123,12 @@ int main(int argc, char** argv) {
     const double openMs = best(rounds, [&] { GitView::open(top); });
     qint64 viewCount = 0;
     const double viewMs = best(rounds, [&] {
-        const auto view = GitView::open(top);
+        const GitView::Opening opened = GitView::open(top);
+        const GitView* view = opened.view.get();
+        if (view == nullptr) {
+            std::fprintf(stderr, "%s\n", qPrintable(opened.refusal));
+            std::exit(2);
+        }
         viewCount = walk(
             top, [&](const QString& p) { return !view->skipsFolder(p) && !view->isOtherWorkTree(p); },
             [&](const QString& p) { return view->listsFile(p); });
