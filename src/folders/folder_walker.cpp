@@ -66,21 +66,34 @@ private:
     std::unordered_set<FolderIdentity, IdentityHash> m_taken;
 };
 
+// False too when the folder cannot be examined: its own listing then decides.
+bool isLinkToFolder(FileSystem& fs, const QString& folder) {
+    try {
+        return (fs.attributes(folder) & FileSystem::ReparsePoint) != 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 enum class Listing { Done, Unreadable };
 
 // Lists a folder's subfolders into `found`. A listing failure never shows a box: "permission
 // denied" and "path not found" take the folder out of the set, anything else only ends the listing.
-Listing listSubfolders(Workspace& ws, const QString& folder, FolderSet& found, TakenFolders& taken, bool anyName) {
+Listing listSubfolders(Workspace& ws, const QString& folder, FolderSet& found, TakenFolders& taken, bool asGitSees) {
     const QChar sep = ws.separator();
     const int limit = pathLimit(ws.pathStyle);
     try {
         const QStringList names = ws.fs.subfolders(folder);
         for (const QString& name : names) {
             ws.ui.yield();
-            if (name.size() >= limit || (!anyName && HasBadNameChars(name, ws.pathStyle)) ||
+            if (name.size() >= limit || (!asGitSees && HasBadNameChars(name, ws.pathStyle)) ||
                 name == QStringLiteral(".") || name == QStringLiteral(".."))
                 continue;
             const QString path = folder + name + sep;
+            // Git does not follow a link to a folder: walked, it would claim the real folder's
+            // identity, and the real folder, met later under its own name, would be lost.
+            if (asGitSees && isLinkToFolder(ws.fs, path))
+                continue;
             if (taken.take(path))
                 found.append(path);
         }
@@ -92,7 +105,7 @@ Listing listSubfolders(Workspace& ws, const QString& folder, FolderSet& found, T
     return Listing::Done;
 }
 
-void walk(Workspace& ws, FolderSet& set, bool recurse, TakenFolders& taken, bool anyName) {
+void walk(Workspace& ws, FolderSet& set, bool recurse, TakenFolders& taken, bool asGitSees) {
     Trap trap(ws.walkerErrorBox(), ErrorLocation(QStringLiteral("AddFolder"), QStringLiteral("GetSubDirectories2016"),
                                                  QStringLiteral("Vantrel")));
     FileSystem& fs = ws.fs;
@@ -119,7 +132,7 @@ void walk(Workspace& ws, FolderSet& set, bool recurse, TakenFolders& taken, bool
             trap(112, [&] { ws.ui.yield(); });
             if (unreadable ||
                 trap.when(114, [&] { return !word || fs.isRootFolder(folder) || !isSystemFolderWord(*word); })) {
-                if (unreadable || listSubfolders(ws, folder, found, taken, anyName) == Listing::Unreadable) {
+                if (unreadable || listSubfolders(ws, folder, found, taken, asGitSees) == Listing::Unreadable) {
                     const qsizetype first = set.indexOf(folder);
                     if (first >= 0) {
                         set.removeAt(first);
@@ -134,7 +147,7 @@ void walk(Workspace& ws, FolderSet& set, bool recurse, TakenFolders& taken, bool
     }
 
     if (trap.when(148, [&] { return recurse && !found.isEmpty(); }))
-        walk(ws, found, true, taken, anyName);
+        walk(ws, found, true, taken, asGitSees);
 
     for (const QString& entry : std::as_const(found)) {
         trap(152, [&] { ws.ui.yield(); });
@@ -145,13 +158,13 @@ void walk(Workspace& ws, FolderSet& set, bool recurse, TakenFolders& taken, bool
 
 } // namespace
 
-void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse, bool anyName) {
+void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse, bool asGitSees) {
     // A walk reads the disk as it is now, not as an earlier command saw it.
     ws.fs.forgetListings();
     TakenFolders taken(ws.fs);
     for (const QString& folder : std::as_const(set))
         taken.take(folder);
-    walk(ws, set, recurse, taken, anyName);
+    walk(ws, set, recurse, taken, asGitSees);
 }
 
 bool HasBadNameChars(const QString& name, PathStyle style) {

@@ -22,8 +22,9 @@ using FolderSet = QStringList;
 
 /// Extends `set` in place by the subfolders of its folders, breadth-first; every depth when
 /// `recurse`, else the first level. Reports its own failures in the walker's box. Folder names
-/// HasBadNameChars refuses are left out unless `anyName` (where Git decides what is taken).
-void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse = false, bool anyName = false);
+/// HasBadNameChars refuses are left out unless `asGitSees` (where Git decides what is taken); then
+/// links to folders are left out, as Git does not follow them.
+void GetSubDirectories2016(Workspace& ws, FolderSet& set, bool recurse = false, bool asGitSees = false);
 
 /// The names of the files in one folder that match `pattern`, in listing order (empty when none).
 QStringList GetFilesInFolder(Workspace& ws, QString folder, const QString& pattern);

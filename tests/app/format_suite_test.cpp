@@ -243,8 +243,8 @@ TEST_P(FormatSuite, AStandardOutputClosedEarlyLeavesNoFileBehind) {
     EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
 }
 
-// A disk with too little room for the document: one line for the failure, and at most the note
-// that the old file is kept, which it is; nothing else is left on the disk. Needs a small file
+// A disk with too little room for the document: one line for the failure, saying that the old
+// file is kept, which it is; nothing else is left on the disk. Needs a small file
 // system of its own, mounted in a namespace (root only).
 TEST_P(FormatSuite, AFullDiskKeepsTheOldFileAndIsOneLine) {
     if (::geteuid() != 0)
@@ -270,14 +270,8 @@ TEST_P(FormatSuite, AFullDiskKeepsTheOldFileAndIsOneLine) {
     if (p.exitCode() == 99)
         GTEST_SKIP() << "no tmpfs could be mounted here: " << err.constData();
     EXPECT_EQ(out, "rc=1 old=OLD files=filler out." + format().toUtf8() + " \n") << err.constData();
-    const QList<QByteArray> lines = err.trimmed().split('\n');
-    ASSERT_GE(lines.size(), 1);
-    EXPECT_LE(lines.size(), 2) << err.constData();
-    EXPECT_EQ(lines.first(), "quillory: " + output.toUtf8() + ": Disk full") << err.constData();
-    if (lines.size() == 2) {
-        EXPECT_EQ(lines.last(), "quillory: " + output.toUtf8() +
-                                    " was not replaced: writing it failed, so the previous file is kept");
-    }
+    // One line, which says the old file is kept: it is.
+    EXPECT_EQ(err, "quillory: Disk full; " + output.toUtf8() + " was not replaced, the previous file is kept\n");
 }
 
 // A kill is the one end the program cannot clean up after: the old file stays whole. The kill

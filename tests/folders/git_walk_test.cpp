@@ -134,6 +134,22 @@ TEST_F(GitWalk, TakesTheNamesGitListsThatTheWalkRefusesWithoutIt) {
     EXPECT_FALSE(walk(QStringLiteral("r"), false).contains(QStringLiteral("r/new\nline/a.txt")));
 }
 
+// A link to a folder met before the folder itself ("libpng" -> "libpng16", as /usr/include has it):
+// Git lists the link and the folder's files under the folder's own name, and so does the walk.
+TEST_F(GitWalk, ALinkToAFolderMetFirstDoesNotHideTheFolder) {
+    git({}, {"init", "-q", "r"});
+    put(QStringLiteral("r/libpng16/png.h"));
+    put(QStringLiteral("r/libpng16/pngconf.h"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("libpng16"), at(QStringLiteral("r/libpng"))));
+    git(QStringLiteral("r"), {"add", "libpng16/png.h"});
+
+    QStringList expected = listed(QStringLiteral("r"));
+    expected.removeAll(QStringLiteral("r/libpng")); // a link to a folder is no file to export
+    expected.sort();
+    EXPECT_EQ(walk(QStringLiteral("r"), true), expected);
+    EXPECT_EQ(expected, QStringList({QStringLiteral("r/libpng16/png.h"), QStringLiteral("r/libpng16/pngconf.h")}));
+}
+
 TEST_F(GitWalk, ARepositoryThatCannotBeReadIsReportedInOneBoxAndLeftOut) {
     for (const char* repo : {"bad", "good"}) {
         git({}, {"init", "-q", QString::fromLatin1(repo)});
