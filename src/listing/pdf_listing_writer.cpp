@@ -61,8 +61,7 @@ void PdfListingWriter::entryHeader(const QString& displayName, const QDateTime& 
         return;
     m_inEntry = true;
     guarded([&] {
-        if (m_kept)
-            m_kept->entry(displayName, modified);
+        keep([&](ListingSpool& kept) { kept.entry(displayName, modified); });
         m_spool ? m_spool->entry(displayName, modified) : layEntry(displayName, modified);
     });
 }
@@ -70,8 +69,7 @@ void PdfListingWriter::entryHeader(const QString& displayName, const QDateTime& 
 void PdfListingWriter::contents(const QString& piece) {
     if (m_inEntry && !m_finished)
         guarded([&] {
-            if (m_kept)
-                m_kept->contents(piece);
+            keep([&](ListingSpool& kept) { kept.contents(piece); });
             m_spool ? m_spool->contents(piece) : layContents(piece);
         });
 }
@@ -79,8 +77,7 @@ void PdfListingWriter::contents(const QString& piece) {
 void PdfListingWriter::note(const QString& text) {
     if (m_inEntry && !m_finished)
         guarded([&] {
-            if (m_kept)
-                m_kept->note(text);
+            keep([&](ListingSpool& kept) { kept.note(text); });
             m_spool ? m_spool->note(text) : layNote(text);
         });
 }
@@ -90,8 +87,7 @@ void PdfListingWriter::endEntry() {
         return;
     m_inEntry = false;
     guarded([&] {
-        if (m_kept)
-            m_kept->endEntry();
+        keep([&](ListingSpool& kept) { kept.endEntry(); });
         m_spool ? m_spool->endEntry() : layEnd();
     });
 }
@@ -105,11 +101,26 @@ void PdfListingWriter::firstEntry(const QString& displayName, const QString& tex
     // Pages laid out at the end take the first entry's last contents then.
     if (m_spool)
         return;
-    guarded([&] {
-        layFirstEntry();
-        if (m_target->canStartOver())
-            m_kept = std::make_unique<ListingSpool>();
-    });
+    guarded([&] { layFirstEntry(); });
+    if (!m_target->canStartOver())
+        return;
+    try {
+        m_kept = std::make_unique<ListingSpool>();
+    } catch (const AppError&) {
+        // No room to keep the entries aside: the first entry stays as it was given.
+    }
+}
+
+// The entries kept aside serve only a revised first entry: when they cannot be kept, the listing
+// goes on and its first entry stays as it was given.
+template <typename Step> void PdfListingWriter::keep(Step step) {
+    if (!m_kept)
+        return;
+    try {
+        step(*m_kept);
+    } catch (const AppError&) {
+        m_kept.reset();
+    }
 }
 
 void PdfListingWriter::reviseFirstEntry(const QString& text) {

@@ -55,6 +55,7 @@ public:
 
 private:
     template <typename Step> void guarded(Step step);
+    template <typename Step> void keep(Step step);
     // The listing laid out as it comes, or from the spool.
     void layEntry(const QString& displayName, const QDateTime& modified);
     void layContents(const QString& piece);
