@@ -8,6 +8,8 @@
 #include "platform/ui.h"
 #include "platform/visible_names.h"
 
+#include <vector>
+
 namespace quillory {
 
 namespace {
@@ -25,6 +27,11 @@ struct PagesState {
     EntryDecoder decoder;
     bool binary = false; // its first bytes held a NUL
     qint64 bytes = 0;    // its size so far
+    // A listing begun with a tree: the files it drew and the entries written since, so that a
+    // stop can draw it again for the files the listing holds.
+    bool tree = false;
+    qsizetype listed = 0;
+    std::vector<int> written;
 };
 
 ExportFormat PagesFormat(Workspace& ws, const QString& procedure, PagesMaker makePages,
@@ -35,15 +42,17 @@ ExportFormat PagesFormat(Workspace& ws, const QString& procedure, PagesMaker mak
     format.extension = QStringLiteral("pdf");
     format.procedure = procedure;
     format.documentStart = [&ws, state](const QString& target) {
+        state->tree = false;
+        state->written.clear();
         std::unique_ptr<ListingPages> pages = state->makePages(target);
         state->options->title = ws.appTitle;
         state->options->namesOnly = !ws.contentsSelected;
         pages->begin(*state->options);
         state->pages = std::move(pages);
-        if (ws.treeSelected) {
-            state->pages->entryHeader(TreeHeading);
-            state->pages->contents(ListingTree(ws, target));
-            state->pages->endEntry();
+        state->tree = ws.treeSelected;
+        if (state->tree) {
+            state->listed = ListedFileCount(ws, target);
+            state->pages->firstEntry(TreeHeading, ListingTree(ws, target));
         }
     };
     // Pages that could not begin were reported once at the start: the steps after it write nothing,
@@ -51,6 +60,8 @@ ExportFormat PagesFormat(Workspace& ws, const QString& procedure, PagesMaker mak
     format.entryHeader = [state](const QString&, const ExportEntry& entry) {
         state->binary = false;
         state->bytes = 0;
+        if (state->tree)
+            state->written.push_back(entry.index);
         if (state->pages)
             // Shown safe here too, for the outline and a printer's page heads, which Qt draws.
             state->pages->entryHeader(VisibleName(entry.displayName),
@@ -75,9 +86,12 @@ ExportFormat PagesFormat(Workspace& ws, const QString& procedure, PagesMaker mak
         if (state->pages)
             state->pages->endEntry();
     };
-    format.save = [state](const QString&) {
+    format.save = [&ws, state](const QString&) {
         if (!state->pages)
             return;
+        // A stop left files out: the tree is drawn again for those the listing holds.
+        if (state->tree && static_cast<qsizetype>(state->written.size()) != state->listed)
+            state->pages->reviseFirstEntry(ListingTreeOf(ws, state->written));
         state->pages->finish();
         state->pages.reset();
     };

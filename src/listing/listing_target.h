@@ -18,6 +18,13 @@ public:
     /// it was. Throws the AppError that says the document was not made.
     virtual void abandon() = 0;
 
+    /// Whether what was written can be thrown away and written anew: a file written beside the
+    /// target can; pages already sent to a stream or a printer cannot.
+    virtual bool canStartOver() const { return false; }
+    /// Throws away every page written and opens the target again, with the options and measures it
+    /// was opened with; called only where canStartOver. Throws AppError when it cannot be opened.
+    virtual void startOver() {}
+
     /// Whether the pages must know the whole listing before the first is made: a printer cannot go
     /// back to a page, so its count of pages and its table of contents are found first.
     virtual bool needsTotals() const { return false; }

@@ -281,6 +281,23 @@ void PdfFileCanvas::close() {
     s.replacing->commit();
 }
 
+// A file written beside the target can be thrown away; the target itself, written directly, cannot.
+bool PdfFileCanvas::canStartOver() const {
+    return m->replacing && m->replacing->writePath() != m->path;
+}
+
+void PdfFileCanvas::startOver() {
+    auto fresh = std::make_unique<State>();
+    fresh->path = m->path;
+    fresh->locale = m->locale;
+    fresh->givenSheet = m->givenSheet;
+    const ListingPages::Options options = m->options;
+    m->file.reset(); // lets its second thread finish first
+    m->replacing->discard();
+    m = std::move(fresh);
+    open(options);
+}
+
 void PdfFileCanvas::abandon() {
     m->file.reset(); // lets its second thread finish first
     if (!m->replacing)

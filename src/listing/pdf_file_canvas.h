@@ -25,6 +25,8 @@ public:
     ListingLayout::Frame open(const ListingPages::Options& options) override;
     void close() override;
     void abandon() override;
+    bool canStartOver() const override;
+    void startOver() override;
 
     qreal prepareHeading(const QString& displayName, qreal room) override;
     void startPage(int number, const QString& entryName, const QDateTime& modified) override;

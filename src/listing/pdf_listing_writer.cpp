@@ -31,12 +31,16 @@ void PdfListingWriter::begin(const Options& options) {
     m_layout->begin(options, m_frame);
     if (m_target->needsTotals())
         m_spool = std::make_unique<ListingSpool>();
-    if (options.highlight && !options.namesOnly)
+    startHighlighting();
+    m_begun = true;
+}
+
+void PdfListingWriter::startHighlighting() {
+    if (m_options.highlight && !m_options.namesOnly)
         m_highlighted = std::make_unique<HighlightedContents>([this](QStringView text, HighlightKind kind) {
             m_target->setInk(kind);
             m_layout->write(text);
         });
-    m_begun = true;
 }
 
 // The target's first failure is reported; after it the listing is not laid out any further, and
@@ -56,24 +60,80 @@ void PdfListingWriter::entryHeader(const QString& displayName, const QDateTime& 
     if (!m_begun || m_finished)
         return;
     m_inEntry = true;
-    guarded([&] { m_spool ? m_spool->entry(displayName, modified) : layEntry(displayName, modified); });
+    guarded([&] {
+        keep([&](ListingSpool& kept) { kept.entry(displayName, modified); });
+        m_spool ? m_spool->entry(displayName, modified) : layEntry(displayName, modified);
+    });
 }
 
 void PdfListingWriter::contents(const QString& piece) {
     if (m_inEntry && !m_finished)
-        guarded([&] { m_spool ? m_spool->contents(piece) : layContents(piece); });
+        guarded([&] {
+            keep([&](ListingSpool& kept) { kept.contents(piece); });
+            m_spool ? m_spool->contents(piece) : layContents(piece);
+        });
 }
 
 void PdfListingWriter::note(const QString& text) {
     if (m_inEntry && !m_finished)
-        guarded([&] { m_spool ? m_spool->note(text) : layNote(text); });
+        guarded([&] {
+            keep([&](ListingSpool& kept) { kept.note(text); });
+            m_spool ? m_spool->note(text) : layNote(text);
+        });
 }
 
 void PdfListingWriter::endEntry() {
     if (!m_inEntry || m_finished)
         return;
     m_inEntry = false;
-    guarded([&] { m_spool ? m_spool->endEntry() : layEnd(); });
+    guarded([&] {
+        keep([&](ListingSpool& kept) { kept.endEntry(); });
+        m_spool ? m_spool->endEntry() : layEnd();
+    });
+}
+
+void PdfListingWriter::firstEntry(const QString& displayName, const QString& text) {
+    if (!m_begun || m_finished || m_hasFirst || m_inEntry)
+        return;
+    m_hasFirst = true;
+    m_firstName = displayName;
+    m_firstText = text;
+    // Pages laid out at the end take the first entry's last contents then.
+    if (m_spool)
+        return;
+    guarded([&] { layFirstEntry(); });
+    if (!m_target->canStartOver())
+        return;
+    try {
+        m_kept = std::make_unique<ListingSpool>();
+    } catch (const AppError&) {
+        // No room to keep the entries aside: the first entry stays as it was given.
+    }
+}
+
+// The entries kept aside serve only a revised first entry: when they cannot be kept, the listing
+// goes on and its first entry stays as it was given.
+template <typename Step> void PdfListingWriter::keep(Step step) {
+    if (!m_kept)
+        return;
+    try {
+        step(*m_kept);
+    } catch (const AppError&) {
+        m_kept.reset();
+    }
+}
+
+void PdfListingWriter::reviseFirstEntry(const QString& text) {
+    if (!m_hasFirst || m_finished || text == m_firstText)
+        return;
+    m_revisedText = text;
+    m_revised = true;
+}
+
+void PdfListingWriter::layFirstEntry() {
+    layEntry(m_firstName, QDateTime());
+    layContents(m_revised ? m_revisedText : m_firstText);
+    layEnd();
 }
 
 void PdfListingWriter::finish() {
@@ -85,11 +145,26 @@ void PdfListingWriter::finish() {
         return;
     }
     guarded([&] {
+        const ListingSpool::Steps lay{
+            [this](const QString& name, const QDateTime& modified) { layEntry(name, modified); },
+            [this](const QString& piece) { layContents(piece); }, [this](const QString& text) { layNote(text); },
+            [this] { layEnd(); }};
         if (m_spool) {
             countPages();
-            m_spool->replay({[this](const QString& name, const QDateTime& modified) { layEntry(name, modified); },
-                             [this](const QString& piece) { layContents(piece); },
-                             [this](const QString& text) { layNote(text); }, [this] { layEnd(); }});
+            if (m_hasFirst)
+                layFirstEntry();
+            m_spool->replay(lay);
+        } else if (m_kept && m_revised) {
+            // The pages written showed the first contents: the listing is laid out anew after the
+            // revised ones, which may take more or fewer pages.
+            layEnd();
+            m_target->startOver();
+            m_layout = std::make_unique<ListingLayout>(*m_target);
+            m_layout->begin(m_options, m_frame);
+            m_highlighted.reset();
+            startHighlighting();
+            layFirstEntry();
+            m_kept->replay(lay);
         }
         layEnd();
         m_layout->finish();
@@ -135,6 +210,11 @@ void PdfListingWriter::countPages() {
     CountingCanvas counting(*m_target);
     ListingLayout layout(counting);
     layout.begin(m_options, m_frame);
+    if (m_hasFirst) {
+        layout.startEntry(m_firstName);
+        layout.write(m_revised ? m_revisedText : m_firstText);
+        layout.finishEntry();
+    }
     m_spool->replay({[&](const QString& name, const QDateTime& modified) {
                          layout.finishEntry();
                          layout.startEntry(name, modified);

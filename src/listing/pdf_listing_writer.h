@@ -45,18 +45,25 @@ public:
     void note(const QString& text) override;
     void endEntry() override;
     void finish() override;
+    /// Laid out at once; where the file can be written anew, the entries after it are also kept
+    /// aside, so that a revised first entry lays the whole listing out again.
+    void firstEntry(const QString& displayName, const QString& text) override;
+    void reviseFirstEntry(const QString& text) override;
 
     /// The pages started so far.
     int pageCount() const;
 
 private:
     template <typename Step> void guarded(Step step);
+    template <typename Step> void keep(Step step);
     // The listing laid out as it comes, or from the spool.
     void layEntry(const QString& displayName, const QDateTime& modified);
     void layContents(const QString& piece);
     void layNote(const QString& text);
     void layEnd();
     void countPages();
+    void layFirstEntry();
+    void startHighlighting();
 
     // The file or printer, painted by the layout in rows and pages; it comes first, as the layout
     // paints on it.
@@ -64,6 +71,11 @@ private:
     std::unique_ptr<ListingLayout> m_layout;
     std::unique_ptr<HighlightedContents> m_highlighted; // when the contents are highlighted
     std::unique_ptr<ListingSpool> m_spool;              // when the pages need the whole listing first
+    std::unique_ptr<ListingSpool> m_kept;               // the entries after a first entry that may change
+    // The first entry, its contents as it was given and as revised.
+    QString m_firstName, m_firstText, m_revisedText;
+    bool m_hasFirst = false;
+    bool m_revised = false;
     Options m_options;
     ListingLayout::Frame m_frame;
     bool m_inEntry = false;

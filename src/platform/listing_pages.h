@@ -60,6 +60,20 @@ public:
     /// Ends the entry; contents that stop inside a line end that line here.
     virtual void endEntry() = 0;
 
+    /// Writes a first entry whose contents may change once the listing is written, as the tree of
+    /// a stopped listing names only the files written: right after begin, in place of entryHeader,
+    /// contents and endEntry.
+    virtual void firstEntry(const QString& displayName, const QString& text) {
+        entryHeader(displayName);
+        contents(text);
+        endEntry();
+    }
+
+    /// Gives the first entry new contents, after the last entry and before finish: pages that can
+    /// be laid out again show them (and every page after them) as if they had come first; pages
+    /// already sent where they cannot be taken back keep the first contents.
+    virtual void reviseFirstEntry(const QString& text) { (void)text; }
+
     /// Ends the document; throws AppError when it cannot be saved or printed.
     virtual void finish() = 0;
 };

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -453,6 +456,112 @@ TEST_F(PdfListing, APrinterGetsTheSameListingOnItsOwnPaper) {
     EXPECT_TRUE(info(target, QStringLiteral("Page size")).endsWith(QStringLiteral("(A5)")));
     EXPECT_EQ(Shown(info(target, QStringLiteral("Title"))), "Printed listing");
     EXPECT_EQ(Shown(sourceLines(text(target), {QStringLiteral("printed.txt")}).join(u'|')), "on the printer");
+}
+
+// A first entry revised before the finish (the tree of a stopped listing) reads as if it had been
+// written so from the start: its old rows are gone, and the pages after it, their numbers, the
+// contents and the outline follow the new one, on a file and on a printer alike.
+QStringList OutlineTitles(const QString& pdf) {
+    const QJsonObject json =
+        QJsonDocument::fromJson(
+            RunTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), pdf})
+                .toUtf8())
+            .object();
+    QStringList titles;
+    for (const QJsonValue& item : json[QStringLiteral("outlines")].toArray())
+        titles << item.toObject()[QStringLiteral("title")].toString() + u'@' +
+                      QString::number(item.toObject()[QStringLiteral("destpageposfrom1")].toInt());
+    return titles;
+}
+
+QString TreeLines(int count) {
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("├── [  12]  drawn-file-%1.txt\n").arg(i);
+    return text;
+}
+
+TEST_F(PdfListing, ARevisedFirstEntryReadsAsIfWrittenSoFromTheStart) {
+    const QString heading = QStringLiteral("Tree of the listed files");
+    const QString longFirst = TreeLines(150); // more than two pages
+    const QString shortFirst = TreeLines(3);
+    QString longContents;
+    for (int i = 1; i <= 120; ++i)
+        longContents += QStringLiteral("line %1 of the long file\n").arg(i);
+    const QList<Entry> entries = {{QStringLiteral("a.txt"), QStringLiteral("alpha\n")},
+                                  {QStringLiteral("long.txt"), longContents},
+                                  {QStringLiteral("c.txt"), QStringLiteral("gamma\n")}};
+
+    // `printer`: laid out on a printer printing to a file.
+    auto write = [&](const QString& name, const ListingPages::Options& options, bool printer, const QString& first,
+                     const QString& revised) {
+        const QString target = path(name);
+        QPrinter paper(QPrinter::HighResolution);
+        paper.setOutputFormat(QPrinter::PdfFormat);
+        paper.setOutputFileName(target);
+        std::unique_ptr<PdfListingWriter> writer = printer ? std::make_unique<PdfListingWriter>(&paper)
+                                                           : std::make_unique<PdfListingWriter>(target, QLocale::c());
+        writer->begin(options);
+        writer->firstEntry(heading, first);
+        for (const Entry& e : entries) {
+            writer->entryHeader(e.name);
+            writer->contents(e.contents);
+            writer->endEntry();
+        }
+        writer->reviseFirstEntry(revised);
+        writer->finish();
+        return std::make_pair(target, writer->pageCount());
+    };
+
+    struct Case {
+        const char* label;
+        bool printer;
+        bool tableOfContents;
+        int pagesPerSheet;
+        bool pagePerFile;
+        bool highlight;
+    };
+    const Case cases[] = {
+        {"one page a sheet", false, false, 1, false, false},
+        {"with contents pages", false, true, 1, false, false},
+        {"two pages a sheet, a page per file", false, true, 2, true, false},
+        {"four pages a sheet, highlighted", false, false, 4, false, true},
+        {"on a printer", true, false, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ListingPages::Options options;
+        options.tableOfContents = c.tableOfContents;
+        options.pagesPerSheet = c.pagesPerSheet;
+        options.pagePerFile = c.pagePerFile;
+        options.highlight = c.highlight;
+        const auto [revised, revisedPages] =
+            write(QStringLiteral("revised.pdf"), options, c.printer, longFirst, shortFirst);
+        const auto [direct, directPages] =
+            write(QStringLiteral("direct.pdf"), options, c.printer, shortFirst, shortFirst);
+        const auto [kept, keptPages] = write(QStringLiteral("kept.pdf"), options, c.printer, longFirst, longFirst);
+
+        const QString plain = text(revised);
+        EXPECT_TRUE(plain.contains(QStringLiteral("drawn-file-3.txt")));
+        EXPECT_FALSE(plain.contains(QStringLiteral("drawn-file-4.txt")));
+        EXPECT_EQ(Shown(plain), Shown(text(direct)));
+        EXPECT_EQ(revisedPages, directPages);
+        EXPECT_EQ(pages(revised), pages(direct));
+        EXPECT_LT(revisedPages, keptPages);
+        // Every page's foot counts the pages the document holds.
+        EXPECT_TRUE(plain.contains(QStringLiteral("Page %1 of %1").arg(revisedPages)));
+        EXPECT_FALSE(plain.contains(QStringLiteral(" of %1\n").arg(keptPages)));
+        if (!c.printer) {
+            EXPECT_EQ(OutlineTitles(revised), OutlineTitles(direct));
+            EXPECT_TRUE(OutlineTitles(revised).value(0).startsWith(heading + u'@'));
+        }
+        RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), revised});
+        // Nothing is left beside the target.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".quillory-")),
+                  QStringList());
+        // Unrevised, the first contents stay whole.
+        EXPECT_TRUE(text(kept).contains(QStringLiteral("drawn-file-150.txt")));
+    }
 }
 
 } // namespace
