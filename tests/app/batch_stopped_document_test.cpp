@@ -19,30 +19,6 @@
 // Listings the real program wrote when Ctrl+C stopped it: what they promise is what they hold.
 namespace {
 
-// The page's title and heading, its links, ids and sections, and the tree's last line.
-const char* const PageReader = R"(
-import html.parser, json, sys
-class Reader(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__(convert_charrefs=True)
-        self.out = {"title": "", "h1": "", "links": [], "ids": [], "sections": 0, "tree": ""}
-        self.stack = []
-    def handle_starttag(self, tag, attrs):
-        a = dict(attrs)
-        self.stack.append((tag, a.get("class", "")))
-        if "id" in a: self.out["ids"].append(a["id"])
-        if tag == "a" and "href" in a: self.out["links"].append(a["href"])
-        if tag == "section": self.out["sections"] += 1
-    def handle_endtag(self, tag):
-        while self.stack and self.stack.pop()[0] != tag: pass
-    def handle_data(self, data):
-        tags = [t for t, _ in self.stack]
-        if "title" in tags: self.out["title"] += data
-        elif "h1" in tags: self.out["h1"] += data
-        elif ("pre", "tree") in self.stack: self.out["tree"] += data
-r = Reader(); r.feed(sys.stdin.read()); print(json.dumps(r.out))
-)";
-
 struct BatchStoppedDocument : ::testing::Test {
     QTemporaryDir dir;
     QTemporaryDir home;
@@ -87,10 +63,7 @@ struct BatchStoppedDocument : ::testing::Test {
         EXPECT_EQ(p.exitCode(), 130) << p.readAllStandardError().constData();
     }
 
-    static QJsonObject page(const QByteArray& html) {
-        const QString json = RunTool(QStringLiteral("python3"), {"-c", QString::fromUtf8(PageReader)}, html);
-        return QJsonDocument::fromJson(json.toUtf8()).object();
-    }
+    static QJsonObject page(const QByteArray& html) { return HtmlPageFacts(html); }
 
     // Every link lands on a section, and there is one for every section; the heading and, when
     // given, the title count the sections, as the tree's foot does.

@@ -16,34 +16,6 @@ using namespace quillory;
 
 namespace {
 
-// What a page promises and what it holds: its title, heading, links, ids, sections and tree.
-const char* const PageReader = R"(
-import html.parser, json, sys
-class Reader(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__(convert_charrefs=True)
-        self.out = {"title": "", "h1": "", "links": [], "ids": [], "sections": 0, "headings": [], "tree": "",
-                    "isolated": 0}
-        self.stack = []
-    def handle_starttag(self, tag, attrs):
-        a = dict(attrs)
-        self.stack.append((tag, a.get("class", "")))
-        if "id" in a: self.out["ids"].append(a["id"])
-        if tag == "a" and "href" in a: self.out["links"].append(a["href"])
-        if tag == "section": self.out["sections"] += 1
-        if tag == "h2" and any(t == "section" for t, _ in self.stack): self.out["headings"].append("")
-        if tag == "bdi" and self.stack[-2][0] == "h2": self.out["isolated"] += 1
-    def handle_endtag(self, tag):
-        while self.stack and self.stack.pop()[0] != tag: pass
-    def handle_data(self, data):
-        tags = [t for t, _ in self.stack]
-        if "title" in tags: self.out["title"] += data
-        elif "h1" in tags: self.out["h1"] += data
-        elif ("pre", "tree") in self.stack: self.out["tree"] += data
-        elif "h2" in tags and "section" in tags: self.out["headings"][-1] += data
-r = Reader(); r.feed(sys.stdin.read()); print(json.dumps(r.out))
-)";
-
 QStringList Strings(const QJsonValue& array) {
     QStringList out;
     for (const QJsonValue& v : array.toArray())
@@ -87,10 +59,7 @@ struct StoppedDocument : ::testing::Test {
         return ReadTestFile(target);
     }
 
-    static QJsonObject page(const QByteArray& html) {
-        const QString json = RunTool(QStringLiteral("python3"), {"-c", QString::fromUtf8(PageReader)}, html);
-        return QJsonDocument::fromJson(json.toUtf8()).object();
-    }
+    static QJsonObject page(const QByteArray& html) { return HtmlPageFacts(html); }
 };
 
 QString FilesText(int n) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -225,4 +227,41 @@ inline ReadBackDocument ReadDocument(const QString& format, const QString& path)
     else
         document.text = QString::fromUtf8(p.readAllStandardOutput());
     return document;
+}
+
+// What a page promises and what it holds: its title, heading, links, ids, sections and tree.
+inline const char* const HtmlPageReader = R"(
+import html.parser, json, sys
+class Reader(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.out = {"title": "", "h1": "", "links": [], "ids": [], "sections": 0, "headings": [], "tree": "",
+                    "isolated": 0}
+        self.stack = []
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        self.stack.append((tag, a.get("class", "")))
+        if "id" in a: self.out["ids"].append(a["id"])
+        if tag == "a" and "href" in a: self.out["links"].append(a["href"])
+        if tag == "section": self.out["sections"] += 1
+        if tag == "h2" and any(t == "section" for t, _ in self.stack): self.out["headings"].append("")
+        if tag == "bdi" and self.stack[-2][0] == "h2": self.out["isolated"] += 1
+    def handle_endtag(self, tag):
+        while self.stack and self.stack.pop()[0] != tag: pass
+    def handle_data(self, data):
+        tags = [t for t, _ in self.stack]
+        if "title" in tags: self.out["title"] += data
+        elif "h1" in tags: self.out["h1"] += data
+        elif ("pre", "tree") in self.stack: self.out["tree"] += data
+        elif "h2" in tags and "section" in tags: self.out["headings"][-1] += data
+r = Reader(); r.feed(sys.stdin.read()); print(json.dumps(r.out))
+)";
+
+/// What an HTML page promises and what it holds, as python3's parser reads it: "title", "h1",
+/// "links" (hrefs), "ids", "sections", "headings" (of the sections), "tree" and "isolated" (names
+/// in <bdi> in the headings).
+inline QJsonObject HtmlPageFacts(const QByteArray& html) {
+    const QString json =
+        RunTool(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(HtmlPageReader)}, html);
+    return QJsonDocument::fromJson(json.toUtf8()).object();
 }
