@@ -108,7 +108,7 @@ struct BatchTargetSafety : ::testing::Test {
     // Waits until a file whose name matches `pattern` is in `folder`; false when the program ended
     // first.
     static bool waitForFile(QProcess& p, const QString& folder, const QString& pattern) {
-        while (p.state() != QProcess::NotRunning) {
+        while (!ProgramHasEnded(p)) {
             if (!QDir(folder).entryList({pattern}, QDir::Files | QDir::Hidden).isEmpty())
                 return true;
             QThread::usleep(200);

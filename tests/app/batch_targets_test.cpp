@@ -82,12 +82,6 @@ struct BatchTargets : ::testing::Test {
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
                 p.readAllStandardError()};
     }
-    // Whether the program has ended, told without reading its pipes (which a QProcess would).
-    static bool hasEnded(const QProcess& p) {
-        const QByteArray stat = ReadTestFile(QStringLiteral("/proc/%1/stat").arg(p.processId()));
-        const qsizetype state = stat.lastIndexOf(") ") + 2;
-        return stat == "<missing>" || state < 2 || stat.at(state) == 'Z' || stat.at(state) == 'X';
-    }
     // Waits until the program has written `atLeast` bytes into the new file beside `target`; false
     // when it ended first. Polls: a file's growth sends no event.
     bool waitForNewFile(QProcess& p, const QString& target, qint64 atLeast = 0) const {
@@ -98,7 +92,7 @@ struct BatchTargets : ::testing::Test {
                 folder.entryList({u'.' + info.fileName() + QStringLiteral(".quillory-*")}, QDir::Files | QDir::Hidden);
             if (!begun.isEmpty() && QFileInfo(folder.filePath(begun.first())).size() >= atLeast)
                 return true;
-            if (hasEnded(p))
+            if (ProgramHasEnded(p))
                 return false;
             QThread::usleep(200);
         }
@@ -112,7 +106,7 @@ struct BatchTargets : ::testing::Test {
             for (const QByteArray& line : ReadTestFile(status).split('\n'))
                 if (line.startsWith("SigPnd:") || line.startsWith("ShdPnd:"))
                     pending = pending || (line.mid(7).trimmed().toULongLong(nullptr, 16) & bit) != 0;
-            if (!pending || hasEnded(p))
+            if (!pending || ProgramHasEnded(p))
                 return;
             QThread::usleep(200);
         }
@@ -120,7 +114,7 @@ struct BatchTargets : ::testing::Test {
     // Waits until the program waits to write into a full pipe (its standard error, not read).
     static bool waitUntilBlockedOnAPipe(QProcess& p) {
         const QString wchan = QStringLiteral("/proc/%1/wchan").arg(p.processId());
-        while (!hasEnded(p)) {
+        while (!ProgramHasEnded(p)) {
             if (ReadTestFile(wchan).contains("pipe_write"))
                 return true;
             QThread::usleep(200);

@@ -95,12 +95,6 @@ struct FormatSuite : ::testing::TestWithParam<std::string> {
     }
     QStringList leftBehind() const { return leftBehind(dir.path()); }
 
-    // Whether the program has ended, told without reading its pipes (which a QProcess would).
-    static bool ended(const QProcess& p) {
-        const QByteArray stat = ReadTestFile(QStringLiteral("/proc/%1/stat").arg(p.processId()));
-        const qsizetype state = stat.lastIndexOf(") ") + 2;
-        return stat == "<missing>" || state < 2 || stat.at(state) == 'Z' || stat.at(state) == 'X';
-    }
     // Waits until the new file beside `output` holds `atLeast` bytes; false when the program ended
     // first. Polls: a file's growth sends no event.
     static bool waitForNewFile(QProcess& p, const QString& output, qint64 atLeast) {
@@ -111,7 +105,7 @@ struct FormatSuite : ::testing::TestWithParam<std::string> {
             const QStringList begun = folder.entryList(pattern, QDir::Files | QDir::Hidden);
             if (!begun.isEmpty() && QFileInfo(folder.filePath(begun.first())).size() >= atLeast)
                 return true;
-            if (ended(p))
+            if (ProgramHasEnded(p))
                 return false;
             QThread::usleep(200);
         }
@@ -119,7 +113,7 @@ struct FormatSuite : ::testing::TestWithParam<std::string> {
     // Waits until the program waits to write into a full pipe (its standard error, not read).
     static bool waitUntilBlockedOnAPipe(QProcess& p) {
         const QString wchan = QStringLiteral("/proc/%1/wchan").arg(p.processId());
-        while (!ended(p)) {
+        while (!ProgramHasEnded(p)) {
             if (ReadTestFile(wchan).contains("pipe_write"))
                 return true;
             QThread::usleep(200);

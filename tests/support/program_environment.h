@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -22,3 +24,14 @@ struct ProgramOutcome {
     QByteArray out;
     QByteArray err;
 };
+
+/// Whether the program `p` runs has ended, told without reading its pipes (which a QProcess
+/// would) or waiting for an event loop to see it go: by its state in /proc.
+inline bool ProgramHasEnded(const QProcess& p) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(p.processId()));
+    if (p.processId() == 0 || !file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray stat = file.read(1024); // /proc tells no size: readAll() would read nothing
+    const qsizetype state = stat.lastIndexOf(") ") + 2;
+    return state < 2 || state >= stat.size() || stat.at(state) == 'Z' || stat.at(state) == 'X';
+}
