@@ -64,7 +64,8 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 # The package is the plain build's: the sanitizer build's program is no one's.
 cmake -S . -B build-asan "${sanitizer_flags[@]}" "${unity[@]}" -DQUILLORY_SANITIZE=ON -DQUILLORY_BENCH=OFF
 cmake --build build-asan -j"$jobs"
+# A suppressed leak is not listed on standard error either: tests read the program's.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
-LSAN_OPTIONS=suppressions="$PWD/tests/support/lsan.supp" \
+LSAN_OPTIONS=suppressions="$PWD/tests/support/lsan.supp":print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900 --exclude-regex '^(gui|architecture)\.'
