@@ -1,6 +1,6 @@
 #include "app/close_signals.h"
 
-#include "platform/replacing_file.h"
+#include "platform/unfinished_files.h"
 
 #include <cerrno>
 #include <csignal>

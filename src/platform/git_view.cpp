@@ -1,6 +1,8 @@
 #include "platform/git_view.h"
 
 #include "platform/file_names.h"
+#include "platform/git_index.h"
+#include "platform/git_ownership.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,11 +11,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <git2.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -87,235 +87,7 @@ QString topAsSpelled(const QString& folder, const QString& workdir) {
     return candidate;
 }
 
-// --- Ownership, as Git checks it before it reads a repository.
-
-/// Git's reading of a yes/no environment variable; `fallback` when it is not set.
-bool envFlag(const char* name, bool fallback) {
-    const QByteArray value = qgetenv(name).trimmed().toLower();
-    if (!qEnvironmentVariableIsSet(name))
-        return fallback;
-    return value == "1" || value == "true" || value == "yes" || value == "on";
-}
-
-bool ownedByCurrentUser(const QByteArray& path) {
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return false;
-    uid_t euid = ::geteuid();
-    if (euid == 0) {
-        if (st.st_uid == 0)
-            return true;
-        // Root acting for a user through sudo reads that user's repositories.
-        bool ok = false;
-        const qulonglong sudo = qgetenv("SUDO_UID").toULongLong(&ok);
-        if (ok)
-            euid = static_cast<uid_t>(sudo);
-    }
-    return st.st_uid == euid;
-}
-
-/// The configuration files Git reads safe.directory from, in its order: system, then global.
-QStringList protectedConfigFiles() {
-    QStringList files;
-    if (!envFlag("GIT_CONFIG_NOSYSTEM", false)) {
-        const QByteArray system = qgetenv("GIT_CONFIG_SYSTEM");
-        files << (system.isEmpty() ? QStringLiteral("/etc/gitconfig") : DecodeFileName(system));
-    }
-    if (qEnvironmentVariableIsSet("GIT_CONFIG_GLOBAL")) {
-        files << DecodeFileName(qgetenv("GIT_CONFIG_GLOBAL"));
-        return files;
-    }
-    const QString home = DecodeFileName(qgetenv("HOME"));
-    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-    files << (xdg.isEmpty() ? home + QStringLiteral("/.config/git/config")
-                            : DecodeFileName(xdg) + QStringLiteral("/git/config"));
-    if (!home.isEmpty())
-        files << home + QStringLiteral("/.gitconfig");
-    return files;
-}
-
-/// A path value of Git's configuration with a leading "~/" or "~user/" made a home folder.
-QString configPath(const QString& value) {
-    if (!value.startsWith(u'~'))
-        return value;
-    const qsizetype slash = value.indexOf(u'/');
-    const QString user = value.mid(1, slash < 0 ? -1 : slash - 1);
-    const QString rest = slash < 0 ? QString() : value.mid(slash);
-    if (user.isEmpty())
-        return DecodeFileName(qgetenv("HOME")) + rest;
-    const passwd* entry = ::getpwnam(EncodeFileName(user).constData());
-    return entry != nullptr ? DecodeFileName(QByteArray(entry->pw_dir)) + rest : value;
-}
-
-struct SafeDirectories {
-    QString top;
-    bool safe = false;
-    void take(const char* rawValue) {
-        const QString value = rawValue != nullptr ? DecodeFileName(QByteArray(rawValue)) : QString();
-        if (value.isEmpty())
-            safe = false; // an empty value clears the list so far
-        else if (value == QStringLiteral("*"))
-            safe = true;
-        else if (configPath(value) == top)
-            safe = true;
-    }
-};
-
-bool isSafeDirectory(const QString& top) {
-    SafeDirectories found{top};
-    for (const QString& file : protectedConfigFiles()) {
-        const QByteArray raw = EncodeFileName(file);
-        if (::access(raw.constData(), R_OK) != 0)
-            continue;
-        git_config* config = nullptr;
-        if (git_config_open_ondisk(&config, raw.constData()) != 0)
-            continue;
-        git_config_get_multivar_foreach(
-            config, "safe.directory", nullptr,
-            [](const git_config_entry* entry, void* payload) {
-                static_cast<SafeDirectories*>(payload)->take(entry->value);
-                return 0;
-            },
-            &found);
-        git_config_free(config);
-    }
-    // Settings given on Git's command line reach it through the environment.
-    bool counted = false;
-    const int count = qEnvironmentVariableIntValue("GIT_CONFIG_COUNT", &counted);
-    for (int i = 0; counted && i < count; ++i) {
-        const QByteArray key = qgetenv(QByteArray("GIT_CONFIG_KEY_" + QByteArray::number(i)).constData());
-        if (key.toLower() == "safe.directory")
-            found.take(qgetenv(QByteArray("GIT_CONFIG_VALUE_" + QByteArray::number(i)).constData()).constData());
-    }
-    return found.safe;
-}
-
-/// Why Git refuses the repository for its owner, or empty when it reads it.
-QString ownershipRefusal(const QString& top, const QString& gitdir, const QString& gitfile) {
-    const bool mine = (gitfile.isEmpty() || ownedByCurrentUser(EncodeFileName(gitfile))) &&
-                      ownedByCurrentUser(EncodeFileName(top)) && ownedByCurrentUser(EncodeFileName(gitdir));
-    if (mine || isSafeDirectory(top))
-        return {};
-    return QStringLiteral("detected dubious ownership in repository at '%1' (another user owns it; "
-                          "\"git config --global --add safe.directory %1\" takes it as safe)")
-        .arg(top);
-}
-
-// --- The index file.
-
-quint32 bigEndian32(const uchar* p) {
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
-}
-
-quint16 bigEndian16(const uchar* p) {
-    return static_cast<quint16>((p[0] << 8) | p[1]);
-}
-
-/// Git's offset varint (each continuation adds one before the shift); false past `end` or on overflow.
-bool readVarint(const uchar*& p, const uchar* end, quint64& value) {
-    if (p >= end)
-        return false;
-    uchar c = *p++;
-    value = c & 127U;
-    while ((c & 128U) != 0) {
-        ++value;
-        if (value == 0 || (value >> 57) != 0 || p >= end)
-            return false;
-        c = *p++;
-        value = (value << 7) + (c & 127U);
-    }
-    return true;
-}
-
-QString corrupt(const QString& why) {
-    return QStringLiteral("index file corrupt (%1)").arg(why);
-}
-
-constexpr qsizetype IndexHeaderSize = 12;
-constexpr qsizetype EntryStatSize = 40; // ctime, mtime, dev, ino, mode, uid, gid, size
-constexpr quint16 ExtendedFlag = 0x4000;
-constexpr quint16 NameLengthMask = 0x0FFF;
-constexpr quint32 GitlinkMode = 0160000;
-constexpr quint32 SparseFolderMode = 040000;
-
 } // namespace
-
-QString ReadGitIndex(QByteArrayView data, qsizetype hashSize, std::vector<GitIndexEntry>& entries) {
-    entries.clear();
-    if (data.size() < IndexHeaderSize + hashSize)
-        return QStringLiteral("index file smaller than expected");
-    const auto* bytes = reinterpret_cast<const uchar*>(data.data());
-    if (std::memcmp(bytes, "DIRC", 4) != 0)
-        return corrupt(QStringLiteral("bad signature 0x%1").arg(bigEndian32(bytes), 8, 16, QLatin1Char('0')));
-    const quint32 version = bigEndian32(bytes + 4);
-    if (version < 2 || version > 4)
-        return corrupt(QStringLiteral("bad index version %1").arg(version));
-    const qsizetype bodySize = data.size() - hashSize;
-    // The trailing checksum of all before it; zeros when the writer was told to skip it.
-    const QByteArrayView body = data.first(bodySize);
-    const QByteArrayView trailer = data.sliced(bodySize);
-    const bool skipped = std::all_of(trailer.begin(), trailer.end(), [](char c) { return c == 0; });
-    const auto algorithm = hashSize == 32 ? QCryptographicHash::Sha256 : QCryptographicHash::Sha1;
-    if (!skipped && QCryptographicHash::hash(body, algorithm) != trailer)
-        return corrupt(QStringLiteral("bad checksum: the file was cut short or changed"));
-
-    const uchar* const end = bytes + bodySize;
-    const quint32 count = bigEndian32(bytes + 8);
-    const uchar* p = bytes + IndexHeaderSize;
-    QByteArray previous;
-    entries.reserve(qMin<quint32>(count, quint32(bodySize / (EntryStatSize + hashSize + 2))));
-    for (quint32 i = 0; i < count; ++i) {
-        const uchar* const start = p;
-        if (end - p < EntryStatSize + hashSize + 2)
-            return corrupt(QStringLiteral("entry %1 of %2 lies past the end").arg(i + 1).arg(count));
-        GitIndexEntry entry;
-        entry.mode = bigEndian32(start + 24);
-        const quint16 flags = bigEndian16(start + EntryStatSize + hashSize);
-        p = start + EntryStatSize + hashSize + 2;
-        if ((flags & ExtendedFlag) != 0) {
-            if (version < 3 || end - p < 2)
-                return corrupt(QStringLiteral("entry %1 has extended flags it cannot have").arg(i + 1));
-            p += 2;
-        }
-        if (version == 4) {
-            quint64 strip = 0;
-            if (!readVarint(p, end, strip) || strip > quint64(previous.size()))
-                return corrupt(QStringLiteral("entry %1 has a bad path").arg(i + 1));
-            const auto* nul = static_cast<const uchar*>(std::memchr(p, 0, size_t(end - p)));
-            if (nul == nullptr)
-                return corrupt(QStringLiteral("entry %1 has a bad path").arg(i + 1));
-            entry.path = previous.left(previous.size() - qsizetype(strip)) +
-                         QByteArray(reinterpret_cast<const char*>(p), nul - p);
-            p = nul + 1;
-        } else {
-            const auto* nul = static_cast<const uchar*>(std::memchr(p, 0, size_t(end - p)));
-            const qsizetype length = nul != nullptr ? nul - p : -1;
-            const quint16 stated = flags & NameLengthMask;
-            if (length < 0 || (stated != NameLengthMask && stated != length))
-                return corrupt(QStringLiteral("entry %1 has a bad path").arg(i + 1));
-            entry.path = QByteArray(reinterpret_cast<const char*>(p), length);
-            // Padded with one to eight NULs to a multiple of eight bytes.
-            const qsizetype size = ((p - start) + length + 8) & ~qsizetype(7);
-            if (size > end - start)
-                return corrupt(QStringLiteral("entry %1 lies past the end").arg(i + 1));
-            p = start + size;
-        }
-        if (entry.path.isEmpty())
-            return corrupt(QStringLiteral("entry %1 has an empty path").arg(i + 1));
-        previous = entry.path;
-        entries.push_back(std::move(entry));
-    }
-    // Extensions: each a signature and a size. A split index keeps its entries in another file.
-    while (end - p >= 8) {
-        const quint32 size = bigEndian32(p + 4);
-        if (std::memcmp(p, "link", 4) == 0)
-            return QStringLiteral("the index is split (core.splitIndex), which is not read here");
-        if (size > quint64(end - p - 8))
-            return corrupt(QStringLiteral("an extension lies past the end"));
-        p += 8 + size;
-    }
-    return {};
-}
 
 GitView::Opening GitView::open(const QString& folder) {
     initLibrary();
@@ -338,7 +110,7 @@ GitView::Opening GitView::open(const QString& folder) {
     const QString dotGit = realTop + QStringLiteral("/.git");
     struct stat st {};
     const bool gitfile = ::lstat(EncodeFileName(dotGit).constData(), &st) == 0 && S_ISREG(st.st_mode);
-    if (QString refusal = ownershipRefusal(realTop, gitdir, gitfile ? dotGit : QString()); !refusal.isEmpty())
+    if (QString refusal = GitOwnershipRefusal(realTop, gitdir, gitfile ? dotGit : QString()); !refusal.isEmpty())
         return {nullptr, refusal};
     view->m_top = topAsSpelled(folder, realTop);
     if (QString refusal = view->readIndex(); !refusal.isEmpty())

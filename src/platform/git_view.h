@@ -13,18 +13,6 @@ struct git_repository;
 
 namespace quillory {
 
-/// One entry of a Git index: its path as the index holds it (bytes, "/" between names) and mode.
-struct GitIndexEntry {
-    QByteArray path;
-    quint32 mode = 0;
-};
-
-/// Reads the entries of an index file (versions 2, 3 and 4) whose object names are `hashSize`
-/// bytes long (20 for SHA-1, 32 for SHA-256). Returns why the file cannot be read, in Git's words
-/// where Git has some ("index file smaller than expected", "index file corrupt (...)"); empty when
-/// `entries` holds them all.
-QString ReadGitIndex(QByteArrayView data, qsizetype hashSize, std::vector<GitIndexEntry>& entries);
-
 /// What Git shows of the work tree a folder is in: the files `git ls-files --cached --others
 /// --exclude-standard` lists. One per walk of a listed folder; not shared between threads.
 class GitView {

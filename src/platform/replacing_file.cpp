@@ -3,13 +3,12 @@
 #include "platform/app_error.h"
 #include "platform/file_names.h"
 #include "platform/output_file.h"
+#include "platform/unfinished_files.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -23,65 +22,6 @@ namespace quillory {
 
 namespace {
 
-// The new files not yet in place, for a fatal signal to remove: a handler may only read plain
-// memory, so the paths live in fixed slots.
-constexpr int SlotCount = 8;
-char SlotPaths[SlotCount][PATH_MAX + 1];
-volatile std::sig_atomic_t SlotUsed[SlotCount];
-// The file is a library's (a zip), which writes its own file beside it before it renames it there.
-volatile std::sig_atomic_t SlotByPath[SlotCount];
-
-int takeSlot(const QByteArray& path, bool byPath) {
-    if (path.size() > PATH_MAX)
-        return -1;
-    for (int i = 0; i < SlotCount; ++i) {
-        if (SlotUsed[i] == 0) {
-            std::memcpy(SlotPaths[i], path.constData(), static_cast<size_t>(path.size()) + 1);
-            SlotByPath[i] = byPath ? 1 : 0;
-            SlotUsed[i] = 1;
-            return i;
-        }
-    }
-    return -1;
-}
-
-// libzip writes "<path>.XXXXXX" and renames it to the path when it closes: a signal in between
-// must take that file too. Only calls a signal handler may make: the folder is read with
-// getdents64, not readdir, which allocates.
-void RemoveLibraryFilesBeside(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    if (!slash)
-        return;
-    char folder[PATH_MAX + 1];
-    const size_t folderLength = slash == path ? 1 : static_cast<size_t>(slash - path);
-    std::memcpy(folder, path, folderLength);
-    folder[folderLength] = '\0';
-    const char* base = slash + 1;
-    const size_t baseLength = std::strlen(base);
-    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    alignas(8) char buffer[8192];
-    // struct linux_dirent64: inode (8 bytes), offset (8), record length (2), type (1), name.
-    constexpr size_t LengthAt = 16;
-    constexpr size_t NameAt = 19;
-    for (;;) {
-        const ssize_t n = ::getdents64(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        for (ssize_t at = 0; at < n;) {
-            unsigned short length = 0;
-            std::memcpy(&length, buffer + at + LengthAt, sizeof length);
-            const char* name = buffer + at + NameAt;
-            if (std::strlen(name) == baseLength + 7 && std::strncmp(name, base, baseLength) == 0 &&
-                name[baseLength] == '.')
-                ::unlinkat(fd, name, 0);
-            at += length;
-        }
-    }
-    ::close(fd);
-}
-
 // The files a person let be written where they are, by device and inode.
 std::vector<std::pair<dev_t, ino_t>>& InPlaceFiles() {
     static std::vector<std::pair<dev_t, ino_t>> files;
@@ -91,11 +31,6 @@ std::vector<std::pair<dev_t, ino_t>>& InPlaceFiles() {
 bool InPlaceAllowed(const struct stat& st) {
     const std::vector<std::pair<dev_t, ino_t>>& files = InPlaceFiles();
     return std::find(files.begin(), files.end(), std::pair(st.st_dev, st.st_ino)) != files.end();
-}
-
-void releaseSlot(int slot) {
-    if (slot >= 0)
-        SlotUsed[slot] = 0;
 }
 
 // Names a process's own descriptors: the file behind them is written as it is, never replaced.
@@ -296,11 +231,11 @@ int ReplacingFile::tryCreateBeside() {
         path = pattern;
         for (qsizetype i = path.size() - 6; i < path.size(); ++i)
             path[i] = Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)];
-        m_slot = takeSlot(path, m_writer == Writer::ByPath);
+        m_slot = TakeUnfinishedSlot(path, m_writer == Writer::ByPath);
         fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             const int error = errno;
-            releaseSlot(std::exchange(m_slot, -1));
+            ReleaseUnfinishedSlot(std::exchange(m_slot, -1));
             if (error != EEXIST || attempt >= 100)
                 return error;
         }
@@ -344,7 +279,7 @@ void ReplacingFile::reattachIfRemoved() {
         return;
     const int old = m_fd;
     m_fd = -1;
-    releaseSlot(m_slot);
+    ReleaseUnfinishedSlot(m_slot);
     m_slot = -1;
     try {
         createBeside();
@@ -410,7 +345,7 @@ void ReplacingFile::commit() {
         discard();
         throw failure(error);
     }
-    releaseSlot(m_slot);
+    ReleaseUnfinishedSlot(m_slot);
     m_slot = -1;
     m_done = true;
 }
@@ -423,18 +358,8 @@ void ReplacingFile::discard() {
         ::close(std::exchange(m_fd, -1));
     if (!m_tempPath.isEmpty())
         ::unlink(m_tempPath.constData());
-    releaseSlot(m_slot);
+    ReleaseUnfinishedSlot(m_slot);
     m_slot = -1;
-}
-
-void RemoveUnfinishedFilesNow() {
-    for (int i = 0; i < SlotCount; ++i) {
-        if (SlotUsed[i] == 0)
-            continue;
-        ::unlink(SlotPaths[i]);
-        if (SlotByPath[i] != 0)
-            RemoveLibraryFilesBeside(SlotPaths[i]);
-    }
 }
 
 bool WritableOnlyInPlace(const QString& target) {

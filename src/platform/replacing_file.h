@@ -80,8 +80,4 @@ bool WritableOnlyInPlace(const QString& target);
 /// (`allowed`), or takes that back: its old contents go as soon as the writing begins.
 void AllowWritingInPlace(const QString& target, bool allowed);
 
-/// Removes every new file not yet put in place. Safe to call from a signal handler, before a
-/// second Ctrl+C or SIGTERM ends the program at once.
-void RemoveUnfinishedFilesNow();
-
 } // namespace quillory

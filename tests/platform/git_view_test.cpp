@@ -1,4 +1,5 @@
 #include "platform/file_names.h"
+#include "platform/git_index.h"
 #include "platform/git_view.h"
 #include "test_files.h"
 
@@ -360,7 +361,7 @@ TEST_F(GitViewTest, APathThatIsNotUtf8IsCarriedByteForByte) {
                        "git add \"$(printf 'na\\357ve.txt')\" && echo y > fresh.txt",
                        "sh", m_dir.path()});
     proc.start();
-    ASSERT_TRUE(proc.waitForFinished(60000));
+    ASSERT_TRUE(proc.waitForFinished(-1));
     ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
 
     const GitView::Opening opening = GitView::open(topName);
@@ -373,7 +374,7 @@ TEST_F(GitViewTest, APathThatIsNotUtf8IsCarriedByteForByte) {
     // QTemporaryDir cannot spell the name to remove it.
     QProcess remove;
     remove.start(QStringLiteral("/bin/sh"), {"-c", "rm -rf \"$1\"/caf*", "sh", m_dir.path()});
-    EXPECT_TRUE(remove.waitForFinished(60000));
+    EXPECT_TRUE(remove.waitForFinished(-1));
 }
 
 TEST_F(GitViewTest, ARepositoryOfAnotherUserIsReadOnlyWhereGitReadsIt) {
@@ -383,7 +384,7 @@ TEST_F(GitViewTest, ARepositoryOfAnotherUserIsReadOnlyWhereGitReadsIt) {
     const QString top = at("repo");
     QProcess chown;
     chown.start(QStringLiteral("chown"), {"-R", "nobody", top});
-    ASSERT_TRUE(chown.waitForFinished(60000) && chown.exitCode() == 0);
+    ASSERT_TRUE(chown.waitForFinished(-1) && chown.exitCode() == 0);
     const QString refusal = QStringLiteral("detected dubious ownership in repository at '%1' (another user owns it; "
                                            "\"git config --global --add safe.directory %1\" takes it as safe)")
                                 .arg(top);
@@ -408,7 +409,7 @@ TEST_F(GitViewTest, ARepositoryOfAnotherUserIsReadOnlyWhereGitReadsIt) {
         QProcess proc;
         proc.setWorkingDirectory(top);
         proc.start(QStringLiteral("git"), {"ls-files"});
-        ASSERT_TRUE(proc.waitForFinished(60000));
+        ASSERT_TRUE(proc.waitForFinished(-1));
         EXPECT_EQ(proc.exitCode() == 0, c.read);
         const GitView::Opening opening = GitView::open(top + QStringLiteral("/src"));
         EXPECT_EQ(opening.view != nullptr, c.read);

@@ -1,5 +1,6 @@
 #include "platform/app_error.h"
 #include "platform/replacing_file.h"
+#include "platform/unfinished_files.h"
 #include "test_files.h"
 
 #include <csignal>
