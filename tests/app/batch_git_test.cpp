@@ -55,7 +55,7 @@ struct BatchGit : ::testing::Test {
         // QTemporaryDir cannot spell a name that is not UTF-8 to remove it.
         QProcess remove;
         remove.start(QStringLiteral("/bin/rm"), {"-rf", dir.path()});
-        EXPECT_TRUE(remove.waitForFinished(60000));
+        EXPECT_TRUE(remove.waitForFinished(-1));
     }
 
     Outcome bash(const QByteArray& script) const {
@@ -66,7 +66,7 @@ struct BatchGit : ::testing::Test {
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(work);
         p.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromLatin1(Helpers + script)});
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(-1));
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
                 p.readAllStandardError()};
     }

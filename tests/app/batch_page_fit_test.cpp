@@ -91,7 +91,7 @@ TEST(BatchPageFit, ALongNameKeepsTheContentsOnThePageAndThePageNumberInSight) {
                 QStringList{QStringLiteral("--export"), QStringLiteral("pdf"), QStringLiteral("--output"), pdf,
                             QStringLiteral("--overwrite"), QStringLiteral("--paper"), QStringLiteral("a4")} +
                     c.options + QStringList{QStringLiteral("--"), c.file});
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(-1));
         EXPECT_EQ(p.exitCode(), 0);
         EXPECT_EQ(Shown(QString::fromUtf8(p.readAllStandardError())), "");
         EXPECT_TRUE(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf})

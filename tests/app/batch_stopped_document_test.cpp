@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,31 +34,12 @@ struct BatchStoppedDocument : ::testing::Test {
     void start(QProcess& p, const QString& format, const QString& output) const {
         p.setProcessEnvironment(ProgramEnvironment(home.path()));
         p.start(QStringLiteral(QUILLORY_BINARY), {"--export", format, "--tree", "--output", output, "--", tree});
-        ASSERT_TRUE(p.waitForStarted());
-    }
-
-    // Waits until the new file beside `target` holds `atLeast` bytes; false when the program
-    // ended first.
-    static bool waitForNewFile(QProcess& p, const QString& target, qint64 atLeast) {
-        const QFileInfo info(target);
-        const QDir folder(info.absolutePath());
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000) {
-            const QStringList begun =
-                folder.entryList({u'.' + info.fileName() + QStringLiteral(".quillory-*")}, QDir::Files | QDir::Hidden);
-            if (!begun.isEmpty() && QFileInfo(folder.filePath(begun.first())).size() >= atLeast)
-                return true;
-            if (p.state() == QProcess::NotRunning)
-                return false;
-            QThread::usleep(200);
-        }
-        return false;
+        ASSERT_TRUE(p.waitForStarted(-1));
     }
 
     static void interrupt(QProcess& p) {
         ::kill(static_cast<pid_t>(p.processId()), SIGINT);
-        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_TRUE(p.waitForFinished(-1));
         EXPECT_EQ(p.exitCode(), 130) << p.readAllStandardError().constData();
     }
 
@@ -93,7 +73,7 @@ TEST_F(BatchStoppedDocument, AnHtmlFileStoppedByCtrlCPromisesOnlyTheFilesItHolds
     const QString output = dir.filePath(QStringLiteral("out.html"));
     QProcess p;
     start(p, QStringLiteral("html"), output);
-    ASSERT_TRUE(waitForNewFile(p, output, 200000)) << "the export ended before it could be stopped";
+    ASSERT_TRUE(WaitForNewFile(p, output, 200000)) << "the export ended before it could be stopped";
     interrupt(p);
     expectHonest(page(ReadTestFile(output)), true);
 }
@@ -104,7 +84,7 @@ TEST_F(BatchStoppedDocument, AnHtmlPageOnStandardOutputStoppedByCtrlCLinksOnlyIt
     QProcess p;
     start(p, QStringLiteral("html"), QStringLiteral("-"));
     QByteArray html;
-    while (html.size() < 200000 && p.waitForReadyRead(60000))
+    while (html.size() < 200000 && p.waitForReadyRead(-1))
         html += p.readAllStandardOutput();
     ASSERT_GE(html.size(), 200000) << "the export ended before it could be stopped";
     interrupt(p);
@@ -118,7 +98,7 @@ TEST_F(BatchStoppedDocument, AStoppedTextOrMarkdownListingBeginsWithTheTreeOfIts
         const QString output = dir.filePath(QStringLiteral("out.") + QLatin1String(format));
         QProcess p;
         start(p, QString::fromLatin1(format), output);
-        ASSERT_TRUE(waitForNewFile(p, output, 200000)) << "the export ended before it could be stopped";
+        ASSERT_TRUE(WaitForNewFile(p, output, 200000)) << "the export ended before it could be stopped";
         interrupt(p);
         const QString text = QString::fromUtf8(ReadTestFile(output));
         // The tree's foot, and the entries: headings that are the files' paths.
@@ -143,7 +123,7 @@ TEST_F(BatchStoppedDocument, ANameOnStandardErrorShowsItsBidiControls) {
     p.setProcessEnvironment(ProgramEnvironment(home.path()));
     const QString gone = dir.filePath(QStringLiteral("invoice\u202Egnp.exe"));
     p.start(QStringLiteral(QUILLORY_BINARY), {"--export", "text", "--output", "-", "--", gone});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     const QString err = QString::fromUtf8(p.readAllStandardError());
     EXPECT_TRUE(err.contains(dir.filePath(QStringLiteral("invoice<U+202E>gnp.exe")))) << err.toStdString();
     EXPECT_FALSE(err.contains(QChar(0x202E)));

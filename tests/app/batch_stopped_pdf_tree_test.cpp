@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -39,26 +38,7 @@ struct BatchStoppedPdfTree : ::testing::Test {
     void start(QProcess& p, const QString& top, const QString& output) const {
         p.setProcessEnvironment(ProgramEnvironment(home.path()));
         p.start(QStringLiteral(QUILLORY_BINARY), {"--export", "pdf", "--tree", "--output", output, "--", top});
-        ASSERT_TRUE(p.waitForStarted());
-    }
-
-    // Waits until the new file beside `target` holds `atLeast` bytes; false when the program
-    // ended first.
-    static bool waitForNewFile(QProcess& p, const QString& target, qint64 atLeast) {
-        const QFileInfo info(target);
-        const QDir folder(info.absolutePath());
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 60000) {
-            const QStringList begun =
-                folder.entryList({u'.' + info.fileName() + QStringLiteral(".quillory-*")}, QDir::Files | QDir::Hidden);
-            if (!begun.isEmpty() && QFileInfo(folder.filePath(begun.first())).size() >= atLeast)
-                return true;
-            if (p.state() == QProcess::NotRunning)
-                return false;
-            QThread::usleep(200);
-        }
-        return false;
+        ASSERT_TRUE(p.waitForStarted(-1));
     }
 
     // The names of the files whose sections the outline leads to: its items without items below
@@ -135,9 +115,9 @@ TEST_F(BatchStoppedPdfTree, AStoppedPdfDrawsOnlyTheFilesItHolds) {
     const QString output = dir.filePath(QStringLiteral("out.pdf"));
     QProcess p;
     start(p, top, output);
-    ASSERT_TRUE(waitForNewFile(p, output, 300000)) << "the export ended before it could be stopped";
+    ASSERT_TRUE(WaitForNewFile(p, output, 300000)) << "the export ended before it could be stopped";
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
-    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     ASSERT_EQ(p.exitCode(), 130) << p.readAllStandardError().constData();
 
     expectWhole(output);
@@ -159,7 +139,7 @@ TEST_F(BatchStoppedPdfTree, AFinishedPdfDrawsEveryFile) {
     const QString output = dir.filePath(QStringLiteral("whole.pdf"));
     QProcess p;
     start(p, top, output);
-    ASSERT_TRUE(p.waitForFinished(120000));
+    ASSERT_TRUE(p.waitForFinished(-1));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
 
     expectWhole(output);

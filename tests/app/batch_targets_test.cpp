@@ -82,21 +82,6 @@ struct BatchTargets : ::testing::Test {
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
                 p.readAllStandardError()};
     }
-    // Waits until the program has written `atLeast` bytes into the new file beside `target`; false
-    // when it ended first. Polls: a file's growth sends no event.
-    bool waitForNewFile(QProcess& p, const QString& target, qint64 atLeast = 0) const {
-        const QFileInfo info(target);
-        const QDir folder(info.absolutePath());
-        for (;;) {
-            const QStringList begun =
-                folder.entryList({u'.' + info.fileName() + QStringLiteral(".quillory-*")}, QDir::Files | QDir::Hidden);
-            if (!begun.isEmpty() && QFileInfo(folder.filePath(begun.first())).size() >= atLeast)
-                return true;
-            if (ProgramHasEnded(p))
-                return false;
-            QThread::usleep(200);
-        }
-    }
     // Waits until the program has taken the signal `number` sent to it: it is pending no more.
     static void waitUntilTaken(const QProcess& p, int number) {
         const QString status = QStringLiteral("/proc/%1/status").arg(p.processId());
@@ -110,16 +95,6 @@ struct BatchTargets : ::testing::Test {
                 return;
             QThread::usleep(200);
         }
-    }
-    // Waits until the program waits to write into a full pipe (its standard error, not read).
-    static bool waitUntilBlockedOnAPipe(QProcess& p) {
-        const QString wchan = QStringLiteral("/proc/%1/wchan").arg(p.processId());
-        while (!ProgramHasEnded(p)) {
-            if (ReadTestFile(wchan).contains("pipe_write"))
-                return true;
-            QThread::usleep(200);
-        }
-        return false;
     }
     // A tree that takes a while to list, of text no deflate can shrink much.
     void makeTree(const QString& folder, int files, int bytesEach) const {
@@ -181,7 +156,7 @@ TEST_F(BatchTargets, AKilledExportLeavesThePreviousFileWhole) {
         WriteTestFile(output, "OLD");
         QProcess p;
         start(p, {"--export", QString::fromLatin1(format), "--output", output, "--overwrite", "tree"});
-        ASSERT_TRUE(waitForNewFile(p, output)) << "the export ended before it could be killed";
+        ASSERT_TRUE(WaitForNewFile(p, output)) << "the export ended before it could be killed";
         ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
         ASSERT_TRUE(p.waitForFinished(-1));
         EXPECT_EQ(ReadTestFile(output), QByteArray("OLD"));
@@ -296,8 +271,8 @@ TEST_F(BatchTargets, ASecondInterruptEndsAtOnceAndKeepsThePreviousFile) {
         WriteTestFile(output, "OLD");
         QProcess p;
         start(p, QStringList{"--export", QString::fromLatin1(format), "--output", output, "--overwrite"} + items);
-        ASSERT_TRUE(waitForNewFile(p, output)) << "the export ended before it could be interrupted";
-        ASSERT_TRUE(waitUntilBlockedOnAPipe(p));
+        ASSERT_TRUE(WaitForNewFile(p, output)) << "the export ended before it could be interrupted";
+        ASSERT_TRUE(WaitUntilBlockedOnAPipe(p));
         ::kill(static_cast<pid_t>(p.processId()), SIGINT);
         waitUntilTaken(p, SIGINT); // two signals pending at once would arrive as one
         ::kill(static_cast<pid_t>(p.processId()), SIGINT);
@@ -315,7 +290,7 @@ TEST_F(BatchTargets, AnInterruptInsideOneHugeFileStopsBetweenItsPieces) {
     const QString output = path(QStringLiteral("out.pdf"));
     QProcess p;
     start(p, {"--export", "pdf", "--output", output, "huge.txt"});
-    ASSERT_TRUE(waitForNewFile(p, output, 100000)); // pages of the huge line are coming
+    ASSERT_TRUE(WaitForNewFile(p, output, 100000)); // pages of the huge line are coming
     ::kill(static_cast<pid_t>(p.processId()), SIGINT);
     ASSERT_TRUE(p.waitForFinished(-1));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);

@@ -95,32 +95,6 @@ struct FormatSuite : ::testing::TestWithParam<std::string> {
     }
     QStringList leftBehind() const { return leftBehind(dir.path()); }
 
-    // Waits until the new file beside `output` holds `atLeast` bytes; false when the program ended
-    // first. Polls: a file's growth sends no event.
-    static bool waitForNewFile(QProcess& p, const QString& output, qint64 atLeast) {
-        const QFileInfo info(output);
-        const QDir folder(info.absolutePath());
-        const QStringList pattern{u'.' + info.fileName() + QStringLiteral(".quillory-*")};
-        for (;;) {
-            const QStringList begun = folder.entryList(pattern, QDir::Files | QDir::Hidden);
-            if (!begun.isEmpty() && QFileInfo(folder.filePath(begun.first())).size() >= atLeast)
-                return true;
-            if (ProgramHasEnded(p))
-                return false;
-            QThread::usleep(200);
-        }
-    }
-    // Waits until the program waits to write into a full pipe (its standard error, not read).
-    static bool waitUntilBlockedOnAPipe(QProcess& p) {
-        const QString wchan = QStringLiteral("/proc/%1/wchan").arg(p.processId());
-        while (!ProgramHasEnded(p)) {
-            if (ReadTestFile(wchan).contains("pipe_write"))
-                return true;
-            QThread::usleep(200);
-        }
-        return false;
-    }
-
     // Files of text no deflate shrinks much, listed by their names.
     QStringList makeTree() const {
         QRandomGenerator random(7);
@@ -275,7 +249,7 @@ TEST_P(FormatSuite, AKillDuringTheExportKeepsTheOldFile) {
     const QString output = WriteTestFile(target(), "OLD");
     QProcess p;
     start(p, QStringList{"--output", output, "--overwrite", "--names", "name"} + tree + missingItems());
-    ASSERT_TRUE(waitUntilBlockedOnAPipe(p)) << "the export ended before it could be killed";
+    ASSERT_TRUE(WaitUntilBlockedOnAPipe(p)) << "the export ended before it could be killed";
     signal(p, SIGKILL);
     p.waitForFinished(-1);
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
@@ -302,7 +276,7 @@ TEST_P(FormatSuite, AnInterruptAtARandomMomentLeavesADocumentOrTheOldFile) {
         WriteTestFile(output, "OLD");
         QProcess p;
         start(p, QStringList{"--output", output, "--overwrite"} + tree);
-        if (waitForNewFile(p, output, size))
+        if (WaitForNewFile(p, output, size))
             signal(p, SIGINT);
         p.waitForFinished(-1);
         const QByteArray err = p.readAllStandardError();
