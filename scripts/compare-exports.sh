@@ -6,8 +6,8 @@
 #   TREE      folders to list (default: a generated tree of 300 files, a small tree of awkward
 #             names in an order that returns to a folder, and this repository's src/)
 # Word and Excel files are compared part by part: their zip headers hold the time they were written.
-# With --pdf-ignore-count, a PDF whose only differences
-# are outline counts (and the offsets they move) counts as the same.
+# With --pdf-ignore-count, a PDF whose only differences are outline counts (and the offsets they
+# move) counts as the same.
 # Exit status: 0 when every output is the same, 1 otherwise.
 set -euo pipefail
 
