@@ -19,6 +19,15 @@ int ListingLayout::gutterColumns(const ListingPages::Options& options) {
     return options.lineNumbers && !options.namesOnly ? NumberDigits + 1 : 2;
 }
 
+ListingLayout::ContentsPages ListingLayout::contentsPages(size_t rows, const Frame& frame, qreal lineSpacing) {
+    ContentsPages pages;
+    pages.top = frame.bodyTop;
+    pages.rowHeight = lineSpacing * ContentsRowSpacing;
+    pages.perPage = qMax(1, int((frame.bodyBottom - frame.bodyTop) / pages.rowHeight));
+    pages.pages = int((rows + size_t(pages.perPage) - 1) / size_t(pages.perPage));
+    return pages;
+}
+
 void ListingLayout::begin(const ListingPages::Options& options, const Frame& frame) {
     m_options = options;
     if (options.namesOnly) {

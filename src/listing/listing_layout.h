@@ -1,6 +1,7 @@
 #pragma once
 
 #include "highlight/highlight_span.h"
+#include "listing/page_frame.h"
 #include "platform/listing_pages.h"
 
 #include <QDateTime>
@@ -57,14 +58,25 @@ public:
     };
 
     /// The measures of the page and the grid, in device units.
-    struct Frame {
-        qreal bodyTop = 0;    // below the running head
-        qreal bodyBottom = 0; // above the page number
+    using Frame = PageFrame;
+
+    /// Where the rows of a table of contents go, on pages of their own before the listing: as many
+    /// as fit in a page's body, from its top, ContentsRowSpacing lines of their font apart.
+    struct ContentsPages {
+        qreal top = 0;
         qreal rowHeight = 0;
-        qreal entryGap = 0; // above a heading that follows other rows on its page
-        qreal ruleGap = 0;  // above and below the rule under a heading
-        int columns = 0;    // the contents cells of a row
+        int perPage = 1;
+        int pages = 0;
+
+        /// The contents page that row `row` is on, from 1.
+        int pageOf(size_t row) const { return int(row) / perPage + 1; }
+        /// Whether row `row` starts its page.
+        bool startsPage(size_t row) const { return int(row) % perPage == 0; }
+        qreal topOf(size_t row) const { return top + int(row) % perPage * rowHeight; }
     };
+    /// Where `rows` rows of contents go on pages of `frame`, in a font whose lines are `lineSpacing`
+    /// apart.
+    static ContentsPages contentsPages(size_t rows, const Frame& frame, qreal lineSpacing);
 
     /// The cells left of the contents: the line numbers, or room for the mark of a continued row.
     static int gutterColumns(const ListingPages::Options& options);

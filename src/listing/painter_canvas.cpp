@@ -1,11 +1,14 @@
 #include "listing/painter_canvas.h"
 
 #include "highlight/highlight_palette.h"
+#include "listing/listing_fonts.h"
 #include "listing/listing_glyphs.h"
-#include "listing/pdf_page_setup.h"
+#include "listing/page_frame.h"
 #include "listing/printable_text.h"
+#include "listing/sheet_setup.h"
 #include "platform/app_error.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -19,8 +22,21 @@ namespace quillory {
 
 namespace {
 
-QColor MarkColor() {
-    return QColor(0x6E, 0x6E, 0x6E);
+QColor InkQColor(Ink ink) {
+    const HighlightRgb rgb = InkColour(ink);
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+// The running head: the name on the left, shortened in the middle where it is long, the date on the
+// right when known, and the rule under them.
+void DrawRunningHead(QPainter& painter, const QFontMetricsF& metrics, const PageFrame& frame, const QString& name,
+                     const QDateTime& modified) {
+    const RunningHead head = RunningHeadOf(frame.width, modified,
+                                           [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+    if (!head.date.isEmpty())
+        painter.drawText(QPointF(head.dateX, frame.runningBaseline), head.date);
+    painter.drawText(QPointF(0, frame.runningBaseline), metrics.elidedText(name, Qt::ElideMiddle, head.nameRoom));
+    painter.drawLine(QLineF(0, frame.runningRuleY, frame.width, frame.runningRuleY));
 }
 
 class PainterCanvas final : public ListingTarget {
@@ -44,27 +60,17 @@ public:
     int headingShown = 0;                     // the lines of `heading` drawn
     std::unique_ptr<QTextLayout> headingTail; // the last line, cut with "…"; empty when none is
     qreal headingTailY = 0;
-    qreal cell = 0;
     qreal monoAscent = 0;
-    qreal width = 0;
-    qreal runningBaseline = 0;
-    qreal runningRuleY = 0;
-    qreal footerBaseline = 0;
-    qreal bodyTop = 0;
-    qreal bodyBottom = 0;
+    PageFrame frame;
     int totalPages = 0; // 0 while not known
     bool contentsPainted = false;
-    qreal ruleWidth = 0;
-    qreal textLeft = 0;
 
     // The page being painted. Contents glyphs are collected per page and drawn in one run when the
     // page is done: far cheaper than a text layout per line.
-    qreal baseline = 0;                           // of the current row
-    QList<quint32> inkGlyphs[HighlightKindCount]; // by kind
-    QList<QPointF> inkPositions[HighlightKindCount];
+    qreal baseline = 0;                 // of the current row
+    QList<quint32> inkGlyphs[InkCount]; // by ink
+    QList<QPointF> inkPositions[InkCount];
     int ink = 0;
-    QList<quint32> markGlyphs;
-    QList<QPointF> markPositions;
     char32_t lastBase = 0;        // the last letter in inkGlyphs, while a mark may still join it
     qsizetype lastBaseGlyph = -1; // its place there, -1 when none
     int lastBaseInk = 0;
@@ -102,7 +108,6 @@ public:
     ListingLayout::Frame measure() {
         const FontFamilies& families = ListingFonts();
         const qreal dpi = device->logicalDpiY();
-        const auto points = [dpi](qreal pt) { return pt * dpi / 72; };
         const qreal contentsPoints = options.fontSize > 0 ? options.fontSize : ListingPages::Options::DefaultFontSize;
 
         monoFont = QFont(families.mono);
@@ -123,34 +128,25 @@ public:
 
         sheet = PlacesOnSheet(QSizeF(device->width(), device->height()), options.pagesPerSheet,
                               SheetGapMillimeters * device->logicalDpiX() / 25.4);
-        width = sheet.page.width();
-        const qreal height = sheet.page.height();
-        fontGlyphs.reset(monoFont, points(contentsPoints), device, width);
+        fontGlyphs.reset(monoFont, contentsPoints * dpi / 72, device, sheet.page.width());
 
         // Whole device units keep the numbers in the page content short; at a high resolution the
         // rounding is far below what a printer can show.
         const bool wholeUnits = dpi >= 600;
         const QFontMetricsF monoMetrics(monoFont, device);
         const qreal advance = monoMetrics.horizontalAdvance(QLatin1Char('M'));
-        ListingLayout::Frame frame;
-        cell = wholeUnits ? qRound(advance) : advance;
-        frame.rowHeight = wholeUnits ? qRound(monoMetrics.lineSpacing()) : monoMetrics.lineSpacing();
         monoAscent = wholeUnits ? qRound(monoMetrics.ascent()) : monoMetrics.ascent();
-
         const QFontMetricsF running(runningFont, device);
-        runningBaseline = running.ascent();
-        runningRuleY = running.height() + points(2);
-        frame.bodyTop = runningRuleY + points(8);
-        footerBaseline = height - running.descent();
-        frame.bodyBottom = height - running.height() - points(8);
-        bodyTop = frame.bodyTop;
-        bodyBottom = frame.bodyBottom;
-        frame.entryGap = frame.rowHeight;
-        frame.ruleGap = points(2.5);
-        ruleWidth = points(0.6);
+        PageMeasures measures;
+        measures.page = sheet.page;
+        measures.unitsPerInch = dpi;
+        measures.runningAscent = running.ascent();
+        measures.runningDescent = running.descent();
+        measures.cell = wholeUnits ? qRound(advance) : advance;
+        measures.rowHeight = wholeUnits ? qRound(monoMetrics.lineSpacing()) : monoMetrics.lineSpacing();
+        measures.gutterColumns = ListingLayout::gutterColumns(options);
+        frame = PageFrameOf(measures);
 
-        textLeft = ListingLayout::gutterColumns(options) * cell;
-        frame.columns = qMax(1, int((width - textLeft) / cell));
         heading = std::make_unique<QTextLayout>(QString(), headingFont, device);
         QTextOption wrapping;
         wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -180,35 +176,31 @@ public:
         rowFont.setStyleStrategy(QFont::PreferNoShaping);
         const QFontMetricsF rows(rowFont, device);
         const QFontMetricsF running(runningFont, device);
-        const qreal rowHeight = rows.lineSpacing() * 1.2;
-        const int perPage = qMax(1, int((bodyBottom - bodyTop) / rowHeight));
-        const int pages = int((entries.size() + size_t(perPage) - 1) / size_t(perPage));
-        const QString title = QStringLiteral("Contents");
+        const ListingLayout::ContentsPages contents =
+            ListingLayout::contentsPages(entries.size(), frame, rows.lineSpacing());
         for (size_t i = 0; i < entries.size(); ++i) {
-            const int number = int(i) / perPage + 1;
-            const int row = int(i) % perPage;
-            if (row == 0) {
+            if (contents.startsPage(i)) {
+                const int number = contents.pageOf(i);
                 const size_t place = size_t(number - 1) % sheet.places.size();
                 if (number > 1 && place == 0 && !device->newPage())
                     throw targetFailure();
                 checkTarget();
                 painter.setTransform(sheet.places[place]);
                 painter.setFont(runningFont);
-                painter.setPen(QPen(MarkColor(), ruleWidth / 2));
-                painter.drawText(QPointF(0, runningBaseline), title);
-                painter.drawLine(QLineF(0, runningRuleY, width, runningRuleY));
-                const QString foot =
-                    title + u' ' + QString::number(number) + QStringLiteral(" of ") + QString::number(pages);
-                painter.drawText(QPointF((width - running.horizontalAdvance(foot)) / 2, footerBaseline), foot);
+                painter.setPen(QPen(InkQColor(MarkInk), frame.runningRuleWidth()));
+                DrawRunningHead(painter, running, frame, ContentsTitle(), QDateTime());
+                painter.drawText(QPointF(frame.contentsFootX(), frame.footerBaseline),
+                                 ContentsFoot(number, contents.pages));
                 painter.setFont(rowFont);
-                painter.setPen(Qt::black);
+                painter.setPen(InkQColor(0));
             }
-            const qreal rowBaseline = bodyTop + row * rowHeight + rows.ascent();
+            const qreal rowBaseline = contents.topOf(i) + rows.ascent();
             const QString page = QString::number(entries[i].second);
-            const qreal pageWidth = rows.horizontalAdvance(page);
-            painter.drawText(QPointF(width - pageWidth, rowBaseline), page);
-            const qreal room = width - pageWidth - 2 * rows.horizontalAdvance(QStringLiteral("  "));
-            painter.drawText(QPointF(0, rowBaseline), rows.elidedText(shown(entries[i].first), Qt::ElideMiddle, room));
+            const ContentsRow row =
+                ContentsRowOf(frame.width, page, [&rows](const QString& text) { return rows.horizontalAdvance(text); });
+            painter.drawText(QPointF(row.pageX, rowBaseline), page);
+            painter.drawText(QPointF(0, rowBaseline),
+                             rows.elidedText(shown(entries[i].first), Qt::ElideMiddle, row.nameRoom));
         }
         contentsPainted = true;
     }
@@ -224,13 +216,10 @@ public:
         painter.setTransform(sheet.places[place]);
         const QFontMetricsF metrics(runningFont, device);
         painter.setFont(runningFont);
-        painter.setPen(QPen(MarkColor(), ruleWidth / 2));
-        DrawRunningHead(painter, metrics, QPointF(0, runningBaseline), width, shown(entryName), modified);
-        painter.drawLine(QLineF(0, runningRuleY, width, runningRuleY));
-        QString page = QStringLiteral("Page ") + QString::number(number);
-        if (totalPages > 0)
-            page += QStringLiteral(" of ") + QString::number(totalPages);
-        painter.drawText(QPointF((width - metrics.horizontalAdvance(page)) / 2, footerBaseline), page);
+        painter.setPen(QPen(InkQColor(MarkInk), frame.runningRuleWidth()));
+        DrawRunningHead(painter, metrics, frame, shown(entryName), modified);
+        const QString page = PageFoot(number, totalPages);
+        painter.drawText(QPointF(frame.footX(metrics.horizontalAdvance(page)), frame.footerBaseline), page);
     }
 
     void drawRun(QList<quint32>& glyphs, QList<QPointF>& positions, const QColor& color) {
@@ -251,18 +240,15 @@ public:
     void flushPage() {
         flushFallback();
         lastBaseGlyph = -1;
-        for (int kind = 0; kind < HighlightKindCount; ++kind) {
-            const HighlightRgb rgb = HighlightColour(HighlightKind(kind));
-            drawRun(inkGlyphs[kind], inkPositions[kind], QColor(rgb.red, rgb.green, rgb.blue));
-        }
-        drawRun(markGlyphs, markPositions, MarkColor());
+        for (int each = 0; each < InkCount; ++each)
+            drawRun(inkGlyphs[each], inkPositions[each], InkQColor(Ink(each)));
     }
 
     void flushFallback() {
         if (fallbackText.isEmpty())
             return;
         painter.setFont(monoFont);
-        painter.setPen(Qt::black);
+        painter.setPen(InkQColor(0));
         painter.drawText(fallbackOrigin, fallbackText);
         fallbackText.clear();
     }
@@ -276,7 +262,7 @@ public:
         heading->beginLayout();
         qreal y = 0;
         for (QTextLine line = heading->createLine(); line.isValid(); line = heading->createLine()) {
-            line.setLineWidth(width);
+            line.setLineWidth(frame.width);
             line.setPosition(QPointF(0, y));
             y += line.height();
         }
@@ -294,10 +280,10 @@ public:
         const QTextLine last = heading->lineAt(headingShown);
         headingTailY = last.y();
         headingTail->setText(
-            QFontMetricsF(headingFont, device).elidedText(text.mid(last.textStart()), Qt::ElideRight, width));
+            QFontMetricsF(headingFont, device).elidedText(text.mid(last.textStart()), Qt::ElideRight, frame.width));
         headingTail->beginLayout();
         QTextLine line = headingTail->createLine();
-        line.setLineWidth(width);
+        line.setLineWidth(frame.width);
         line.setPosition(QPointF(0, 0));
         const qreal height = line.height();
         headingTail->endLayout();
@@ -305,18 +291,18 @@ public:
     }
 
     void drawHeading(qreal top, qreal ruleY) override {
-        painter.setPen(QPen(Qt::black, ruleWidth));
+        painter.setPen(QPen(InkQColor(0), frame.headingRuleWidth));
         for (int i = 0; i < headingShown; ++i)
             heading->lineAt(i).draw(&painter, QPointF(0, top));
         if (!headingTail->text().isEmpty())
             headingTail->draw(&painter, QPointF(0, top + headingTailY));
-        painter.drawLine(QLineF(0, ruleY, width, ruleY));
+        painter.drawLine(QLineF(0, ruleY, frame.width, ruleY));
     }
 
     void drawNote(qreal top, const QString& text) override {
         painter.setFont(noteFont);
-        painter.setPen(MarkColor());
-        painter.drawText(QPointF(textLeft, top + monoAscent), shown(text));
+        painter.setPen(InkQColor(MarkInk));
+        painter.drawText(QPointF(frame.textLeft, top + monoAscent), shown(text));
     }
 
     // Rows.
@@ -337,8 +323,8 @@ public:
     }
 
     void drawGutterMark(char32_t c, int column) override {
-        markGlyphs.append(fontGlyphs.glyphFor(c));
-        markPositions.append(QPointF(column * cell, baseline));
+        inkGlyphs[MarkInk].append(fontGlyphs.glyphFor(c));
+        inkPositions[MarkInk].append(QPointF(frame.gutterX(column), baseline));
     }
 
     void skipCell() override {
@@ -353,7 +339,7 @@ public:
     bool draws(char32_t c) override { return fontGlyphs.glyphFor(c) != 0 || fontGlyphs.anyFontHas(c); }
 
     void drawCharacter(char32_t c, int cells, int column) override {
-        QPointF at(textLeft + column * cell, baseline);
+        QPointF at(frame.contentsX(column), baseline);
         if (const quint32 glyph = fontGlyphs.glyphFor(c)) {
             flushFallback();
             if (cells == 0) {
@@ -361,8 +347,8 @@ public:
                     return;
                 // A mark drawn with an advance of its own belongs over the cell before it.
                 if (column > 0 &&
-                    fontGlyphs.rawFont().advancesForGlyphIndexes(QList<quint32>{glyph}).value(0).x() > cell / 2)
-                    at.rx() -= cell;
+                    fontGlyphs.rawFont().advancesForGlyphIndexes(QList<quint32>{glyph}).value(0).x() > frame.cell / 2)
+                    at.rx() -= frame.cell;
             } else {
                 lastBase = c;
                 lastBaseGlyph = inkGlyphs[ink].size();

@@ -1,12 +1,14 @@
 #include "listing/pdf_file_canvas.h"
 
+#include "listing/listing_fonts.h"
+#include "listing/page_frame.h"
 #include "listing/pdf_file.h"
 #include "listing/pdf_file_canvas_state.h"
 #include "listing/pdf_fonts.h"
 #include "listing/pdf_outline.h"
-#include "listing/pdf_page_setup.h"
 #include "listing/pdf_page_text.h"
 #include "listing/printable_text.h"
+#include "listing/sheet_setup.h"
 #include "platform/app_error.h"
 #include "platform/replacing_file.h"
 
@@ -76,19 +78,19 @@ ListingLayout::Frame PdfFileCanvas::open(const ListingPages::Options& options) {
     PlacedGlyph probe;
     qreal advance = 0;
     m->mono->place(U'M', 0, 0, probe, advance);
-    m->cell = advance;
-    ListingLayout::Frame frame;
-    frame.rowHeight = m->mono->lineSpacing();
-    const qreal runningHeight = m->running->ascent() + m->running->descent();
-    m->runningBaseline = m->running->ascent();
-    m->runningRuleY = runningHeight + 2;
-    frame.bodyTop = m->runningRuleY + 8;
-    m->footerBaseline = m->height - m->running->descent();
-    frame.bodyBottom = m->height - runningHeight - 8;
-    frame.entryGap = frame.rowHeight;
-    frame.ruleGap = 2.5;
-    m->textLeft = ListingLayout::gutterColumns(options) * m->cell;
-    frame.columns = qMax(1, int((m->width - m->textLeft) / m->cell));
+    PageMeasures measures;
+    measures.page = m->places.page;
+    measures.runningAscent = m->running->ascent();
+    measures.runningDescent = m->running->descent();
+    measures.cell = advance;
+    measures.rowHeight = m->mono->lineSpacing();
+    measures.gutterColumns = ListingLayout::gutterColumns(options);
+    const PageFrame frame = PageFrameOf(measures);
+    m->cell = frame.cell;
+    m->textLeft = frame.textLeft;
+    m->runningBaseline = frame.runningBaseline;
+    m->runningRuleY = frame.runningRuleY;
+    m->footerBaseline = frame.footerBaseline;
     m->content = std::make_unique<PdfContent>(m->fonts);
     m->content->setPageHeight(m->height);
     m->content->setLeading(frame.rowHeight);
@@ -101,12 +103,12 @@ ListingLayout::Frame PdfFileCanvas::open(const ListingPages::Options& options) {
 void PdfFileCanvas::startPage(int number, const QString& entryName, const QDateTime& modified) {
     m->pageNumber = number;
     m->beginPage(number, m->sheets);
-    m->head(entryName, RunningHeadDate(modified));
+    m->head(entryName, modified);
     // The count of pages is known only at the end: it is drawn by one form every page shows.
-    const QString page = QStringLiteral("Page ") + QString::number(number) + QStringLiteral(" of ");
+    const QString page = PageFootLead(number);
     const qreal pageWidth = m->running->width(page);
     const qreal totalWidth = m->running->width(QString::number(number)); // about as wide as the count
-    const qreal x = (m->width - pageWidth - totalWidth) / 2;
+    const qreal x = m->frame.footX(pageWidth, totalWidth);
     m->text(*m->running, page, x, m->footerBaseline, MarkInk);
     m->content->graphics("q 1 0 0 1 " + PdfNumber(x + pageWidth) + ' ' + PdfNumber(m->height - m->footerBaseline) +
                          " cm /Total Do Q\n");
@@ -172,7 +174,7 @@ void PdfFileCanvas::drawHeading(qreal top, qreal ruleY) {
         m->content->text(line, m->heading->size(), baseline);
         baseline += m->heading->lineSpacing();
     }
-    m->content->rule(0, m->width, ruleY, PdfRuleWidth, 0);
+    m->content->rule(0, m->width, ruleY, m->frame.headingRuleWidth, 0);
 }
 
 void PdfFileCanvas::drawNote(qreal top, const QString& text) {
@@ -192,7 +194,7 @@ void PdfFileCanvas::startRow(qreal top) {
 }
 
 void PdfFileCanvas::drawGutterMark(char32_t c, int column) {
-    m->put(c, column * m->cell, MarkInk);
+    m->put(c, m->frame.gutterX(column), MarkInk);
 }
 
 bool PdfFileCanvas::draws(char32_t c) {
@@ -204,7 +206,7 @@ void PdfFileCanvas::setInk(HighlightKind kind) {
 }
 
 void PdfFileCanvas::drawCharacter(char32_t c, int cells, int column) {
-    qreal x = m->textLeft + column * m->cell;
+    qreal x = m->frame.contentsX(column);
     if (cells == 0) {
         // A letter and the mark after it, as the one precomposed character the font has (e and
         // U+0301 as é): drawn as one glyph, it also reads back as one character.

@@ -2,12 +2,14 @@
 
 // What the PDF file canvas keeps while it writes, shared by its pages and its contents pages.
 
+#include "listing/listing_fonts.h"
+#include "listing/page_frame.h"
 #include "listing/pdf_file.h"
 #include "listing/pdf_file_canvas.h"
 #include "listing/pdf_fonts.h"
 #include "listing/pdf_outline.h"
-#include "listing/pdf_page_setup.h"
 #include "listing/pdf_page_text.h"
+#include "listing/sheet_setup.h"
 #include "platform/replacing_file.h"
 
 #include <memory>
@@ -23,8 +25,6 @@
 
 namespace quillory {
 
-/// Rules under headings, and half as thick under the running head.
-inline constexpr qreal PdfRuleWidth = 0.6;
 /// Sheets under one node of the page tree: a reader finds a page among many small nodes far faster
 /// than in one list of thousands.
 inline constexpr size_t PdfSheetGroup = 32;
@@ -139,15 +139,13 @@ struct PdfFileCanvas::State {
         content->text(glyphs, role.size(), baselineY);
     }
 
-    void head(const QString& left, const QString& right) {
-        qreal available = width;
-        if (!right.isEmpty()) {
-            const qreal rightWidth = running->width(right);
-            text(*running, right, width - rightWidth, runningBaseline, MarkInk);
-            available -= rightWidth + 3 * running->width(QStringLiteral(" "));
-        }
-        text(*running, running->elided(left, qMax<qreal>(0, available)), 0, runningBaseline, MarkInk);
-        content->rule(0, width, runningRuleY, PdfRuleWidth / 2, MarkInk);
+    void head(const QString& name, const QDateTime& modified) {
+        const RunningHead shape =
+            RunningHeadOf(width, modified, [this](const QString& line) { return running->width(line); });
+        if (!shape.date.isEmpty())
+            text(*running, shape.date, shape.dateX, runningBaseline, MarkInk);
+        text(*running, running->elided(name, shape.nameRoom), 0, runningBaseline, MarkInk);
+        content->rule(0, width, runningRuleY, frame.runningRuleWidth(), MarkInk);
     }
 
     PdfFonts::Code monoCode(char32_t c, const PdfGlyphs::Glyph& glyph) {

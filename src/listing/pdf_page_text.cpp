@@ -56,11 +56,11 @@ void AppendOutline(std::string& out, const QPainterPath& path, qreal size, qreal
 } // namespace
 
 std::string PdfInkColour(quint8 ink) {
-    if (ink == MarkInk)
-        return "0.43 g 0.43 G";
-    const HighlightRgb rgb = HighlightColour(HighlightKind(ink));
-    if (rgb.red == rgb.green && rgb.green == rgb.blue)
-        return PdfNumber(rgb.red / 255.0) + " g";
+    const HighlightRgb rgb = InkColour(ink);
+    if (rgb.red == rgb.green && rgb.green == rgb.blue) {
+        const std::string grey = PdfNumber(rgb.red / 255.0);
+        return ink == MarkInk ? grey + " g " + grey + " G" : grey + " g";
+    }
     return PdfNumber(rgb.red / 255.0) + ' ' + PdfNumber(rgb.green / 255.0) + ' ' + PdfNumber(rgb.blue / 255.0) + " rg";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listing/page_frame.h"
 #include "listing/pdf_fonts.h"
 
 #include <string>
@@ -19,8 +20,7 @@ struct PlacedGlyph {
     quint8 ink = 0; // an index into the palette of PdfInkColour
 };
 
-/// The inks: the highlighting kinds by their number (0 is plain black), then the grey of marks.
-constexpr quint8 MarkInk = 8;
+/// The colour of an ink as fill operators; the grey of marks also strokes.
 std::string PdfInkColour(quint8 ink);
 
 /// A font a page sets text in, at one size, with the glyphs other fonts lend it.

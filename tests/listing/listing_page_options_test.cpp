@@ -2,6 +2,7 @@
 #include "read_back.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <QDateTime>
 #include <QPrinter>
@@ -73,14 +74,15 @@ TEST(ListingPageOptions, APrinterKeepsItsPaperButTakesPagesPerSheet) {
 }
 
 // A printer cannot go back to a page: the listing is laid out once to count its pages, then printed
-// with its table of contents first, page for page as the PDF file shows it.
-TEST(ListingPageOptions, APrinterPrintsTheContentsAndPageCountsThePdfFileShows) {
+// with its table of contents first. On a printer and in a PDF file alike, the contents name the
+// page each entry starts on, and every foot counts the pages of the whole listing.
+TEST(ListingPageOptions, TheContentsAndPageCountsAreThoseOfTheWholeListing) {
     QTemporaryDir dir;
     ListingPages::Options options;
     options.tableOfContents = true;
     options.paper = ListingPages::Options::Paper::A4;
-    const auto writeTo = [](ListingPages& pages, const ListingPages::Options& with) {
-        pages.begin(with);
+    const auto writeTo = [&options](ListingPages& pages) {
+        pages.begin(options);
         for (const char* name : {"alpha.txt", "beta.c", "gamma.txt"}) {
             pages.entryHeader(QLatin1String(name));
             for (int line = 1; line <= 120; ++line)
@@ -89,20 +91,6 @@ TEST(ListingPageOptions, APrinterPrintsTheContentsAndPageCountsThePdfFileShows) 
         }
         pages.finish();
     };
-    const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printed);
-        printer.setPageSize(QPageSize(QPageSize::A4));
-        PdfListingWriter writer(&printer);
-        writeTo(writer, options);
-    }
-    const QString file = dir.filePath(QStringLiteral("file.pdf"));
-    {
-        PdfListingWriter writer(file);
-        writeTo(writer, options);
-    }
     // The contents page, then every page's foot.
     const auto shown = [](const QString& pdf) {
         QStringList rows;
@@ -112,13 +100,24 @@ TEST(ListingPageOptions, APrinterPrintsTheContentsAndPageCountsThePdfFileShows) 
                 QRegularExpression(QStringLiteral("^\\S+\\.(txt|c) \\d+$")).match(simple).hasMatch())
                 rows.append(simple);
         }
-        return rows;
+        return rows.join(u'|').toStdString();
     };
-    const QStringList fromPrinter = shown(printed);
-    EXPECT_EQ(fromPrinter.join(u'\n').toStdString(), shown(file).join(u'\n').toStdString());
-    EXPECT_EQ(fromPrinter.mid(0, 5).join(u'|').toStdString(),
-              "Contents|alpha.txt 1|beta.c 2|gamma.txt 4|Contents 1 of 1");
-    EXPECT_EQ(fromPrinter.last().toStdString(), "Page 6 of 6");
+    const std::string expected = "Contents|alpha.txt 1|beta.c 2|gamma.txt 4|Contents 1 of 1|Page 1 of 6|Page 2 of 6|"
+                                 "Page 3 of 6|Page 4 of 6|Page 5 of 6|Page 6 of 6";
+    for (const bool onPrinter : {true, false}) {
+        SCOPED_TRACE(onPrinter ? "printer" : "PDF file");
+        const QString target = dir.filePath(onPrinter ? QStringLiteral("printed.pdf") : QStringLiteral("file.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        {
+            const std::unique_ptr<PdfListingWriter> writer =
+                onPrinter ? std::make_unique<PdfListingWriter>(&printer) : std::make_unique<PdfListingWriter>(target);
+            writeTo(*writer);
+        }
+        EXPECT_EQ(shown(target), expected);
+    }
 }
 
 } // namespace

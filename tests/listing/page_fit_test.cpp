@@ -1,4 +1,5 @@
 #include "listing/pdf_listing_writer.h"
+#include "page_words.h"
 #include "read_back.h"
 #include "shown.h"
 
@@ -6,7 +7,6 @@
 
 #include <QPrinter>
 #include <QRectF>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace quillory;
@@ -67,35 +67,6 @@ void WriteListing(ListingPages& pages, const FitCase& c) {
     pages.contents(FirstLine + QStringLiteral("\nmiddle\n") + LastLine + u'\n');
     pages.endEntry();
     pages.finish();
-}
-
-struct PlacedWord {
-    QString text;
-    QRectF box;
-};
-
-struct Sheet {
-    QRectF page;
-    QList<PlacedWord> words;
-};
-
-// Every sheet's box and words as poppler places them, in points from the sheet's top left.
-QList<Sheet> Sheets(const QString& pdf) {
-    static const QRegularExpression Item(QStringLiteral(
-        "<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|<word xMin=\"(-?[0-9.]+)\" yMin=\"(-?[0-9.]+)\" "
-        "xMax=\"(-?[0-9.]+)\" yMax=\"(-?[0-9.]+)\">([^<]*)</word>"));
-    QList<Sheet> sheets;
-    const QString boxes = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    for (const QRegularExpressionMatch& m : Item.globalMatch(boxes)) {
-        if (!m.captured(1).isEmpty()) {
-            sheets.append({QRectF(0, 0, m.captured(1).toDouble(), m.captured(2).toDouble()), {}});
-        } else if (!sheets.isEmpty()) {
-            sheets.last().words.append(
-                {m.captured(7), QRectF(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
-                                       QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()))});
-        }
-    }
-    return sheets;
 }
 
 // Two boxes that share more than a sliver: glyph boxes of adjacent lines may touch.

@@ -1,5 +1,5 @@
 #include "listing/pdf_listing_writer.h"
-#include "listing/pdf_page_setup.h"
+#include "listing/sheet_setup.h"
 #include "platform/app_error.h"
 #include "read_back.h"
 #include "shown.h"

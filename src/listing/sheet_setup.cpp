@@ -1,11 +1,8 @@
-#include "listing/pdf_page_setup.h"
+#include "listing/sheet_setup.h"
 
 #include <cmath>
 
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QPageSize>
-#include <QPainter>
 
 namespace quillory {
 
@@ -52,46 +49,6 @@ SheetPlaces PlacesOnSheet(const QSizeF& area, int pagesPerSheet, qreal gap) {
         sheet.places.push_back(place);
     }
     return sheet;
-}
-
-QString RunningHeadDate(const QDateTime& modified) {
-    return modified.isValid() ? modified.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
-}
-
-void DrawRunningHead(QPainter& painter, const QFontMetricsF& metrics, const QPointF& origin, qreal width,
-                     const QString& name, const QDateTime& modified) {
-    qreal nameWidth = width;
-    if (modified.isValid()) {
-        const QString date = RunningHeadDate(modified);
-        const qreal dateWidth = metrics.horizontalAdvance(date);
-        painter.drawText(origin + QPointF(width - dateWidth, 0), date);
-        nameWidth -= dateWidth + 3 * metrics.horizontalAdvance(u' ');
-    }
-    painter.drawText(origin, metrics.elidedText(name, Qt::ElideMiddle, qMax<qreal>(0, nameWidth)));
-}
-
-// DejaVu is loaded from its files so that the output does not depend on what fontconfig prefers.
-const FontFamilies& ListingFonts() {
-    static const FontFamilies families = [] {
-        const auto load = [](const char* file) {
-            const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/") + QLatin1String(file);
-            if (!QFileInfo::exists(path))
-                return QString();
-            const int id = QFontDatabase::addApplicationFont(path);
-            const QStringList names = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-            return names.isEmpty() ? QString() : names.first();
-        };
-        FontFamilies found;
-        found.mono = load("DejaVuSansMono.ttf");
-        found.sans = load("DejaVuSans.ttf");
-        load("DejaVuSans-Bold.ttf");
-        if (found.mono.isEmpty())
-            found.mono = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-        if (found.sans.isEmpty())
-            found.sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-        return found;
-    }();
-    return families;
 }
 
 } // namespace quillory
