@@ -1,10 +1,10 @@
 #include "export/html_export.h"
 
 #include "core/entry_list.h"
-#include "core/html_text.h"
 #include "export/export_frame.h"
 #include "export/file_contents.h"
 #include "export/html_page.h"
+#include "export/html_text.h"
 #include "export/listing_contents.h"
 #include "export/listing_tree.h"
 #include "export/text_decoding.h"

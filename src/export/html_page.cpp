@@ -1,6 +1,6 @@
 #include "export/html_page.h"
 
-#include "core/html_text.h"
+#include "export/html_text.h"
 #include "export/listing_tree.h"
 #include "highlight/highlight_palette.h"
 

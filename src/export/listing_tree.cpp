@@ -124,7 +124,7 @@ QList<QStringList> SplitPaths(const QStringList& paths, QChar separator) {
 }
 
 // How many leading folder names every path shares.
-qsizetype SharedNames(const QList<QStringList>& parts) {
+qsizetype SharedFolderCount(const QList<QStringList>& parts) {
     qsizetype shared = parts.isEmpty() ? 0 : parts.first().size() - 1;
     for (const QStringList& segments : parts) {
         const qsizetype folders = segments.size() - 1;
@@ -147,7 +147,7 @@ QString FolderName(const QStringList& names, QChar separator) {
 
 QString SharedFolder(const QStringList& paths, QChar separator) {
     const QList<QStringList> parts = SplitPaths(paths, separator);
-    return parts.isEmpty() ? QString() : FolderName(parts.first().mid(0, SharedNames(parts)), separator);
+    return parts.isEmpty() ? QString() : FolderName(parts.first().mid(0, SharedFolderCount(parts)), separator);
 }
 
 QStringList DrawTree(const QList<TreeFile>& files, QChar separator) {
@@ -157,7 +157,7 @@ QStringList DrawTree(const QList<TreeFile>& files, QChar separator) {
     for (const TreeFile& file : files)
         paths << file.path;
     const QList<QStringList> parts = SplitPaths(paths, separator);
-    const qsizetype shared = SharedNames(parts);
+    const qsizetype shared = SharedFolderCount(parts);
     Tree tree(FolderName(parts.first().mid(0, shared), separator));
     for (qsizetype i = 0; i < files.size(); ++i)
         tree.add(parts[i].mid(shared), files[i].size);

@@ -221,7 +221,7 @@ void FenceScanner::feed(QStringView text) {
     scan(text.utf16(), text.utf16() + text.size());
 }
 
-qint64 FenceScanner::longestLine(QChar character) const {
+qint64 FenceScanner::longestRunLength(QChar character) const {
     const bool backticks = character == u'`';
     qint64 longest = backticks ? m_longestBackticks : m_longestTildes;
     // The line still open ends with the contents.
@@ -232,7 +232,7 @@ qint64 FenceScanner::longestLine(QChar character) const {
 
 CodeFence FenceScanner::fence() const {
     for (const QChar character : {QChar(u'`'), QChar(u'~')}) {
-        const qint64 longest = longestLine(character);
+        const qint64 longest = longestRunLength(character);
         if (longest < LongestFence)
             return {character, std::max<qsizetype>(3, longest + 1)};
     }

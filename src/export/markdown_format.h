@@ -65,7 +65,7 @@ public:
     void feed(QByteArrayView bytes);
     void feed(QStringView text);
     /// The longest run of backticks, or of tildes, that stands alone on a line.
-    qint64 longestLine(QChar character) const;
+    qint64 longestRunLength(QChar character) const;
     /// The shortest fence that no line of the contents can close, backticks first.
     CodeFence fence() const;
 

@@ -1,6 +1,7 @@
 #include "listing/listing_spool.h"
 
 #include "platform/app_error.h"
+#include "platform/output_file.h"
 
 #include <cerrno>
 
@@ -10,9 +11,7 @@ namespace quillory {
 
 ListingSpool::ListingSpool() : m_file(QDir::tempPath() + QStringLiteral("/quillory-listing-XXXXXX")) {
     if (!m_file.open())
-        throw AppError(QStringLiteral("Path/File access error: ") + m_file.fileTemplate() + QStringLiteral(" (") +
-                           m_file.errorString() + u')',
-                       AppError::PathFileAccess);
+        throw AccessFailure(m_file.fileTemplate(), m_file.errorString());
     m_stream.setDevice(&m_file);
 }
 
@@ -21,9 +20,7 @@ void ListingSpool::check() {
         return;
     if (m_file.error() == QFileDevice::ResourceError)
         throw AppError::fromErrno(ENOSPC, FileAccess::Write, m_file.fileName());
-    throw AppError(QStringLiteral("Path/File access error: ") + m_file.fileName() + QStringLiteral(" (") +
-                       m_file.errorString() + u')',
-                   AppError::PathFileAccess);
+    throw AccessFailure(m_file.fileName(), m_file.errorString());
 }
 
 void ListingSpool::entry(const QString& displayName, const QDateTime& modified) {
@@ -51,9 +48,7 @@ void ListingSpool::replay(const Steps& steps) {
     const qint64 end = m_file.pos();
     QFile reader(m_file.fileName());
     if (!reader.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Path/File access error: ") + m_file.fileName() + QStringLiteral(" (") +
-                           reader.errorString() + u')',
-                       AppError::PathFileAccess);
+        throw AccessFailure(m_file.fileName(), reader.errorString());
     QDataStream in(&reader);
     QString text;
     QDateTime modified;

@@ -21,6 +21,11 @@ AppError WriteFailure(const QString& path, int errnoValue) {
     return AppError::fromErrno(errnoValue, FileAccess::Write, path);
 }
 
+AppError AccessFailure(const QString& path, const QString& detail) {
+    return AppError(QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") + detail + u')',
+                    AppError::PathFileAccess);
+}
+
 AppError SaveFailure(const QString& path, const QString& detail) {
     const QFileInfo target(path);
     const QFileInfo folder(target.absolutePath());
@@ -28,8 +33,7 @@ AppError SaveFailure(const QString& path, const QString& detail) {
         return WriteFailure(path, ENOENT);
     if (!folder.isWritable() || (target.exists() && (target.isDir() || !target.isWritable())))
         return WriteFailure(path, EACCES);
-    return AppError(QStringLiteral("Path/File access error: ") + path + QStringLiteral(" (") + detail + u')',
-                    AppError::PathFileAccess);
+    return AccessFailure(path, detail);
 }
 
 OutputFile::OutputFile(const QString& path) : m_file(std::make_unique<ReplacingFile>(path)) {

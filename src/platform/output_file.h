@@ -38,6 +38,10 @@ private:
 /// The failure for an errno value met while writing `path`.
 AppError WriteFailure(const QString& path, int errnoValue);
 
+/// A failure on `path` that has no errno value, only `detail` to tell what went wrong:
+/// "Path/File access error: PATH (DETAIL)".
+AppError AccessFailure(const QString& path, const QString& detail);
+
 /// The failure of a library that wrote `path` itself and reported only `detail`: told apart by
 /// looking at the target's folder afterwards.
 AppError SaveFailure(const QString& path, const QString& detail);

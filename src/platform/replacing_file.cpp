@@ -104,21 +104,23 @@ mode_t CurrentUmask() {
     return mask;
 }
 
-void WriteAll(int fd, const char* data, qsizetype size) {
+// An errno value, 0 when every byte was written.
+int WriteAll(int fd, const char* data, qsizetype size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw errno;
+            return errno;
         }
         data += n;
         size -= n;
     }
+    return 0;
 }
 
-// Copies the whole of `from` (from its first byte) to `to`; an errno value on failure.
-void CopyAll(int from, int to) {
+// Copies the whole of `from` (from its first byte) to `to`; an errno value, 0 when copied.
+int CopyAll(int from, int to) {
     char buffer[1 << 16];
     off_t offset = 0;
     for (;;) {
@@ -126,11 +128,12 @@ void CopyAll(int from, int to) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw errno;
+            return errno;
         }
         if (n == 0)
-            return;
-        WriteAll(to, buffer, n);
+            return 0;
+        if (const int error = WriteAll(to, buffer, n); error != 0)
+            return error;
         offset += n;
     }
 }
@@ -260,9 +263,7 @@ int ReplacingFile::tryCreateBeside() {
 void ReplacingFile::write(const char* data, qsizetype size) {
     if (m_failed)
         return; // reported already; nothing more goes into a file that will not be used
-    try {
-        WriteAll(m_fd, data, size);
-    } catch (int error) {
+    if (const int error = WriteAll(m_fd, data, size); error != 0) {
         m_failed = true;
         throw failure(error);
     }
@@ -283,15 +284,14 @@ void ReplacingFile::reattachIfRemoved() {
     m_slot = -1;
     try {
         createBeside();
-        CopyAll(old, m_fd);
-    } catch (int error) {
-        ::close(old);
-        throw failure(error);
     } catch (...) {
         ::close(old);
         throw;
     }
+    const int error = CopyAll(old, m_fd);
     ::close(old);
+    if (error != 0)
+        throw failure(error);
 }
 
 void ReplacingFile::commit() {
@@ -301,53 +301,54 @@ void ReplacingFile::commit() {
         discard(); // its failure was reported where it was met, with what became of the old file
         return;
     }
-    try {
-        if (m_direct && !m_copyInto) {
-            const int fd = std::exchange(m_fd, -1);
-            m_done = true;
-            if (::close(fd) != 0)
-                throw errno;
-            return;
+    if (m_direct && !m_copyInto) {
+        const int fd = std::exchange(m_fd, -1);
+        m_done = true;
+        if (::close(fd) != 0) {
+            const int error = errno;
+            throw failure(error);
         }
-        if (m_fd >= 0) {
-            reattachIfRemoved();
-            // No fdatasync: it cost a fifth of a text export. A kill or a full disk cannot reach a
-            // file once renamed; across a power cut ext4 flushes a file renamed over another.
-            if (::close(std::exchange(m_fd, -1)) != 0)
-                throw errno;
-        }
-        if (m_copyInto) {
-            const int from = ::open(m_tempPath.constData(), O_RDONLY | O_CLOEXEC);
-            if (from < 0)
-                throw errno;
-            const int to = OpenDirect(m_final, O_WRONLY | O_CLOEXEC | (m_appendInto ? O_APPEND : O_TRUNC));
-            m_oldTouched = true;
-            if (to < 0) {
-                const int error = errno;
-                ::close(from);
-                throw error;
-            }
-            try {
-                CopyAll(from, to);
-            } catch (int) {
-                ::close(from);
-                ::close(to);
-                throw;
-            }
-            ::close(from);
-            if (::close(to) != 0)
-                throw errno;
-            ::unlink(m_tempPath.constData());
-        } else if (::rename(m_tempPath.constData(), m_final.constData()) != 0) {
-            throw errno;
-        }
-    } catch (int error) {
+        return;
+    }
+    if (const int error = putInPlace(); error != 0) {
         discard();
         throw failure(error);
     }
     ReleaseUnfinishedSlot(m_slot);
     m_slot = -1;
     m_done = true;
+}
+
+int ReplacingFile::putInPlace() {
+    if (m_fd >= 0) {
+        reattachIfRemoved();
+        // No fdatasync: it cost a fifth of a text export. A kill or a full disk cannot reach a
+        // file once renamed; across a power cut ext4 flushes a file renamed over another.
+        if (::close(std::exchange(m_fd, -1)) != 0)
+            return errno;
+    }
+    if (!m_copyInto)
+        return ::rename(m_tempPath.constData(), m_final.constData()) != 0 ? errno : 0;
+    const int from = ::open(m_tempPath.constData(), O_RDONLY | O_CLOEXEC);
+    if (from < 0)
+        return errno;
+    const int to = OpenDirect(m_final, O_WRONLY | O_CLOEXEC | (m_appendInto ? O_APPEND : O_TRUNC));
+    m_oldTouched = true;
+    if (to < 0) {
+        const int error = errno;
+        ::close(from);
+        return error;
+    }
+    const int copied = CopyAll(from, to);
+    ::close(from);
+    if (copied != 0) {
+        ::close(to);
+        return copied;
+    }
+    if (::close(to) != 0)
+        return errno;
+    ::unlink(m_tempPath.constData());
+    return 0;
 }
 
 void ReplacingFile::discard() {

@@ -50,6 +50,7 @@ public:
 private:
     void createBeside();
     int tryCreateBeside(); // an errno value, 0 when made
+    int putInPlace();      // an errno value, 0 when the target holds the new file
     void reattachIfRemoved();
     AppError failure(int errnoValue) const;
 

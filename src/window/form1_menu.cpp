@@ -6,7 +6,7 @@
 #include "filelist/removing_entries.h"
 #include "folders/combined_list.h"
 #include "listing/pdf_listing_writer.h"
-#include "platform/app_error.h"
+#include "platform/output_file.h"
 #include "platform/settings_store.h"
 #include "platform/ui.h"
 #include "window/form1.h"
@@ -203,9 +203,7 @@ void Form1::mnuPrintPreview_Click() {
     bool made = false;
     trap(ExportLine::SaveDialog, [&] {
         if (!folder->isValid())
-            throw AppError(QStringLiteral("Path/File access error: ") + folder->path() + QStringLiteral(" (") +
-                               folder->errorString() + u')',
-                           AppError::PathFileAccess);
+            throw AccessFailure(folder->path(), folder->errorString());
         made = true;
     });
     if (!made)

@@ -1,4 +1,4 @@
-#include "program_environment.h"
+#include "program_fixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -39,18 +39,12 @@ list() {
 git init -q other && fill other
 )";
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 /// The real program and git, side by side, on repositories made with the real git.
-struct BatchGit : ::testing::Test {
-    QTemporaryDir dir;
-    QTemporaryDir home;
-    QString work = dir.path(); // where the repositories of one case are made
-
+struct BatchGit : ProgramFixture {
+    void SetUp() override {
+        environment.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QUILLORY"), QStringLiteral(QUILLORY_BINARY));
+    }
     void TearDown() override {
         // QTemporaryDir cannot spell a name that is not UTF-8 to remove it.
         QProcess remove;
@@ -58,21 +52,13 @@ struct BatchGit : ::testing::Test {
         EXPECT_TRUE(remove.waitForFinished(-1));
     }
 
-    Outcome bash(const QByteArray& script) const {
-        QProcess p;
-        QProcessEnvironment env = ProgramEnvironment(home.path());
-        env.insert(QStringLiteral("GIT_CONFIG_NOSYSTEM"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QUILLORY"), QStringLiteral(QUILLORY_BINARY));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(work);
-        p.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromLatin1(Helpers + script)});
-        EXPECT_TRUE(p.waitForFinished(-1));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
+    // Runs in the folder where the repositories of one case are made.
+    ProgramOutcome bash(const QByteArray& script) const {
+        return runProgram(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QString::fromLatin1(Helpers + script)});
     }
     /// The paths a text export without contents names, in order.
     QByteArrayList exported() const {
-        QFile file(work + QStringLiteral("/out.txt"));
+        QFile file(workingFolder + QStringLiteral("/out.txt"));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         // Each entry: its path, a line of dashes, an empty line, each ended by CR LF (a path may
@@ -172,18 +158,18 @@ TEST_F(BatchGit, ListsWhatGitListsOrRefusesTheRepositoryAsGitDoes) {
             std::cout << "[  SKIPPED ] " << c.what << ": only root can give a repository to another user\n";
             continue;
         }
-        work = dir.filePath(QStringLiteral("case%1").arg(&c - cases.data()));
-        ASSERT_TRUE(QDir().mkpath(work));
+        workingFolder = dir.filePath(QStringLiteral("case%1").arg(&c - cases.data()));
+        ASSERT_TRUE(QDir().mkpath(workingFolder));
         QFile::remove(home.filePath(QStringLiteral(".gitconfig")));
-        const Outcome made = bash(c.setup);
+        const ProgramOutcome made = bash(c.setup);
         ASSERT_EQ(made.exitCode, 0) << made.err.constData();
 
-        const Outcome fromGit = bash("list " + c.item);
+        const ProgramOutcome fromGit = bash("list " + c.item);
         const QByteArrayList other = split0(bash("list other").out);
         ASSERT_FALSE(other.isEmpty());
-        const Outcome run = bash("exec \"$QUILLORY\" --export text --no-contents --names path --git-ignore "
-                                 "--output out.txt -- " +
-                                 c.item + " other");
+        const ProgramOutcome run = bash("exec \"$QUILLORY\" --export text --no-contents --names path --git-ignore "
+                                        "--output out.txt -- " +
+                                        c.item + " other");
         const QByteArrayList listed = exported();
         for (const QByteArray& path : listed)
             EXPECT_FALSE(path.contains("/.git/") || path.endsWith("/.git")) << path.constData();
@@ -207,11 +193,11 @@ TEST_F(BatchGit, ListsWhatGitListsOrRefusesTheRepositoryAsGitDoes) {
 TEST_F(BatchGit, AFolderInNoWorkTreeNeverListsAGitFolderUnderTheOption) {
     // A ".git" no Git takes for a repository: the folder is in no work tree, and is walked as
     // files, all but that ".git".
-    const Outcome made = bash("mkdir -p plain/.git/objects plain/sub && echo c > plain/.git/config && "
-                              "echo a > plain/a.txt && echo g > plain/sub/.git && echo b > plain/sub/b.txt");
+    const ProgramOutcome made = bash("mkdir -p plain/.git/objects plain/sub && echo c > plain/.git/config && "
+                                     "echo a > plain/a.txt && echo g > plain/sub/.git && echo b > plain/sub/b.txt");
     ASSERT_EQ(made.exitCode, 0) << made.err.constData();
-    const Outcome run = bash("exec \"$QUILLORY\" --export text --no-contents --names path --git-ignore "
-                             "--output out.txt -- plain");
+    const ProgramOutcome run = bash("exec \"$QUILLORY\" --export text --no-contents --names path --git-ignore "
+                                    "--output out.txt -- plain");
     EXPECT_EQ(run.exitCode, 0) << run.err.constData();
     const QByteArray top = absolute("plain");
     EXPECT_EQ(sorted(exported()), QByteArrayList({top + "/a.txt", top + "/sub/b.txt"}));

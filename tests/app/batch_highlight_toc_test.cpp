@@ -1,4 +1,4 @@
-#include "program_environment.h"
+#include "program_fixture.h"
 #include "read_back.h"
 #include "test_files.h"
 
@@ -14,22 +14,13 @@
 // --highlight and --toc, read back from the PDF the real program writes.
 namespace {
 
-struct BatchHighlightToc : ::testing::Test {
-    QTemporaryDir dir;
-    QTemporaryDir home;
-
-    QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(dir.filePath(name), data); }
+struct BatchHighlightToc : ProgramFixture {
 
     QString exportPdf(const QString& output, const QStringList& files, const QStringList& options) const {
-        QProcess p;
-        QProcessEnvironment env = ProgramEnvironment(home.path());
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QUILLORY_BINARY),
-                QStringList{"--export", "pdf", "--output", dir.filePath(output), "--names", "name", "--paper", "a4"} +
-                    options + QStringList{"--"} + files);
-        EXPECT_TRUE(p.waitForFinished(-1));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        const ProgramOutcome r =
+            run(QStringList{"--export", "pdf", "--output", dir.filePath(output), "--names", "name", "--paper", "a4"} +
+                options + QStringList{"--"} + files);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
         return dir.filePath(output);
     }
 

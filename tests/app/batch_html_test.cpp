@@ -1,4 +1,4 @@
-#include "program_environment.h"
+#include "program_fixture.h"
 #include "read_back.h"
 #include "test_files.h"
 
@@ -57,22 +57,16 @@ class Reader(html.parser.HTMLParser):
 r = Reader(); r.feed(sys.stdin.read()); print(json.dumps(r.out))
 )";
 
-struct BatchHtml : ::testing::Test {
-    QTemporaryDir dir;
-    QTemporaryDir home;
+struct BatchHtml : ProgramFixture {
     QDir top{dir.filePath(QStringLiteral("code"))};
 
     QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(top.filePath(name), data); }
 
     QString exportHtml(const QStringList& options) const {
         const QString output = dir.filePath(QStringLiteral("listing.html"));
-        QProcess p;
-        QProcessEnvironment env = ProgramEnvironment(home.path());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(QUILLORY_BINARY), QStringList{"--export", "html", "--output", output, "--overwrite"} +
-                                                     options + QStringList{"--", top.path()});
-        EXPECT_TRUE(p.waitForFinished(-1));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        const ProgramOutcome r = run(QStringList{"--export", "html", "--output", output, "--overwrite"} + options +
+                                     QStringList{"--", top.path()});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
         return output;
     }
 

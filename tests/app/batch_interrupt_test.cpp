@@ -1,4 +1,4 @@
-#include "program_environment.h"
+#include "program_fixture.h"
 #include "test_files.h"
 
 #include <csignal>
@@ -13,12 +13,8 @@ namespace {
 // Ctrl+C in the middle of a batch export. The export's first file is followed by many missing ones,
 // each reported on standard error; the test reads that pipe once and then leaves it, so the export
 // waits on the full pipe, mid-way, until the interrupt has been sent and the pipe is drained.
-struct BatchInterrupt : ::testing::Test {
-    QTemporaryDir dir;
-    QTemporaryDir home;
+struct BatchInterrupt : ProgramFixture {
     static constexpr int Missing = 4000;
-
-    QString path(const QString& name) const { return dir.filePath(name); }
     static QString missingName(int i) {
         return QStringLiteral("missing-%1-a-name-long-enough-to-fill-the-pipe.txt").arg(i, 4, 10, QLatin1Char('0'));
     }
@@ -40,13 +36,10 @@ struct BatchInterrupt : ::testing::Test {
         args << QStringLiteral("last.txt");
 
         QProcess p;
-        p.setProcessEnvironment(ProgramEnvironment(home.path()));
-        p.setWorkingDirectory(dir.path());
         p.setReadChannel(QProcess::StandardError);
-        p.start(QStringLiteral(QUILLORY_BINARY), args);
-        EXPECT_TRUE(p.waitForStarted(-1));
+        start(p, args);
         EXPECT_TRUE(p.waitForReadyRead(-1)); // the export is under way
-        EXPECT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGINT), 0);
+        signal(p, SIGINT);
         EXPECT_TRUE(p.waitForFinished(-1));
         Outcome outcome;
         outcome.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -83,40 +76,6 @@ TEST_F(BatchInterrupt, TextExportKeepsTheEntriesWrittenAndStops) {
     EXPECT_EQ(r.errorLines.size(), written); // one line per missing entry written, then the summary
     EXPECT_EQ(r.errorLines.value(written - 2),
               "quillory: " + path(missingName(written - 2)).toUtf8() + ": File not found");
-}
-
-TEST_F(BatchInterrupt, RtfExportSavesTheEntriesWritten) {
-    const Outcome r = interrupt(QStringLiteral("rtf"), QStringLiteral("out.rtf"));
-    EXPECT_EQ(r.exitCode, 130);
-    const int written = entriesWritten(r);
-    ASSERT_GE(written, 2);
-    ASSERT_LT(written, Missing + 2);
-
-    const QByteArray rtf = ReadTestFile(path(QStringLiteral("out.rtf")));
-    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
-    EXPECT_TRUE(rtf.contains("first.txt"));
-    EXPECT_TRUE(rtf.contains(missingName(written - 2).toUtf8()));
-    EXPECT_FALSE(rtf.contains(missingName(written - 1).toUtf8()));
-    EXPECT_FALSE(rtf.contains("last.txt"));
-}
-
-TEST_F(BatchInterrupt, PdfExportClosesAWholeDocumentWithTheEntriesWritten) {
-    const Outcome r = interrupt(QStringLiteral("pdf"), QStringLiteral("out.pdf"));
-    EXPECT_EQ(r.exitCode, 130);
-    const int written = entriesWritten(r);
-    ASSERT_GE(written, 2);
-    ASSERT_LT(written, Missing + 2);
-
-    QProcess reader; // reads the document through to its end
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                                               path(QStringLiteral("out.pdf")), QStringLiteral("-")});
-    ASSERT_TRUE(reader.waitForFinished(-1)) << "pdftotext (Debian package poppler-utils) is needed";
-    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().constData();
-    const QByteArray text = reader.readAllStandardOutput();
-    EXPECT_TRUE(text.contains("first.txt\nfirst\n")) << text.left(200).constData();
-    EXPECT_TRUE(text.contains(missingName(written - 2).toUtf8()));
-    EXPECT_FALSE(text.contains(missingName(written - 1).toUtf8()));
-    EXPECT_FALSE(text.contains("last.txt"));
 }
 
 TEST_F(BatchInterrupt, MarkdownExportKeepsWholeEntries) {

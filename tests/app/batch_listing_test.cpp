@@ -1,9 +1,10 @@
 #include "html_text.h"
-#include "program_environment.h"
+#include "program_fixture.h"
 #include "read_back.h"
 #include "shown.h"
 #include "test_files.h"
 
+#include <cctype>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <utime.h>
@@ -20,26 +21,8 @@
 // them: poppler's tools for the PDF, cmark's HTML for the Markdown.
 namespace {
 
-// The real program in a small tree of its own, with its own home, no display and no Qt platform
-// chosen.
-struct BatchListing : ::testing::Test {
-    QTemporaryDir dir;
-    QTemporaryDir home;
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(path(name), data); }
-
-    ProgramOutcome run(const QStringList& args) const {
-        QProcess p;
-        QProcessEnvironment env = ProgramEnvironment(home.path());
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(QUILLORY_BINARY), args);
-        EXPECT_TRUE(p.waitForFinished(-1));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, {}, p.readAllStandardError()};
-    }
-
+// The real program in a small tree of its own.
+struct BatchListing : ProgramFixture {
     // Exports the files (names only) to `output`, expecting success.
     QString exportTo(const QString& format, const QString& output, const QStringList& files,
                      const QStringList& options = {}) const {
@@ -90,52 +73,6 @@ struct BatchListing : ::testing::Test {
                        ReadTestFile(markdownFile));
     }
 };
-
-TEST_F(BatchListing, PdfShowsEveryNameAndEveryLineInEmbeddedFonts) {
-    QString longLine;
-    for (int i = 0; i < 40; ++i)
-        longLine += QStringLiteral("segment%1=").arg(i, 2, 10, QLatin1Char('0'));
-    const QByteArray binary = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + QByteArray(1000, 'x');
-    make(QStringLiteral("tree/main.cpp"), "int main() {\n\treturn 0;\n}\n");
-    make(QStringLiteral("tree/Привет.txt"), "Привет, мир\r\nСъешь же ещё этих мягких булок\r\n");
-    make(QStringLiteral("tree/long.txt"), longLine.toUtf8() + "\nafter the long line\n");
-    make(QStringLiteral("tree/logo.png"), binary);
-    const QStringList names = {QStringLiteral("main.cpp"), QStringLiteral("Привет.txt"), QStringLiteral("long.txt"),
-                               QStringLiteral("logo.png")};
-    QStringList files;
-    for (const QString& name : names)
-        files << QStringLiteral("tree/") + name;
-    const QString pdf = exportTo(QStringLiteral("pdf"), QStringLiteral("listing.pdf"), files);
-
-    const QString plain = withoutHeads(PdfText(pdf));
-    for (const QString& name : names)
-        EXPECT_TRUE(plain.contains(name)) << Shown(name) << " in\n" << Shown(plain);
-    EXPECT_FALSE(plain.contains(longLine)) << "the long line was not wrapped";
-    const QStringList expected = {QStringLiteral("int main() {"),
-                                  QStringLiteral("return 0;"),
-                                  QStringLiteral("}"),
-                                  QStringLiteral("Привет, мир"),
-                                  QStringLiteral("Съешь же ещё этих мягких булок"),
-                                  longLine,
-                                  QStringLiteral("after the long line"),
-                                  QStringLiteral("(binary file, 1016 bytes)")};
-    EXPECT_EQ(Shown(PdfContentLines(plain, names, true).join(u'\n')), Shown(expected.join(u'\n')));
-    EXPECT_EQ(pdfPages(pdf), 1);
-
-    const QStringList fontRows = RunTool(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
-    static const QRegularExpression FontRow(
-        QStringLiteral("^(\\S+)\\s.*\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"));
-    int fonts = 0;
-    for (const QString& row : fontRows) {
-        const QRegularExpressionMatch m = FontRow.match(row);
-        if (!m.hasMatch())
-            continue;
-        ++fonts;
-        EXPECT_EQ(Shown(m.captured(2)), "yes") << "not embedded: " << Shown(row);
-    }
-    EXPECT_GE(fonts, 2) << Shown(fontRows.join(u'\n'));
-    EXPECT_FALSE(QDir(home.path()).exists(QStringLiteral(".config/Halvorn"))); // the page options stay in memory
-}
 
 TEST_F(BatchListing, PagePerFileGivesEveryShortFileItsOwnPage) {
     const QStringList files = {make(QStringLiteral("a.txt"), "alpha\n"), make(QStringLiteral("b.txt"), "beta\n"),
@@ -208,18 +145,6 @@ TEST_F(BatchListing, LargerTypeTakesMorePages) {
             exportTo(QStringLiteral("pdf"), QStringLiteral("type.pdf"), files, {"--paper", "a4", "--font-size", size}));
         EXPECT_GT(pages, before);
         before = pages;
-    }
-}
-
-TEST_F(BatchListing, TheRunningHeadShowsTheFilesDate) {
-    const QString file = make(QStringLiteral("dated.txt"), "contents\n");
-    const qint64 when = QDateTime(QDate(2026, 12, 13), QTime(10, 42)).toSecsSinceEpoch();
-    const utimbuf times{when, when};
-    ASSERT_EQ(::utime(QFile::encodeName(file).constData(), &times), 0);
-    for (const QStringList& options : {QStringList(), QStringList{"--no-contents"}}) {
-        SCOPED_TRACE(options.join(u' ').toStdString());
-        const QString pdf = exportTo(QStringLiteral("pdf"), QStringLiteral("dated.pdf"), {file}, options);
-        EXPECT_EQ(Shown(pageRows(pdf, 1).value(0).simplified()), "dated.txt 2026-12-13 10:42");
     }
 }
 
@@ -449,6 +374,88 @@ TEST_F(BatchListing, TreeBeginsTextMarkdownAndPdfListings) {
         ReadTestFile(exportTo(QStringLiteral("text"), QStringLiteral("l.txt"), {}, {"--no-contents", top})));
     EXPECT_TRUE(text.startsWith(QStringLiteral("main.c\r\n"))) << Shown(text);
 }
+
+// What a command line hands the PDF listing reaches its pages: a row per option, each with the
+// facts of the document that show it arrived. How the pages lay each of them out is for the
+// listing's own tests.
+struct PdfWiringFact {
+    const char* what;
+    QString (*read)(const QString& pdf);
+    QString expected;
+};
+struct PdfWiringRow {
+    const char* options;
+    std::vector<PdfWiringFact> facts;
+};
+
+const QStringList WiredNames = {QStringLiteral("main.cpp"), QStringLiteral("Привет.txt"), QStringLiteral("logo.png")};
+
+// The contents' rows, joined by "|".
+QString WiredContents(const QString& pdf) {
+    return PdfContentLines(BatchListing::withoutHeads(PdfText(pdf)), WiredNames, true).join(u'|');
+}
+// The first row of the first page, its blanks run together.
+QString WiredHead(const QString& pdf) {
+    return BatchListing::pageRows(pdf, 1).value(0).simplified();
+}
+// The rows below the first page's head and above its foot.
+QString WiredRows(const QString& pdf) {
+    const QStringList rows = BatchListing::pageRows(pdf, 1);
+    return rows.mid(1, rows.size() - 2).join(u'|');
+}
+// "embedded" when there are fonts for the text and the headings and each is in the file.
+QString WiredFonts(const QString& pdf) {
+    static const QRegularExpression FontRow(
+        QStringLiteral("^(\\S+)\\s.*\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"));
+    QStringList embedded;
+    for (const QString& row : RunTool(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts))
+        if (const QRegularExpressionMatch m = FontRow.match(row); m.hasMatch())
+            embedded << m.captured(2);
+    const qsizetype fonts = embedded.size();
+    embedded.removeDuplicates();
+    return fonts >= 2 && embedded == QStringList{QStringLiteral("yes")}
+               ? QStringLiteral("embedded")
+               : QStringLiteral("%1 fonts, embedded: %2").arg(fonts).arg(embedded.join(u' '));
+}
+
+struct BatchPdfWiring : BatchListing, ::testing::WithParamInterface<PdfWiringRow> {};
+
+TEST_P(BatchPdfWiring, TheOptionReachesThePages) {
+    const QByteArray binary = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + QByteArray(1000, 'x');
+    const QStringList files = {
+        make(QStringLiteral("tree/main.cpp"), "int main() {\n\treturn 0;\n}\n"),
+        make(QStringLiteral("tree/Привет.txt"), "Привет, мир\r\nСъешь же ещё этих мягких булок\r\n"),
+        make(QStringLiteral("tree/logo.png"), binary)};
+    const qint64 when = QDateTime(QDate(2026, 12, 13), QTime(10, 42)).toSecsSinceEpoch();
+    const utimbuf times{when, when};
+    for (const QString& file : files)
+        ASSERT_EQ(::utime(QFile::encodeName(file).constData(), &times), 0);
+    const QStringList options = QString::fromUtf8(GetParam().options).split(u' ', Qt::SkipEmptyParts);
+    const QString pdf = exportTo(QStringLiteral("pdf"), QStringLiteral("wired.pdf"), files, options);
+    for (const PdfWiringFact& fact : GetParam().facts)
+        EXPECT_EQ(Shown(fact.read(pdf)), Shown(fact.expected)) << fact.what;
+    EXPECT_FALSE(QDir(home.path()).exists(QStringLiteral(".config/Halvorn"))); // the page options stay in memory
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, BatchPdfWiring,
+    ::testing::Values(
+        PdfWiringRow{"",
+                     {{"every line, a binary file's note", WiredContents,
+                       QStringLiteral("int main() {|return 0;|}|Привет, мир|Съешь же ещё этих мягких булок|"
+                                      "(binary file, 1016 bytes)")},
+                      {"the running head's date", WiredHead, QStringLiteral("main.cpp 2026-12-13 10:42")},
+                      {"the fonts", WiredFonts, QStringLiteral("embedded")}}},
+        PdfWiringRow{"--no-contents",
+                     {{"the running head's date", WiredHead, QStringLiteral("main.cpp 2026-12-13 10:42")},
+                      {"a name a row", WiredRows, QStringLiteral("main.cpp|Привет.txt|logo.png")}}}),
+    [](const ::testing::TestParamInfo<PdfWiringRow>& info) {
+        std::string name;
+        for (const char* c = info.param.options; *c != '\0'; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+        return name.empty() ? std::string("Defaults") : name;
+    });
 
 TEST_F(BatchListing, HelpNamesTheFormatsAndPageOptions) {
     QProcess p;

@@ -1,4 +1,4 @@
-#include "program_environment.h"
+#include "program_fixture.h"
 #include "read_back.h"
 #include "test_files.h"
 
@@ -27,39 +27,28 @@ QString ZipParts(const QString& path) {
                     path});
 }
 
-// The real program in a small tree, with its own home, no display and no Qt platform chosen.
-struct BatchMessages : ::testing::Test {
-    QTemporaryDir dir;
-    QTemporaryDir home;
-
+// The real program in a small tree.
+struct BatchMessages : ProgramFixture {
     void SetUp() override {
         make(QStringLiteral("tree/a.txt"), "alpha\n");
         make(QStringLiteral("tree/sub/b.md"), "# beta\n");
         make(QStringLiteral("tree/c.markdown"), "gamma\n");
     }
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(path(name), data); }
 
     // `appendTo`: a file standard output is added to, as the shell's ">>" opens it.
     ProgramOutcome run(const QStringList& args, const QString& appendTo = {}) const {
         QProcess p;
         if (!appendTo.isEmpty())
             p.setStandardOutputFile(appendTo, QIODevice::Append);
-        QProcessEnvironment env = ProgramEnvironment(home.path());
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(QUILLORY_BINARY), args);
-        EXPECT_TRUE(p.waitForFinished(-1));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
+        start(p, args);
+        return finish(p);
     }
 };
 
 TEST_F(BatchMessages, DashIsStandardOutputInEveryFormat) {
-    for (const char* format : {"text", "rtf", "word", "excel", "pdf", "markdown"}) {
-        SCOPED_TRACE(format);
-        const QStringList options{"--export", QString::fromLatin1(format), "--names", "name", "tree"};
+    for (const QString& format : ExportFormats()) {
+        SCOPED_TRACE(format.toStdString());
+        const QStringList options{"--export", format, "--names", "name", "tree"};
         const ProgramOutcome piped = run(QStringList{"--output", "-"} + options);
         EXPECT_EQ(piped.exitCode, 0);
         EXPECT_EQ(piped.err, QByteArray());
@@ -68,15 +57,18 @@ TEST_F(BatchMessages, DashIsStandardOutputInEveryFormat) {
         ASSERT_EQ(saved.exitCode, 0) << saved.err.constData();
         const QString fromPipe = WriteTestFile(path(QStringLiteral("piped")), piped.out);
         const QString fromFile = path(QStringLiteral("saved"));
-        const QByteArray name(format);
-        if (name == "word" || name == "excel") {
+        if (IsZipPackage(format)) {
             EXPECT_EQ(ZipParts(fromPipe), ZipParts(fromFile));
-        } else if (name == "pdf") {
+        } else if (format == u"pdf") {
             EXPECT_TRUE(PdfText(fromPipe).contains(QStringLiteral("alpha")));
             EXPECT_EQ(PdfText(fromPipe), PdfText(fromFile));
         } else {
             EXPECT_TRUE(piped.out.contains("alpha"));
-            EXPECT_EQ(piped.out, ReadTestFile(fromFile));
+            QByteArray expected = ReadTestFile(fromFile);
+            // A page's title counts its files only where the page can be gone back over: not on a pipe.
+            if (format == u"html")
+                expected.replace(" (3 files)</title>", "</title>");
+            EXPECT_EQ(piped.out, expected);
         }
     }
 }
@@ -104,14 +96,9 @@ TEST_F(BatchMessages, StandardOutputThatIsASocketOrClosed) {
     int sockets[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
     QProcess p;
-    QProcessEnvironment env = ProgramEnvironment(home.path());
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
     p.setChildProcessModifier([&sockets] { ::dup2(sockets[1], STDOUT_FILENO); });
     const QStringList args{"--export", "text", "--output", "-", "tree"};
-    p.start(QStringLiteral(QUILLORY_BINARY), args);
-    ASSERT_TRUE(p.waitForStarted(-1));
+    start(p, args);
     ::close(sockets[1]);
     QByteArray received;
     char buffer[4096];
@@ -123,10 +110,8 @@ TEST_F(BatchMessages, StandardOutputThatIsASocketOrClosed) {
     EXPECT_EQ(received, run(args).out);
 
     QProcess closed;
-    closed.setProcessEnvironment(env);
-    closed.setWorkingDirectory(dir.path());
     closed.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
-    closed.start(QStringLiteral(QUILLORY_BINARY), args);
+    start(closed, args);
     ASSERT_TRUE(closed.waitForFinished(-1));
     EXPECT_EQ(closed.exitCode(), 1);
     EXPECT_EQ(closed.readAllStandardError(),

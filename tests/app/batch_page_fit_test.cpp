@@ -1,4 +1,4 @@
-#include "program_environment.h"
+#include "program_fixture.h"
 #include "read_back.h"
 #include "shown.h"
 #include "test_files.h"
@@ -46,9 +46,9 @@ QList<BoxedSheet> BoxedSheets(const QString& pdf) {
     return sheets;
 }
 
-TEST(BatchPageFit, ALongNameKeepsTheContentsOnThePageAndThePageNumberInSight) {
-    QTemporaryDir dir;
-    QTemporaryDir home;
+struct BatchPageFit : ProgramFixture {};
+
+TEST_F(BatchPageFit, ALongNameKeepsTheContentsOnThePageAndThePageNumberInSight) {
     const QByteArray contents = "alphaline\nmiddle\nomegaline\n";
 
     // A name of 252 bytes, the longest most file systems take less a few.
@@ -84,16 +84,12 @@ TEST(BatchPageFit, ALongNameKeepsTheContentsOnThePageAndThePageNumberInSight) {
         SCOPED_TRACE(Shown(c.options.join(u' ')) + " for a name of " + std::to_string(c.file.size()));
 
         const QString pdf = dir.filePath(QStringLiteral("listing.pdf"));
-        QProcess p;
-        p.setProcessEnvironment(ProgramEnvironment(home.path()));
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(QUILLORY_BINARY),
-                QStringList{QStringLiteral("--export"), QStringLiteral("pdf"), QStringLiteral("--output"), pdf,
+        const ProgramOutcome r =
+            run(QStringList{QStringLiteral("--export"), QStringLiteral("pdf"), QStringLiteral("--output"), pdf,
                             QStringLiteral("--overwrite"), QStringLiteral("--paper"), QStringLiteral("a4")} +
-                    c.options + QStringList{QStringLiteral("--"), c.file});
-        ASSERT_TRUE(p.waitForFinished(-1));
-        EXPECT_EQ(p.exitCode(), 0);
-        EXPECT_EQ(Shown(QString::fromUtf8(p.readAllStandardError())), "");
+                c.options + QStringList{QStringLiteral("--"), c.file});
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(Shown(QString::fromUtf8(r.err)), "");
         EXPECT_TRUE(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf})
                         .contains(QStringLiteral("No syntax or stream encoding errors found")));
 

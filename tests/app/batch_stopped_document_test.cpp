@@ -1,4 +1,4 @@
-#include "program_environment.h"
+#include "program_fixture.h"
 #include "read_back.h"
 #include "test_files.h"
 
@@ -18,9 +18,7 @@
 // Listings the real program wrote when Ctrl+C stopped it: what they promise is what they hold.
 namespace {
 
-struct BatchStoppedDocument : ::testing::Test {
-    QTemporaryDir dir;
-    QTemporaryDir home;
+struct BatchStoppedDocument : ProgramFixture {
     QString tree;
 
     void SetUp() override {
@@ -31,14 +29,12 @@ struct BatchStoppedDocument : ::testing::Test {
             WriteTestFile(QStringLiteral("%1/d%2/f%3.txt").arg(tree).arg(i % 20).arg(i, 4, 10, QLatin1Char('0')), text);
     }
 
-    void start(QProcess& p, const QString& format, const QString& output) const {
-        p.setProcessEnvironment(ProgramEnvironment(home.path()));
-        p.start(QStringLiteral(QUILLORY_BINARY), {"--export", format, "--tree", "--output", output, "--", tree});
-        ASSERT_TRUE(p.waitForStarted(-1));
+    void startExport(QProcess& p, const QString& format, const QString& output) const {
+        start(p, {"--export", format, "--tree", "--output", output, "--", tree});
     }
 
     static void interrupt(QProcess& p) {
-        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        signal(p, SIGINT);
         ASSERT_TRUE(p.waitForFinished(-1));
         EXPECT_EQ(p.exitCode(), 130) << p.readAllStandardError().constData();
     }
@@ -72,7 +68,7 @@ struct BatchStoppedDocument : ::testing::Test {
 TEST_F(BatchStoppedDocument, AnHtmlFileStoppedByCtrlCPromisesOnlyTheFilesItHolds) {
     const QString output = dir.filePath(QStringLiteral("out.html"));
     QProcess p;
-    start(p, QStringLiteral("html"), output);
+    startExport(p, QStringLiteral("html"), output);
     ASSERT_TRUE(WaitForNewFile(p, output, 200000)) << "the export ended before it could be stopped";
     interrupt(p);
     expectHonest(page(ReadTestFile(output)), true);
@@ -82,7 +78,7 @@ TEST_F(BatchStoppedDocument, AnHtmlFileStoppedByCtrlCPromisesOnlyTheFilesItHolds
 // after the files, so it holds only theirs.
 TEST_F(BatchStoppedDocument, AnHtmlPageOnStandardOutputStoppedByCtrlCLinksOnlyItsFiles) {
     QProcess p;
-    start(p, QStringLiteral("html"), QStringLiteral("-"));
+    startExport(p, QStringLiteral("html"), QStringLiteral("-"));
     QByteArray html;
     while (html.size() < 200000 && p.waitForReadyRead(-1))
         html += p.readAllStandardOutput();
@@ -97,7 +93,7 @@ TEST_F(BatchStoppedDocument, AStoppedTextOrMarkdownListingBeginsWithTheTreeOfIts
         SCOPED_TRACE(format);
         const QString output = dir.filePath(QStringLiteral("out.") + QLatin1String(format));
         QProcess p;
-        start(p, QString::fromLatin1(format), output);
+        startExport(p, QString::fromLatin1(format), output);
         ASSERT_TRUE(WaitForNewFile(p, output, 200000)) << "the export ended before it could be stopped";
         interrupt(p);
         const QString text = QString::fromUtf8(ReadTestFile(output));
@@ -119,12 +115,8 @@ TEST_F(BatchStoppedDocument, AStoppedTextOrMarkdownListingBeginsWithTheTreeOfIts
 
 // A name that could pose as another shows what it holds on standard error too.
 TEST_F(BatchStoppedDocument, ANameOnStandardErrorShowsItsBidiControls) {
-    QProcess p;
-    p.setProcessEnvironment(ProgramEnvironment(home.path()));
     const QString gone = dir.filePath(QStringLiteral("invoice\u202Egnp.exe"));
-    p.start(QStringLiteral(QUILLORY_BINARY), {"--export", "text", "--output", "-", "--", gone});
-    ASSERT_TRUE(p.waitForFinished(-1));
-    const QString err = QString::fromUtf8(p.readAllStandardError());
+    const QString err = QString::fromUtf8(run({"--export", "text", "--output", "-", "--", gone}).err);
     EXPECT_TRUE(err.contains(dir.filePath(QStringLiteral("invoice<U+202E>gnp.exe")))) << err.toStdString();
     EXPECT_FALSE(err.contains(QChar(0x202E)));
 }

@@ -1,4 +1,4 @@
-#include "program_environment.h"
+#include "program_fixture.h"
 #include "read_back.h"
 #include "test_files.h"
 
@@ -22,9 +22,7 @@ namespace {
 
 const QString TreeTitle = QStringLiteral("Tree of the listed files");
 
-struct BatchStoppedPdfTree : ::testing::Test {
-    QTemporaryDir dir;
-    QTemporaryDir home;
+struct BatchStoppedPdfTree : ProgramFixture {
 
     // `count` files in 20 folders, each `lines` lines long.
     QString makeFiles(const QString& name, int count, int lines) const {
@@ -35,10 +33,8 @@ struct BatchStoppedPdfTree : ::testing::Test {
         return top;
     }
 
-    void start(QProcess& p, const QString& top, const QString& output) const {
-        p.setProcessEnvironment(ProgramEnvironment(home.path()));
-        p.start(QStringLiteral(QUILLORY_BINARY), {"--export", "pdf", "--tree", "--output", output, "--", top});
-        ASSERT_TRUE(p.waitForStarted(-1));
+    void startExport(QProcess& p, const QString& top, const QString& output) const {
+        start(p, {"--export", "pdf", "--tree", "--output", output, "--", top});
     }
 
     // The names of the files whose sections the outline leads to: its items without items below
@@ -114,9 +110,9 @@ TEST_F(BatchStoppedPdfTree, AStoppedPdfDrawsOnlyTheFilesItHolds) {
     const QString top = makeFiles(QStringLiteral("tree"), 2000, 200);
     const QString output = dir.filePath(QStringLiteral("out.pdf"));
     QProcess p;
-    start(p, top, output);
+    startExport(p, top, output);
     ASSERT_TRUE(WaitForNewFile(p, output, 300000)) << "the export ended before it could be stopped";
-    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    signal(p, SIGINT);
     ASSERT_TRUE(p.waitForFinished(-1));
     ASSERT_EQ(p.exitCode(), 130) << p.readAllStandardError().constData();
 
@@ -138,7 +134,7 @@ TEST_F(BatchStoppedPdfTree, AFinishedPdfDrawsEveryFile) {
     const QString top = makeFiles(QStringLiteral("small"), 60, 30);
     const QString output = dir.filePath(QStringLiteral("whole.pdf"));
     QProcess p;
-    start(p, top, output);
+    startExport(p, top, output);
     ASSERT_TRUE(p.waitForFinished(-1));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
 

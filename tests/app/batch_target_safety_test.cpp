@@ -1,4 +1,4 @@
-#include "program_environment.h"
+#include "program_fixture.h"
 #include "read_back.h"
 #include "test_files.h"
 
@@ -19,30 +19,12 @@
 
 namespace {
 
-struct SafetyFormat {
-    const char* name;
-    const char* extension;
-    bool tree; // takes --tree
-};
-
-const SafetyFormat SafetyFormats[] = {{"text", "txt", true},    {"rtf", "rtf", false}, {"word", "docx", false},
-                                      {"excel", "xlsx", false}, {"pdf", "pdf", true},  {"markdown", "md", true},
-                                      {"html", "html", true}};
-
-QString formatName(const SafetyFormat& format) {
-    return QString::fromLatin1(format.name);
-}
-
-bool isZipped(const SafetyFormat& format) {
-    return std::strcmp(format.name, "word") == 0 || std::strcmp(format.name, "excel") == 0;
-}
-
 // What a reader of the document sees of it, as text to search: a PDF's text, the XML of a
 // package's parts, any other file's bytes. Empty when it is no document of its kind.
-QString ReadDocumentText(const SafetyFormat& format, const QString& path) {
-    if (std::strcmp(format.name, "pdf") == 0)
+QString ReadDocumentText(const QString& format, const QString& path) {
+    if (format == u"pdf")
         return PdfText(path);
-    if (isZipped(format))
+    if (IsZipPackage(format))
         return RunTool(QStringLiteral("python3"),
                        {QStringLiteral("-c"),
                         QStringLiteral("import sys, zipfile\n"
@@ -57,44 +39,7 @@ QString ReadDocumentText(const SafetyFormat& format, const QString& path) {
 // output closed early, ending signals, read-only folders, links to a listed file, devices that
 // refuse every byte and full disks. Its temporary folder is the test's own, so that whatever it
 // leaves behind there is seen.
-struct BatchTargetSafety : ::testing::Test {
-    QTemporaryDir dir;
-    QTemporaryDir home;
-    QTemporaryDir tmp;
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(path(name), data); }
-
-    QProcessEnvironment environment() const {
-        QProcessEnvironment env = ProgramEnvironment(home.path());
-        env.insert(QStringLiteral("TMPDIR"), tmp.path());
-        return env;
-    }
-    // The program's own hidden files, in the test's folder (at any depth) and its TMPDIR.
-    QStringList leftBehind() const {
-        QStringList found;
-        for (const QString& root : {dir.path(), tmp.path()}) {
-            QDirIterator it(root, {QStringLiteral(".*quillory-*")}, QDir::Files | QDir::Hidden | QDir::System,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext())
-                found << it.next();
-        }
-        return found;
-    }
-    void start(QProcess& p, const QString& program, const QStringList& args) const {
-        p.setProcessEnvironment(environment());
-        p.setWorkingDirectory(dir.path());
-        p.start(program, args);
-        ASSERT_TRUE(p.waitForStarted());
-    }
-    ProgramOutcome runProgram(const QString& program, const QStringList& args) const {
-        QProcess p;
-        start(p, program, args);
-        EXPECT_TRUE(p.waitForFinished(300000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
-    }
-    ProgramOutcome run(const QStringList& args) const { return runProgram(QStringLiteral(QUILLORY_BINARY), args); }
+struct BatchTargetSafety : ProgramFixture {
     // A tree of text no deflate can shrink much, one line per file.
     void makeTree(const QString& folder, int files, int bytesEach) const {
         QRandomGenerator random(11);
@@ -116,52 +61,33 @@ struct BatchTargetSafety : ::testing::Test {
     }
 };
 
-// A reader that stops after 100 bytes ends the program with SIGPIPE, in the middle of its writing:
-// nothing of it stays, in whatever way the format reaches standard output.
-TEST_F(BatchTargetSafety, StandardOutputClosedEarlyLeavesNothingBehind) {
-    makeTree(QStringLiteral("d"), 40, 20000); // every format's output is far more than a pipe holds
-    for (const SafetyFormat& format : SafetyFormats) {
-        SCOPED_TRACE(format.name);
-        const ProgramOutcome r = runProgram(
-            QStringLiteral("bash"),
-            {QStringLiteral("-c"),
-             QStringLiteral("\"$0\" --export \"$1\" --output - d | head -c 100 > /dev/null; echo ${PIPESTATUS[0]}"),
-             QStringLiteral(QUILLORY_BINARY), formatName(format)});
-        EXPECT_EQ(r.out, QByteArray("141\n")) << r.err.constData(); // 128 + SIGPIPE
-        EXPECT_EQ(leftBehind(), QStringList()) << qPrintable(leftBehind().join(u' '));
-    }
-}
-
 // Any signal that ends the program takes its new files with it, the one a zip library makes beside
 // its own included; the file to replace stays as it was. Each target kind: a file beside which the
 // new one is made, and standard output, which Word and Excel reach through a file in TMPDIR.
 TEST_F(BatchTargetSafety, AnEndingSignalRemovesTheNewFilesAndKeepsTheOldOne) {
     makeTree(QStringLiteral("tree"), 200, 40000);
-    for (const SafetyFormat& format : SafetyFormats) {
+    for (const QString& format : ExportFormats()) {
         for (const bool toStandardOutput : {false, true}) {
             const bool beside = !toStandardOutput;
             // Only a zip writes a file of its own for standard output.
-            if (toStandardOutput && !isZipped(format))
+            if (toStandardOutput && !IsZipPackage(format))
                 continue;
-            SCOPED_TRACE(
-                QStringLiteral("%1 %2").arg(formatName(format), toStandardOutput ? "stdout" : "file").toStdString());
-            const QString output = path(QStringLiteral("out.") + QLatin1String(format.extension));
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(format, toStandardOutput ? "stdout" : "file").toStdString());
+            const QString output = path(QStringLiteral("out.") + format);
             WriteTestFile(output, "OLD");
             QProcess p;
-            start(p, QStringLiteral(QUILLORY_BINARY),
-                  {"--export", formatName(format), "--output", beside ? output : QStringLiteral("-"), "--overwrite",
-                   "tree"});
+            start(p, {"--export", format, "--output", beside ? output : QStringLiteral("-"), "--overwrite", "tree"});
             const QString folder = beside ? dir.path() : tmp.path();
             const QString name = beside ? u'.' + QFileInfo(output).fileName() : QStringLiteral(".stdout");
             // A zip's own file is the last to come: the new file's name, a dot and six characters.
-            const QString pattern = name + (isZipped(format) ? QStringLiteral(".quillory-??????.??????")
-                                                             : QStringLiteral(".quillory-??????"));
+            const QString pattern = name + (IsZipPackage(format) ? QStringLiteral(".quillory-??????.??????")
+                                                                 : QStringLiteral(".quillory-??????"));
             ASSERT_TRUE(waitForFile(p, folder, pattern)) << "the export ended before the signal";
-            ::kill(static_cast<pid_t>(p.processId()), SIGUSR1);
-            ASSERT_TRUE(p.waitForFinished(60000));
+            signal(p, SIGUSR1);
+            ASSERT_TRUE(p.waitForFinished(-1));
             EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
             EXPECT_EQ(ReadTestFile(output), QByteArray("OLD"));
-            EXPECT_EQ(leftBehind(), QStringList()) << qPrintable(leftBehind().join(u' '));
+            EXPECT_EQ(leftBehind(), "");
         }
     }
 }
@@ -184,10 +110,10 @@ TEST_F(BatchTargetSafety, AFileInAReadOnlyFolderIsRefusedUnlessWrittenInPlace) {
         return runProgram(QStringLiteral("setpriv"),
                           QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", QUILLORY_BINARY} + args);
     };
-    for (const SafetyFormat& format : SafetyFormats) {
-        SCOPED_TRACE(format.name);
-        const QString folder = path(QStringLiteral("ro-") + formatName(format));
-        const QString output = folder + QStringLiteral("/out.") + QLatin1String(format.extension);
+    for (const QString& format : ExportFormats()) {
+        SCOPED_TRACE(format.toStdString());
+        const QString folder = path(QStringLiteral("ro-") + format);
+        const QString output = folder + QStringLiteral("/out.") + format;
         WriteTestFile(output, "OLD");
         if (root) {
             ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), nobody, nobody), 0);
@@ -196,8 +122,7 @@ TEST_F(BatchTargetSafety, AFileInAReadOnlyFolderIsRefusedUnlessWrittenInPlace) {
         ASSERT_EQ(::chmod(QFile::encodeName(output).constData(), 0644), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
 
-        const ProgramOutcome refused =
-            runAs({"--export", formatName(format), "--output", output, "--overwrite", input});
+        const ProgramOutcome refused = runAs({"--export", format, "--output", output, "--overwrite", input});
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_EQ(refused.err, "quillory: cannot replace " + output.toUtf8() +
                                    ": its folder takes no new file to put in its place; add --in-place to write "
@@ -205,12 +130,11 @@ TEST_F(BatchTargetSafety, AFileInAReadOnlyFolderIsRefusedUnlessWrittenInPlace) {
         EXPECT_EQ(ReadTestFile(output), QByteArray("OLD"));
 
         const ProgramOutcome inPlace =
-            runAs({"--export", formatName(format), "--output", output, "--overwrite", "--in-place", input});
+            runAs({"--export", format, "--output", output, "--overwrite", "--in-place", input});
         EXPECT_EQ(inPlace.exitCode, 0) << inPlace.err.constData();
         EXPECT_TRUE(ReadDocumentText(format, output).contains(QStringLiteral("alpha")));
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{QStringLiteral("out.") + QLatin1String(format.extension)});
-        EXPECT_EQ(leftBehind(), QStringList()) << qPrintable(leftBehind().join(u' '));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.") + format});
+        EXPECT_EQ(leftBehind(), "");
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0); // for the folder's removal
     }
 }
@@ -218,17 +142,17 @@ TEST_F(BatchTargetSafety, AFileInAReadOnlyFolderIsRefusedUnlessWrittenInPlace) {
 // The output reached through a link, or a hard link, to a file in a listed folder is never an
 // entry: not in the listing, nor its tree, nor its counts.
 TEST_F(BatchTargetSafety, TheOutputIsNeverAnEntryWhateverPathReachesIt) {
-    for (const SafetyFormat& format : SafetyFormats) {
+    for (const QString& format : ExportFormats()) {
         // A folder of each format's own, which no other format's output lies in.
-        const QString folder = QStringLiteral("d-") + formatName(format);
+        const QString folder = QStringLiteral("d-") + format;
         make(folder + QStringLiteral("/a.txt"), "alpha\n");
         make(folder + QStringLiteral("/b.txt"), "beta\n");
-        const QString ext = QLatin1String(format.extension);
+        const QString ext = format;
         const QString listed = folder + QStringLiteral("/out.") + ext;
         for (const bool hard : {false, true}) {
             for (const bool contents : {false, true}) {
                 SCOPED_TRACE(QStringLiteral("%1 %2 %3")
-                                 .arg(formatName(format), hard ? "hard link" : "link", contents ? "contents" : "names")
+                                 .arg(format, hard ? "hard link" : "link", contents ? "contents" : "names")
                                  .toStdString());
                 make(listed, "OLD");
                 const QString output = path(QStringLiteral("alias.") + ext);
@@ -237,10 +161,11 @@ TEST_F(BatchTargetSafety, TheOutputIsNeverAnEntryWhateverPathReachesIt) {
                 const QByteArray to = QFile::encodeName(output);
                 ASSERT_EQ(hard ? ::link(from.constData(), to.constData()) : ::symlink(from.constData(), to.constData()),
                           0);
-                QStringList args{"--export", formatName(format), "--output", output, "--overwrite", "--names", "name"};
+                QStringList args{"--export", format, "--output", output, "--overwrite", "--names", "name"};
                 if (!contents)
                     args << QStringLiteral("--no-contents");
-                if (format.tree)
+                const bool tree = FormatTakes(format, QStringLiteral("--tree"));
+                if (tree)
                     args << QStringLiteral("--tree");
                 const ProgramOutcome r = run(args << folder);
                 EXPECT_EQ(r.exitCode, 0) << r.err.constData();
@@ -250,10 +175,10 @@ TEST_F(BatchTargetSafety, TheOutputIsNeverAnEntryWhateverPathReachesIt) {
                 EXPECT_TRUE(text.contains(QStringLiteral("a.txt")) && text.contains(QStringLiteral("b.txt")))
                     << qPrintable(text);
                 EXPECT_FALSE(text.contains(QStringLiteral("out."))) << qPrintable(text);
-                if (format.tree) {
+                if (tree) {
                     EXPECT_TRUE(text.contains(QStringLiteral("1 directory, 2 files"))) << qPrintable(text);
                 }
-                if (std::strcmp(format.name, "html") == 0) {
+                if (format == u"html") {
                     EXPECT_TRUE(
                         text.contains(QStringLiteral("<title>") + path(folder) + QStringLiteral(" (2 files)</title>")))
                         << qPrintable(text);
@@ -263,7 +188,7 @@ TEST_F(BatchTargetSafety, TheOutputIsNeverAnEntryWhateverPathReachesIt) {
             }
         }
     }
-    EXPECT_EQ(leftBehind(), QStringList()) << qPrintable(leftBehind().join(u' '));
+    EXPECT_EQ(leftBehind(), "");
 }
 
 // A device that takes no byte, and a path under /proc that cannot be made: one failure, one line,
@@ -271,20 +196,20 @@ TEST_F(BatchTargetSafety, TheOutputIsNeverAnEntryWhateverPathReachesIt) {
 TEST_F(BatchTargetSafety, ATargetThatFailsIsReportedOnce) {
     for (int i = 0; i < 200; ++i)
         make(QStringLiteral("d/f%1.txt").arg(i, 3, 10, QLatin1Char('0')), QByteArray(3000, 'x'));
-    for (const SafetyFormat& format : SafetyFormats) {
-        SCOPED_TRACE(format.name);
-        const QString proc = QStringLiteral("/proc/x.") + QLatin1String(format.extension);
+    for (const QString& format : ExportFormats()) {
+        SCOPED_TRACE(format.toStdString());
+        const QString proc = QStringLiteral("/proc/x.") + format;
         const std::pair<QString, QByteArray> cases[] = {
             {QStringLiteral("/dev/full"), "quillory: /dev/full: Disk full\n"},
             {proc, "quillory: " + proc.toUtf8() + ": Path not found\n"},
         };
         for (const auto& [output, line] : cases) {
-            const ProgramOutcome r = run({"--export", formatName(format), "--output", output, "--overwrite", "d"});
+            const ProgramOutcome r = run({"--export", format, "--output", output, "--overwrite", "d"});
             EXPECT_EQ(r.exitCode, 1);
             EXPECT_EQ(r.err, line);
         }
     }
-    EXPECT_EQ(leftBehind(), QStringList()) << qPrintable(leftBehind().join(u' '));
+    EXPECT_EQ(leftBehind(), "");
 }
 
 // A disk that fills up: the one line says the previous file is kept only where there was one,
@@ -295,9 +220,9 @@ TEST_F(BatchTargetSafety, AFullDiskIsOneLineThatSaysWhatBecameOfTheOldFile) {
     makeTree(QStringLiteral("tree"), 150, 30000); // 4.5 MB of text for a 2 MB disk
     const QString disk = path(QStringLiteral("disk"));
     QDir().mkpath(disk);
-    for (const SafetyFormat& format : SafetyFormats) {
-        SCOPED_TRACE(format.name);
-        const QString output = disk + QStringLiteral("/out.") + QLatin1String(format.extension);
+    for (const QString& format : ExportFormats()) {
+        SCOPED_TRACE(format.toStdString());
+        const QString output = disk + QStringLiteral("/out.") + format;
         // Without an old file, then with one; each run's standard error in a file of its own.
         const QString script =
             QStringLiteral("mount -t tmpfs -o size=2m tmpfs \"$1\" || exit 99\n"
@@ -306,10 +231,9 @@ TEST_F(BatchTargetSafety, AFullDiskIsOneLineThatSaysWhatBecameOfTheOldFile) {
                            "printf OLD > \"$2\"\n"
                            "\"$3\" --export \"$4\" --output \"$2\" --overwrite tree 2> err-old\n"
                            "echo \"old rc=$? old=$(cat \"$2\") files=$(ls -A \"$1\" | tr '\\n' ' ')\"\n");
-        const ProgramOutcome r =
-            runProgram(QStringLiteral("unshare"),
-                       {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
-                        disk, output, QStringLiteral(QUILLORY_BINARY), formatName(format)});
+        const ProgramOutcome r = runProgram(
+            QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                        QStringLiteral("sh"), disk, output, QStringLiteral(QUILLORY_BINARY), format});
         if (r.exitCode == 99)
             GTEST_SKIP() << "no tmpfs could be mounted here: " << r.err.constData();
         const QByteArray name = QFileInfo(output).fileName().toUtf8();

@@ -1,4 +1,4 @@
-#include "program_environment.h"
+#include "program_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,38 +9,15 @@
 
 namespace {
 
-// The real program in batch mode, in a small tree, with its own home and no display.
-struct Batch : ::testing::Test {
-    QTemporaryDir dir;
-    QTemporaryDir home;
-
+// The real program in batch mode, in a small tree.
+struct Batch : ProgramFixture {
     void SetUp() override {
+        // A platform that would fail if a window were opened.
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         make(QStringLiteral("tree/a.txt"), "abc");
         make(QStringLiteral("tree/c.TXT"), "");
         make(QStringLiteral("tree/sub/b.md"), "x\r\n");
         make(QStringLiteral("one.txt"), "lone");
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-    void make(const QString& name, const QByteArray& data) const {
-        QDir().mkpath(QFileInfo(path(name)).absolutePath());
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
-    QByteArray bytes(const QString& name) const {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    ProgramOutcome run(const QStringList& args) const {
-        QProcess p;
-        QProcessEnvironment env = ProgramEnvironment(home.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")); // would fail if a window were opened
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(QUILLORY_BINARY), args);
-        EXPECT_TRUE(p.waitForFinished(-1));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
     }
     QByteArray abs(const char* name) const { return path(QString::fromUtf8(name)).toUtf8(); }
     static QByteArray entry(const QByteArray& name, const QByteArray& contents) {

@@ -1,4 +1,4 @@
-#include "program_environment.h"
+#include "program_fixture.h"
 #include "read_back.h"
 #include "test_files.h"
 
@@ -26,22 +26,6 @@
 // what it refuses, where it writes, and what a stop, a kill, a full disk or a closed pipe leaves.
 namespace {
 
-// The formats --export takes, from the program's own usage line, so a new one is covered here
-// without a change.
-std::vector<std::string> SuiteFormatsFromUsage() {
-    QProcess p;
-    p.start(QStringLiteral(QUILLORY_BINARY), {QStringLiteral("--help")});
-    p.waitForFinished(-1);
-    static const QRegularExpression Export(QStringLiteral("--export (\\S+)"));
-    const QString names = Export.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1);
-    std::vector<std::string> formats;
-    for (const QString& name : names.split(u'|', Qt::SkipEmptyParts))
-        formats.push_back(name.toStdString());
-    if (formats.empty())
-        formats.emplace_back("no formats in the usage of quillory --help");
-    return formats;
-}
-
 // The seed of the random moments: QUILLORY_SUITE_SEED replays a run.
 quint32 SuiteSeed() {
     static const quint32 Seed = qEnvironmentVariableIsSet("QUILLORY_SUITE_SEED")
@@ -54,46 +38,22 @@ QString SuiteMissingName(int i) {
     return QStringLiteral("missing-%1-a-name-long-enough-to-fill-the-pipe.txt").arg(i, 4, 10, QLatin1Char('0'));
 }
 
-struct FormatSuite : ::testing::TestWithParam<std::string> {
+struct FormatSuite : ProgramFixture, ::testing::WithParamInterface<std::string> {
     static constexpr int TreeFiles = 16;
     // More than a pipe holds (64 KiB) and more than the full disk has room for, in every format.
     static constexpr int TreeBytesEach = 16000;
     static constexpr int Missing = 4000;
 
-    QTemporaryDir dir;
-    QTemporaryDir home;
-
     QString format() const { return QString::fromStdString(GetParam()); }
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString make(const QString& name, const QByteArray& data) const { return WriteTestFile(path(name), data); }
     // The output file of this format: its name ends in the format's name.
     QString target(const QString& stem = QStringLiteral("out")) const { return path(stem + u'.' + format()); }
 
-    void start(QProcess& p, const QStringList& args) const {
-        p.setProcessEnvironment(ProgramEnvironment(home.path()));
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral(QUILLORY_BINARY), QStringList{QStringLiteral("--export"), format()} + args);
-        ASSERT_TRUE(p.waitForStarted(-1)) << p.errorString().toStdString();
+    void startExport(QProcess& p, const QStringList& args) const {
+        start(p, QStringList{QStringLiteral("--export"), format()} + args);
     }
-    ProgramOutcome run(const QStringList& args) const {
-        QProcess p;
-        start(p, args);
-        p.waitForFinished(-1);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
+    ProgramOutcome runExport(const QStringList& args) const {
+        return run(QStringList{QStringLiteral("--export"), format()} + args);
     }
-    static void signal(const QProcess& p, int number) { ::kill(static_cast<pid_t>(p.processId()), number); }
-
-    // Files of the program's own in `folder` and below it: none may be left.
-    QStringList leftBehind(const QString& folder) const {
-        QStringList found;
-        QDirIterator it(folder, {QStringLiteral(".*quillory-*")}, QDir::Files | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found << it.next();
-        return found;
-    }
-    QStringList leftBehind() const { return leftBehind(dir.path()); }
 
     // Files of text no deflate shrinks much, listed by their names.
     QStringList makeTree() const {
@@ -140,13 +100,13 @@ TEST_P(FormatSuite, ATargetThatIsAlsoAnItemIsRefusedBeforeAnythingIsWritten) {
     // The same file by its name, and through a link to it.
     for (const QString& output : {item, alias}) {
         SCOPED_TRACE(qPrintable(output));
-        const ProgramOutcome r = run({"--output", output, "--overwrite", item});
+        const ProgramOutcome r = runExport({"--output", output, "--overwrite", item});
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err,
                   "quillory: the output " + output.toUtf8() + " is also an ITEM to export: choose another --output\n");
         EXPECT_EQ(ReadTestFile(item), QByteArray("ORIGINAL\n"));
         EXPECT_TRUE(QFileInfo(alias).isSymLink());
-        EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
+        EXPECT_EQ(leftBehind(), "");
     }
 }
 
@@ -166,7 +126,7 @@ TEST_P(FormatSuite, ALinkAsTheTargetIsWrittenThrough) {
         0);
     for (const QString& output : {link, dangling}) {
         SCOPED_TRACE(qPrintable(output));
-        const ProgramOutcome r = run({"--output", output, "--overwrite", "--names", "name", "a.txt"});
+        const ProgramOutcome r = runExport({"--output", output, "--overwrite", "--names", "name", "a.txt"});
         EXPECT_EQ(r.exitCode, 0) << r.err.constData();
         EXPECT_TRUE(QFileInfo(output).isSymLink());
     }
@@ -177,38 +137,32 @@ TEST_P(FormatSuite, ALinkAsTheTargetIsWrittenThrough) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
+    EXPECT_EQ(leftBehind(), "");
 }
 
 TEST_P(FormatSuite, StandardOutputGetsAWholeDocument) {
     make(QStringLiteral("a.txt"), "alpha\n");
     make(QStringLiteral("b.txt"), "beta\n");
-    const ProgramOutcome r = run({"--output", "-", "--names", "name", "a.txt", "b.txt"});
+    const ProgramOutcome r = runExport({"--output", "-", "--names", "name", "a.txt", "b.txt"});
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(r.err, QByteArray());
     expectDocument(WriteTestFile(path(QStringLiteral("copy/out.") + format()), r.out),
                    {QStringLiteral("a.txt"), QStringLiteral("alpha"), QStringLiteral("b.txt"), QStringLiteral("beta")});
-    EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
+    EXPECT_EQ(leftBehind(), "");
 }
 
 // A reader that stops early (head) closes the pipe: the program ends without a file of its own
 // left in its temporary folder or its working folder.
 TEST_P(FormatSuite, AStandardOutputClosedEarlyLeavesNoFileBehind) {
     makeTree();
-    const QString temporary = path(QStringLiteral("tmp"));
-    ASSERT_TRUE(QDir().mkpath(temporary));
-    QProcess p;
-    QProcessEnvironment env = ProgramEnvironment(home.path());
-    env.insert(QStringLiteral("TMPDIR"), temporary);
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral("sh"),
-            {QStringLiteral("-c"), QStringLiteral("\"$1\" --export \"$2\" --output - tree | head -c 100"),
-             QStringLiteral("sh"), QStringLiteral(QUILLORY_BINARY), format()});
-    p.waitForFinished(-1);
-    EXPECT_EQ(p.readAllStandardOutput().size(), 100);
-    EXPECT_EQ(leftBehind(temporary).join(u' ').toStdString(), "");
-    EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
+    // The reader's count, then the program's end: 141 is 128 + SIGPIPE.
+    const ProgramOutcome r = runProgram(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"),
+         QStringLiteral("\"$0\" --export \"$1\" --output - tree | head -c 100 | wc -c; echo ${PIPESTATUS[0]}"),
+         QStringLiteral(QUILLORY_BINARY), format()});
+    EXPECT_EQ(r.out, QByteArray("100\n141\n")) << r.err.constData();
+    EXPECT_EQ(leftBehind(), "");
 }
 
 // A disk with too little room for the document: one line for the failure, saying that the old
@@ -227,15 +181,12 @@ TEST_P(FormatSuite, AFullDiskKeepsTheOldFileAndIsOneLine) {
                                           "head -c 1976k /dev/zero > \"$1/filler\"\n"
                                           "\"$3\" --export \"$4\" --output \"$2\" --overwrite tree\n"
                                           "echo \"rc=$? old=$(cat \"$2\") files=$(ls -A \"$1\" | tr '\\n' ' ')\"\n");
-    QProcess p;
-    p.setProcessEnvironment(ProgramEnvironment(home.path()));
-    p.setWorkingDirectory(dir.path());
-    p.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-                                        QStringLiteral("sh"), disk, output, QStringLiteral(QUILLORY_BINARY), format()});
-    p.waitForFinished(-1);
-    const QByteArray out = p.readAllStandardOutput();
-    const QByteArray err = p.readAllStandardError();
-    if (p.exitCode() == 99)
+    const ProgramOutcome r = runProgram(
+        QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                    QStringLiteral("sh"), disk, output, QStringLiteral(QUILLORY_BINARY), format()});
+    const QByteArray& out = r.out;
+    const QByteArray& err = r.err;
+    if (r.exitCode == 99)
         GTEST_SKIP() << "no tmpfs could be mounted here: " << err.constData();
     EXPECT_EQ(out, "rc=1 old=OLD files=filler out." + format().toUtf8() + " \n") << err.constData();
     // One line, which says the old file is kept: it is.
@@ -248,7 +199,7 @@ TEST_P(FormatSuite, AKillDuringTheExportKeepsTheOldFile) {
     const QStringList tree = makeTree();
     const QString output = WriteTestFile(target(), "OLD");
     QProcess p;
-    start(p, QStringList{"--output", output, "--overwrite", "--names", "name"} + tree + missingItems());
+    startExport(p, QStringList{"--output", output, "--overwrite", "--names", "name"} + tree + missingItems());
     ASSERT_TRUE(WaitUntilBlockedOnAPipe(p)) << "the export ended before it could be killed";
     signal(p, SIGKILL);
     p.waitForFinished(-1);
@@ -264,7 +215,7 @@ TEST_P(FormatSuite, AnInterruptAtARandomMomentLeavesADocumentOrTheOldFile) {
     SCOPED_TRACE(QStringLiteral("QUILLORY_SUITE_SEED=%1").arg(SuiteSeed()).toStdString());
     const QStringList tree = makeTree();
     const QString whole = target(QStringLiteral("whole"));
-    const ProgramOutcome full = run(QStringList{"--output", whole} + tree);
+    const ProgramOutcome full = runExport(QStringList{"--output", whole} + tree);
     ASSERT_EQ(full.exitCode, 0) << full.err.constData();
     expectDocument(whole, {QStringLiteral("f00.txt")});
 
@@ -275,7 +226,7 @@ TEST_P(FormatSuite, AnInterruptAtARandomMomentLeavesADocumentOrTheOldFile) {
         SCOPED_TRACE(QStringLiteral("interrupted once the new file held %1 bytes").arg(size).toStdString());
         WriteTestFile(output, "OLD");
         QProcess p;
-        start(p, QStringList{"--output", output, "--overwrite"} + tree);
+        startExport(p, QStringList{"--output", output, "--overwrite"} + tree);
         if (WaitForNewFile(p, output, size))
             signal(p, SIGINT);
         p.waitForFinished(-1);
@@ -284,7 +235,7 @@ TEST_P(FormatSuite, AnInterruptAtARandomMomentLeavesADocumentOrTheOldFile) {
         EXPECT_TRUE(p.exitCode() == 0 || p.exitCode() == 130) << p.exitCode() << ' ' << err.constData();
         if (ReadTestFile(output) != "OLD")
             expectDocument(output);
-        EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
+        EXPECT_EQ(leftBehind(), "");
     }
 }
 
@@ -296,8 +247,8 @@ TEST_P(FormatSuite, AStopKeepsAWholeDocumentOfTheEntriesWritten) {
     const QString output = target();
     QProcess p;
     p.setReadChannel(QProcess::StandardError);
-    start(p,
-          QStringList{"--output", output, "--names", "name", "first.txt"} + missingItems() + QStringList{"last.txt"});
+    startExport(p, QStringList{"--output", output, "--names", "name", "first.txt"} + missingItems() +
+                       QStringList{"last.txt"});
     p.waitForReadyRead(-1); // the export is under way
     signal(p, SIGINT);
     p.waitForFinished(-1);
@@ -315,7 +266,7 @@ TEST_P(FormatSuite, AStopKeepsAWholeDocumentOfTheEntriesWritten) {
     const QString text = expectDocument(output, {QStringLiteral("first.txt"), SuiteMissingName(written - 2)});
     EXPECT_FALSE(text.contains(SuiteMissingName(written - 1))) << "an entry never written is in the document";
     EXPECT_FALSE(text.contains(QStringLiteral("last.txt"))) << "an entry never written is in the document";
-    EXPECT_EQ(leftBehind().join(u' ').toStdString(), "");
+    EXPECT_EQ(leftBehind(), "");
 }
 
 // A name holding an escape sequence and a right-to-left override. Documents made to be read show
@@ -324,7 +275,7 @@ TEST_P(FormatSuite, AStopKeepsAWholeDocumentOfTheEntriesWritten) {
 TEST_P(FormatSuite, ControlAndBidiCharactersInANameAreShownVisibly) {
     const QString name = QStringLiteral("esc\u001b[1mbold\u202Eevil.txt");
     make(name, "inside\n");
-    const ProgramOutcome r = run({"--output", target(), "--names", "name", "--", name});
+    const ProgramOutcome r = runExport({"--output", target(), "--names", "name", "--", name});
     EXPECT_EQ(r.exitCode, 0) << r.err.constData();
     if (format() == u"text" || format() == u"excel") {
         expectDocument(target(), {name, QStringLiteral("inside")});
@@ -339,7 +290,7 @@ TEST_P(FormatSuite, ControlAndBidiCharactersInANameAreShownVisibly) {
     EXPECT_TRUE(text.contains(QStringLiteral("bold<U+202E>evil.txt"))) << text.left(2000).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormat, FormatSuite, ::testing::ValuesIn(SuiteFormatsFromUsage()),
+INSTANTIATE_TEST_SUITE_P(EveryFormat, FormatSuite, ::testing::ValuesIn(ExportFormatsFromUsage()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param;
                              for (char& c : name)

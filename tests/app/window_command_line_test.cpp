@@ -1,3 +1,4 @@
+#include "program_fixture.h"
 #include "test_files.h"
 
 #include <csignal>
@@ -14,13 +15,10 @@ namespace {
 
 // The real window program, offscreen, with its own home; its arguments go through sh so that they
 // may hold any bytes.
-struct WindowProgram : ::testing::Test {
-    QTemporaryDir dir;
-    QTemporaryDir home;
+struct WindowProgram : ProgramFixture {
     QProcess process;
 
-    QString path(const QString& name) const { return dir.filePath(name); }
-    QString settingsFile() const { return home.filePath(QStringLiteral("config/Halvorn/Halvorn.conf")); }
+    void SetUp() override { runTheWindowOffscreen(); }
 
     void start(const QList<QByteArray>& args) {
         QByteArray script = "exec \"$0\"";
@@ -30,30 +28,15 @@ struct WindowProgram : ::testing::Test {
                 octal += '\\' + QByteArray::number(static_cast<unsigned char>(c), 8).rightJustified(3, '0');
             script += " \"$(printf '" + octal + "')\"";
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path()); // as a desktop session has one
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(dir.path());
-        process.start(QStringLiteral("/bin/sh"),
-                      {QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral(QUILLORY_BINARY)});
-        ASSERT_TRUE(process.waitForStarted(-1));
+        ProgramFixture::start(process,
+                              {QStringLiteral("-c"), QString::fromLatin1(script), QStringLiteral(QUILLORY_BINARY)},
+                              QStringLiteral("/bin/sh"));
     }
 
-    // Start-up has written the settings once the window is set up, and before the items are added;
-    // false when the program ended first.
-    bool waitUntilStarted() {
-        while (!ReadTestFile(settingsFile()).contains("Text1=")) {
-            if (process.waitForFinished(0))
-                return false;
-            QThread::msleep(50);
-        }
-        return true;
-    }
+    // Start-up has written the settings once the window is set up, and before the items are added.
+    bool waitUntilStarted() { return waitUntilWindowSetUp(process); }
 
-    void signal(int number) const { ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), number), 0); }
+    void signal(int number) const { ProgramFixture::signal(process, number); }
 
     QVariant storedFolderList() const {
         return QSettings(settingsFile(), QSettings::IniFormat).value(QStringLiteral("Quillory/ListView3"));

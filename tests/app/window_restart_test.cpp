@@ -1,3 +1,4 @@
+#include "program_fixture.h"
 #include "test_files.h"
 
 #include <csignal>
@@ -12,15 +13,13 @@
 namespace {
 
 // The real window program, offscreen, started again and again with one home of its own.
-struct WindowRestart : ::testing::Test {
-    QTemporaryDir dir;
-    QTemporaryDir home;
+struct WindowRestart : ProgramFixture {
+    void SetUp() override { runTheWindowOffscreen(); }
 
     QString folder(const QString& name) const {
         QDir().mkpath(dir.filePath(name));
         return dir.filePath(name);
     }
-    QString settingsFile() const { return home.filePath(QStringLiteral("config/Halvorn/Halvorn.conf")); }
     std::string storedFolderList() const {
         return QSettings(settingsFile(), QSettings::IniFormat)
             .value(QStringLiteral("Quillory/ListView3"))
@@ -37,20 +36,9 @@ struct WindowRestart : ::testing::Test {
             settings.remove(QStringLiteral("Quillory/Text1"));
         }
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(QUILLORY_BINARY), items);
-        ASSERT_TRUE(process.waitForStarted(-1));
-        // Start-up has written the settings once the window is set up.
-        while (!ReadTestFile(settingsFile()).contains("Text1=")) {
-            ASSERT_FALSE(process.waitForFinished(0)) << "the program ended before its window was set up";
-            QThread::msleep(50);
-        }
-        ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+        start(process, items);
+        ASSERT_TRUE(waitUntilWindowSetUp(process)) << "the program ended before its window was set up";
+        signal(process, SIGTERM);
         ASSERT_TRUE(process.waitForFinished(-1));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);

@@ -14,7 +14,7 @@ using namespace quillory;
 
 namespace {
 
-const QString Title = QStringLiteral("Quillory");
+const QString TextTitle = QStringLiteral("Quillory");
 
 QString errorText(const QString& description, int line) {
     return description + QStringLiteral("\r\nin Quillory2021/08/31.Form1.PushButton7_Click at line ") +
@@ -123,7 +123,7 @@ TEST_F(TextExport, WorkedExampleIsWrittenByteForByte) {
     EXPECT_EQ(fx.ui.dialogs[0].filterOrStart, QStringLiteral("Text Files (*.txt)|*.txt|"));
     ASSERT_EQ(fx.ui.boxes.size(), 1u);
     EXPECT_EQ(fx.ui.boxes[0].text, QStringLiteral("Done."));
-    EXPECT_EQ(fx.ui.boxes[0].title, Title);
+    EXPECT_EQ(fx.ui.boxes[0].title, TextTitle);
     EXPECT_EQ(fx.ui.boxes[0].buttons, Ui::Buttons::Ok);
     EXPECT_EQ(fx.ui.boxes[0].icon, Ui::Icon::None);
     EXPECT_EQ(fx.ui.progressValues, (std::vector<double>{50, 100, 0}));
@@ -196,7 +196,7 @@ TEST_F(TextExport, OverwritingALongerFileLeavesNothingOfItsOldText) {
     ASSERT_EQ(fx.ui.boxes.size(), 2u);
     EXPECT_EQ(fx.ui.boxes[0].text,
               QStringLiteral("Are you sure you wish to overwrite ") + path(QStringLiteral("out.txt")) + " ?");
-    EXPECT_EQ(fx.ui.boxes[0].title, Title);
+    EXPECT_EQ(fx.ui.boxes[0].title, TextTitle);
     EXPECT_EQ(fx.ui.boxes[0].buttons, Ui::Buttons::YesNo);
     EXPECT_EQ(fx.ui.boxes[0].icon, Ui::Icon::None);
     EXPECT_EQ(fx.ui.boxes[1].text, QStringLiteral("Done."));
@@ -227,7 +227,7 @@ TEST_F(TextExport, EmptyCombinedListSaysSoAfterTheQuestionAndWritesNothing) {
     EXPECT_EQ(fx.ui.boxTexts(), QStringList({QStringLiteral("Are you sure you wish to overwrite ") +
                                                  path(QStringLiteral("keep.txt")) + " ?",
                                              QStringLiteral("No files added.")}));
-    EXPECT_EQ(fx.ui.boxes[1].title, Title);
+    EXPECT_EQ(fx.ui.boxes[1].title, TextTitle);
     EXPECT_EQ(fx.ui.boxes[1].icon, Ui::Icon::None);
     EXPECT_EQ(bytes(QStringLiteral("keep.txt")), QByteArray("old text"));
 

@@ -89,20 +89,44 @@ TEST(HighlighterSpans, LongLineIsPlainAndStateRestarts) {
     EXPECT_EQ(rendered[2], "[keyword return][plain  ][number 0][plain ;]");
 }
 
-// Lines at the limit are highlighted; once a file has used its budget the rest of it is plain, and
-// the next file is highlighted again.
-TEST(HighlighterSpans, FileBudgetLeavesTheRestPlain) {
-    Highlighter highlighter;
-    const QByteArray comment = "// " + QByteArray(Highlighter::MaxLineBytes - 3, 'c');
-    const qint64 lineCost = comment.size() + comment.size() * comment.size() / 64;
-    highlighter.startFile(QStringLiteral("c"));
-    for (qint64 used = lineCost; used <= Highlighter::FileWorkBudget; used += lineCost)
-        ASSERT_EQ(Render(comment, highlighter.spans(comment)), "[comment " + comment.toStdString() + ']');
-    EXPECT_EQ(Render(comment, highlighter.spans(comment)), "[plain " + comment.toStdString() + ']');
-    EXPECT_EQ(Render("return 0;", highlighter.spans("return 0;")), "[plain return 0;]");
-    EXPECT_FALSE(highlighter.active());
-    EXPECT_EQ(HighlightFile(highlighter, "next.c", {"return 0;"}),
-              std::vector<std::string>{"[keyword return][plain  ][number 0][plain ;]"});
+// A file's highlighting has a limit of its own: sixty comment lines of 1,000 bytes (the longest
+// highlighted) come out coloured and the sixty-first plain, as does all that follows it; a file of
+// short lines keeps its colours for some 450 KB. The next file is highlighted again.
+TEST(HighlighterSpans, AFileLongerThanItsLimitEndsPlain) {
+    struct Case {
+        const char* what;
+        QByteArray line;
+        int lines; // the last of them plain
+        int colouredAtLeast;
+    };
+    const std::vector<Case> cases = {
+        {"lines of 1,000 bytes", "// " + QByteArray(Highlighter::MaxLineBytes - 3, 'c'), 61, 60},
+        {"lines of 70 bytes, coloured past 400 KB, plain by 520 KB", "// " + QByteArray(67, 'c'), 7400,
+         400 * 1024 / 71},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Highlighter highlighter;
+        highlighter.startFile(QStringLiteral("c"));
+        const std::string coloured = "[comment " + c.line.toStdString() + ']';
+        const std::string plain = "[plain " + c.line.toStdString() + ']';
+        int lastColoured = 0;
+        for (int n = 1; n <= c.lines; ++n) {
+            const std::string shown = Render(c.line, highlighter.spans(c.line));
+            if (shown == coloured) {
+                ASSERT_EQ(lastColoured, n - 1) << "line " << n << " is coloured after a plain one";
+                lastColoured = n;
+            } else {
+                ASSERT_EQ(shown, plain) << "line " << n;
+            }
+        }
+        EXPECT_GE(lastColoured, c.colouredAtLeast);
+        EXPECT_LT(lastColoured, c.lines);
+        EXPECT_EQ(Render("return 0;", highlighter.spans("return 0;")), "[plain return 0;]");
+        EXPECT_FALSE(highlighter.active());
+        EXPECT_EQ(HighlightFile(highlighter, "next.c", {"return 0;"}),
+                  std::vector<std::string>{"[keyword return][plain  ][number 0][plain ;]"});
+    }
 }
 
 // Contents are bytes: invalid UTF-8 and NUL bytes are highlighted like any other and covered.

@@ -1,4 +1,4 @@
-#include "core/html_text.h"
+#include "export/html_text.h"
 
 #include "platform/visible_names.h"
 
