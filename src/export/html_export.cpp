@@ -10,6 +10,7 @@
 #include "export/text_decoding.h"
 #include "highlight/highlighted_contents.h"
 #include "platform/file_system.h"
+#include "platform/folder_nesting.h"
 #include "platform/handoff_thread.h"
 
 #include <algorithm>
@@ -280,6 +281,8 @@ public:
         QList<HtmlContentsEntry> entries;
         for (const int i : m_written) {
             const QString path = m_ws.combinedList.text(i);
+            if (IsExportTarget(m_ws, path, m_target))
+                continue;
             paths << path;
             entries.push_back({i, path, EntryDisplayName(m_ws, path)});
         }

@@ -1,8 +1,10 @@
 #include "export/html_page.h"
 
 #include "export/html_text.h"
-#include "export/listing_tree.h"
 #include "highlight/highlight_palette.h"
+#include "platform/folder_nesting.h"
+
+#include <vector>
 
 #include <QCryptographicHash>
 
@@ -91,6 +93,26 @@ QString ScriptHash() {
     return QString::fromLatin1(QCryptographicHash::hash(Script.toUtf8(), QCryptographicHash::Sha256).toBase64());
 }
 
+void AppendContentsFile(QString& out, int index, const QString& shown) {
+    out += QStringLiteral("<li class=\"file\"><a href=\"#f") + QString::number(index) + QStringLiteral("\"><bdi>") +
+           HtmlText(shown) + QStringLiteral("</bdi></a></li>\n");
+}
+
+// Depth is bounded by the length of a path.
+void AppendContentsItems(QString& out, const std::vector<FolderNode>& nodes, const QList<HtmlContentsEntry>& entries,
+                         QChar separator) {
+    for (const FolderNode& node : nodes) {
+        if (!node.folder) {
+            AppendContentsFile(out, entries[node.first].index, node.name);
+            continue;
+        }
+        out += QStringLiteral("<li class=\"folder\"><bdi>") + HtmlText(node.name) + QStringLiteral("</bdi>") +
+               separator + QStringLiteral("\n<ul>\n");
+        AppendContentsItems(out, node.children, entries, separator);
+        out += QStringLiteral("</ul></li>\n");
+    }
+}
+
 } // namespace
 
 QString HtmlKindClass(HighlightKind kind) {
@@ -137,33 +159,16 @@ QString HtmlPageEnd() {
 
 QString HtmlContents(const QList<HtmlContentsEntry>& entries, bool nested, QChar separator) {
     QString out = QStringLiteral("<nav id=\"contents\">\n<h2>Contents</h2>\n<ul>\n");
-    QStringList paths;
-    for (const HtmlContentsEntry& entry : entries)
-        paths << entry.path;
-    QString top = SharedFolder(paths, separator);
-    if (!top.endsWith(separator))
-        top += separator;
-    QStringList open; // the folders whose lists are open, outermost first
-    for (const HtmlContentsEntry& entry : entries) {
-        QString shown = entry.displayName;
-        if (nested) {
-            const QString below = entry.path.startsWith(top) ? entry.path.mid(top.size()) : entry.path;
-            QStringList folders = below.split(separator);
-            shown = folders.takeLast();
-            qsizetype same = 0;
-            while (same < open.size() && same < folders.size() && open[same] == folders[same])
-                ++same;
-            for (; open.size() > same; open.removeLast())
-                out += QStringLiteral("</ul></li>\n");
-            for (; open.size() < folders.size(); open << folders[open.size()])
-                out += QStringLiteral("<li class=\"folder\"><bdi>") + HtmlText(folders[open.size()]) +
-                       QStringLiteral("</bdi>") + separator + QStringLiteral("\n<ul>\n");
-        }
-        out += QStringLiteral("<li class=\"file\"><a href=\"#f") + QString::number(entry.index) +
-               QStringLiteral("\"><bdi>") + HtmlText(shown) + QStringLiteral("</bdi></a></li>\n");
+    if (nested) {
+        QStringList paths;
+        paths.reserve(entries.size());
+        for (const HtmlContentsEntry& entry : entries)
+            paths << entry.path;
+        AppendContentsItems(out, NestByFolder(paths, separator).top, entries, separator);
+    } else {
+        for (const HtmlContentsEntry& entry : entries)
+            AppendContentsFile(out, entry.index, entry.displayName);
     }
-    for (; !open.isEmpty(); open.removeLast())
-        out += QStringLiteral("</ul></li>\n");
     return out + QStringLiteral("</ul>\n</nav>\n");
 }
 

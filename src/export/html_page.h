@@ -26,8 +26,8 @@ QString HtmlPageStart(const QString& title, const HtmlOptions& options);
 QString HtmlPageEnd();
 
 /// The table of contents: a link to every file's section. With `nested`, the files are grouped
-/// under the folders below the one they all share, in the order the list first names them;
-/// otherwise the list is flat.
+/// under the folders below the one they all share, each folder once however often the list returns
+/// to it, folders and files in the order the list first names them; otherwise the list is flat.
 QString HtmlContents(const QList<HtmlContentsEntry>& entries, bool nested, QChar separator);
 
 /// The class of a highlighted run, "kw" for a keyword...; empty for plain text.

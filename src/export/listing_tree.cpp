@@ -3,24 +3,16 @@
 #include "core/entry_list.h"
 #include "export/export_frame.h"
 #include "platform/file_system.h"
+#include "platform/folder_nesting.h"
 #include "platform/visible_names.h"
 
 #include <vector>
 
-#include <QHash>
+#include <QSet>
 
 namespace quillory {
 
 namespace {
-
-struct Node {
-    QString name;
-    qint64 size = 0; // a folder's: the known sizes below it
-    std::optional<qint64> ownSize;
-    bool folder = false;
-    std::vector<int> children;
-    QHash<QString, int> byName;
-};
 
 // Control characters would break the drawing: a name stays on its own line. Bidirectional controls
 // would reorder it: they show as VisibleName shows them.
@@ -36,63 +28,65 @@ QString Counted(qsizetype n, const char* one, const char* many) {
     return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
 }
 
-class Tree {
+QString TreeLine(const QString& lead, std::optional<qint64> size, const QString& name) {
+    return lead + u'[' + TreeSizeText(size) + QStringLiteral("]  ") + Printable(name);
+}
+
+// The drawing of a nesting: a folder's line holds the sum of the sizes below it, known only once
+// they are drawn.
+class TreeDrawing {
 public:
-    explicit Tree(QString rootName) { m_nodes.push_back(Node{std::move(rootName), 0, std::nullopt, true, {}, {}}); }
+    explicit TreeDrawing(const QList<TreeFile>& files) : m_files(files) {}
 
-    void add(const QStringList& below, std::optional<qint64> size) {
-        std::vector<int> chain{0}; // the folders it is in, from the top, then the file
-        for (qsizetype i = 0; i < below.size(); ++i) {
-            const bool file = i == below.size() - 1;
-            Node& parent = m_nodes[chain.back()];
-            if (const auto found = parent.byName.constFind(below[i]); found != parent.byName.cend()) {
-                if (file)
-                    return; // named before
-                chain.push_back(*found);
-                continue;
-            }
-            const int next = static_cast<int>(m_nodes.size());
-            parent.byName.insert(below[i], next);
-            parent.children.push_back(next);
-            m_nodes.push_back(Node{below[i], 0, size, !file, {}, {}}); // after the last use of `parent`
-            file ? ++m_files : ++m_folders;
-            chain.push_back(next);
-        }
-        for (const int at : chain)
-            m_nodes[at].size += size.value_or(0);
-    }
-
-    QStringList lines() const {
-        QStringList out;
-        out << line(0, QString());
-        draw(0, QString(), out);
+    QStringList lines(const FolderNesting& nesting, QChar separator) {
+        QStringList out{QString()};
+        const qint64 size = drawBelow(nesting.top, QString(), out);
+        out.first() = TreeLine(QString(), size, SharedFolderName(nesting.sharedNames, separator));
         out << QString()
-            << Counted(m_folders + 1, "directory", "directories") + QStringLiteral(", ") +
-                   Counted(m_files, "file", "files");
+            << Counted(m_folderCount + 1, "directory", "directories") + QStringLiteral(", ") +
+                   Counted(m_fileCount, "file", "files");
         return out;
     }
 
 private:
-    QString line(int at, const QString& lead) const {
-        const Node& node = m_nodes[at];
-        const std::optional<qint64> size = node.folder ? std::optional<qint64>(node.size) : node.ownSize;
-        return lead + u'[' + TreeSizeText(size) + QStringLiteral("]  ") + Printable(node.name);
-    }
-
-    // Depth is bounded by the length of a path, a few thousand folders at most.
-    void draw(int at, const QString& prefix, QStringList& out) const {
-        const std::vector<int>& children = m_nodes[at].children;
-        for (size_t i = 0; i < children.size(); ++i) {
-            const bool last = i + 1 == children.size();
-            out << line(children[i], prefix + (last ? QStringLiteral("└── ") : QStringLiteral("├── ")));
-            if (m_nodes[children[i]].folder)
-                draw(children[i], prefix + (last ? QStringLiteral("    ") : QStringLiteral("│   ")), out);
+    // Draws `nodes` below `prefix`; returns the known sizes they hold. Depth is bounded by the
+    // length of a path.
+    qint64 drawBelow(const std::vector<FolderNode>& nodes, const QString& prefix, QStringList& out) {
+        // A path named twice is drawn once.
+        std::vector<const FolderNode*> shown;
+        QSet<QString> files;
+        for (const FolderNode& node : nodes) {
+            if (node.folder || !files.contains(node.name))
+                shown.push_back(&node);
+            if (!node.folder)
+                files.insert(node.name);
         }
+        qint64 total = 0;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const FolderNode& node = *shown[i];
+            const bool last = i + 1 == shown.size();
+            const QString lead = prefix + (last ? QStringLiteral("└── ") : QStringLiteral("├── "));
+            if (!node.folder) {
+                const std::optional<qint64> size = m_files[node.first].size;
+                out << TreeLine(lead, size, node.name);
+                total += size.value_or(0);
+                ++m_fileCount;
+                continue;
+            }
+            const qsizetype line = out.size();
+            out << QString();
+            const qint64 size =
+                drawBelow(node.children, prefix + (last ? QStringLiteral("    ") : QStringLiteral("│   ")), out);
+            out[line] = TreeLine(lead, size, node.name);
+            total += size;
+            ++m_folderCount;
+        }
+        return total;
     }
 
-    std::vector<Node> m_nodes;
-    qsizetype m_folders = 0;
-    qsizetype m_files = 0;
+    const QList<TreeFile>& m_files;
+    qsizetype m_folderCount = 0;
+    qsizetype m_fileCount = 0;
 };
 
 } // namespace
@@ -113,55 +107,14 @@ QString TreeSizeText(std::optional<qint64> size) {
     return text.rightJustified(4);
 }
 
-namespace {
-
-QList<QStringList> SplitPaths(const QStringList& paths, QChar separator) {
-    QList<QStringList> parts;
-    parts.reserve(paths.size());
-    for (const QString& path : paths)
-        parts << path.split(separator);
-    return parts;
-}
-
-// How many leading folder names every path shares.
-qsizetype SharedFolderCount(const QList<QStringList>& parts) {
-    qsizetype shared = parts.isEmpty() ? 0 : parts.first().size() - 1;
-    for (const QStringList& segments : parts) {
-        const qsizetype folders = segments.size() - 1;
-        qsizetype same = 0;
-        while (same < shared && same < folders && segments[same] == parts.first()[same])
-            ++same;
-        shared = same;
-    }
-    return shared;
-}
-
-QString FolderName(const QStringList& names, QChar separator) {
-    if (names.isEmpty())
-        return QStringLiteral(".");
-    // "/" or "C:\" for the top of a drive
-    return names.size() == 1 ? names.first() + separator : names.join(separator);
-}
-
-} // namespace
-
-QString SharedFolder(const QStringList& paths, QChar separator) {
-    const QList<QStringList> parts = SplitPaths(paths, separator);
-    return parts.isEmpty() ? QString() : FolderName(parts.first().mid(0, SharedFolderCount(parts)), separator);
-}
-
 QStringList DrawTree(const QList<TreeFile>& files, QChar separator) {
     if (files.isEmpty())
         return {};
     QStringList paths;
+    paths.reserve(files.size());
     for (const TreeFile& file : files)
         paths << file.path;
-    const QList<QStringList> parts = SplitPaths(paths, separator);
-    const qsizetype shared = SharedFolderCount(parts);
-    Tree tree(FolderName(parts.first().mid(0, shared), separator));
-    for (qsizetype i = 0; i < files.size(); ++i)
-        tree.add(parts[i].mid(shared), files[i].size);
-    return tree.lines();
+    return TreeDrawing(files).lines(NestByFolder(paths, separator), separator);
 }
 
 namespace {
@@ -201,7 +154,7 @@ qsizetype ListedFileCount(Workspace& ws, const QString& target) {
     const int count = ws.combinedList.count();
     for (int i = 1; i <= count; ++i) {
         const QString path = ws.combinedList.text(i);
-        listed += path.isEmpty() || path == target ? 0 : 1;
+        listed += path.isEmpty() || IsExportTarget(ws, path, target) ? 0 : 1;
     }
     return listed;
 }

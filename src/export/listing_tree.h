@@ -29,10 +29,6 @@ QString TreeSizeText(std::optional<qint64> size);
 /// on its line. Empty for no files.
 QStringList DrawTree(const QList<TreeFile>& files, QChar separator);
 
-/// The folder all of `paths` are below, as the tree's first line names it: "/home/ann/code", "/"
-/// or "C:\\"; "." when a path names no folder; empty for no paths.
-QString SharedFolder(const QStringList& paths, QChar separator);
-
 /// The tree of the files in the combined list, sized from the file system, the export's own
 /// `target` left out; lines end in "\n".
 QString ListingTree(Workspace& ws, const QString& target);

@@ -87,6 +87,10 @@ TEST(ListingTree, RootsNamesAndRepeats) {
          {{"/d/x/x", 1}, {"/d/x.d/x", 2}},
          u'/',
          "[   3]  /d\n├── [   1]  x\n│   └── [   1]  x\n└── [   2]  x.d\n    └── [   2]  x\n\n3 directories, 2 files"},
+        {"a file and a folder of one name are both drawn",
+         {{"/d/x", 1}, {"/d/x/y", 2}},
+         u'/',
+         "[   3]  /d\n├── [   1]  x\n└── [   2]  x\n    └── [   2]  y\n\n2 directories, 2 files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
