@@ -44,7 +44,8 @@ void PdfFile::stream(int number, const PdfDictionary& dictionary, std::string da
 }
 
 void PdfFile::submit(Job job) {
-    const auto weight = static_cast<qsizetype>(job.head.size() + job.data.size());
+    const size_t bytes = job.head.size() + job.data.size();
+    const auto weight = static_cast<qsizetype>(bytes);
     m_thread->post([this, job = std::move(job)] { write(job); }, weight);
 }
 
