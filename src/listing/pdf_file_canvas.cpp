@@ -20,17 +20,6 @@ constexpr qreal PointsPerMillimeter = 72 / 25.4;
 
 } // namespace
 
-QFont PdfRoleFont(const QString& family, bool bold, bool italic, bool mono) {
-    QFont font(family);
-    font.setBold(bold);
-    font.setItalic(italic);
-    if (mono)
-        font.setStyleHint(QFont::Monospace);
-    font.setKerning(false);
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
-}
-
 PdfFileCanvas::PdfFileCanvas(const QString& path, const QLocale& locale, std::optional<QPageLayout> sheet)
     : m_state(std::make_unique<State>()) {
     m_state->path = path;

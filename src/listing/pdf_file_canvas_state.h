@@ -26,9 +26,6 @@ namespace quillory {
 /// Rules under headings, and half as thick under the running head.
 inline constexpr qreal PdfRuleWidth = 0.6;
 
-/// A font of the listing: ligatures and kerning off, so that what is copied out is what was written.
-QFont PdfRoleFont(const QString& family, bool bold, bool italic, bool mono);
-
 struct PdfFileCanvas::State {
     QString path;
     QLocale locale;

@@ -347,6 +347,17 @@ void PdfFonts::write(PdfFile& file) {
     }
 }
 
+QFont PdfRoleFont(const QString& family, bool bold, bool italic, bool mono) {
+    QFont font(family);
+    font.setBold(bold);
+    font.setItalic(italic);
+    if (mono)
+        font.setStyleHint(QFont::Monospace);
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 PdfGlyphs::PdfGlyphs(PdfFonts& fonts, const QFont& font)
     : m_fonts(fonts), m_font(font), m_raw(QRawFont::fromFont(font)), m_number(fonts.fontOf(m_raw)),
       m_bmp(0x10000, GlyphNotLookedUp) {}

@@ -56,6 +56,9 @@ private:
     QHash<QString, int> m_byKey;
 };
 
+/// A font of the listing: ligatures and kerning off, so that what is copied out is what was written.
+QFont PdfRoleFont(const QString& family, bool bold, bool italic, bool mono);
+
 /// Which glyph shows a character in a font, or in the first installed font that has it where the
 /// font itself lacks it, as text shaping would choose. Answers are remembered.
 class PdfGlyphs {
