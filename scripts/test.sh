@@ -3,8 +3,8 @@
 #  1. the program, built and started by the run command, and the benchmarks in a plain debug build,
 #     where the Debian package and the window in a real X server are checked;
 #  2. clang-tidy on src/;
-#  3. the tests of the zip and document-writer libraries, which drive the deflate worker threads,
-#     under ThreadSanitizer in a build of those libraries alone;
+#  3. the tests of the zip and document-writer libraries and of the PDF writer's file, which drive
+#     the deflate worker threads, under ThreadSanitizer in a build of those libraries alone;
 #  4. every test under AddressSanitizer, with the program's own code also under
 #     UndefinedBehaviorSanitizer.
 # Any failure, finding or sanitizer report fails the run. Each test runs once, in the build that
@@ -54,8 +54,8 @@ echo "$unity_sources" | xargs -P "$jobs" -n 1 clang-tidy -p build-tidy --quiet -
 sanitizer_flags=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=gold
     -DQUILLORY_WERROR=ON)
 
-# The deflate workers under ThreadSanitizer, through the zip and Word/Excel tests; the first report
-# ends its test with a failure. The RTF tests run on one thread and are most of the time there.
+# The deflate workers under ThreadSanitizer, through the zip, Word/Excel and PDF file tests; the
+# first report ends its test with a failure. The RTF tests run on one thread and are most of the time there.
 cmake -S . -B build-tsan "${sanitizer_flags[@]}" "${unity[@]}" -DQUILLORY_TSAN=ON
 cmake --build build-tsan -j"$jobs"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \

@@ -1,6 +1,6 @@
 #include "listing/pdf_file_canvas_state.h"
 
-// The contents pages and the page tree, written once the listing's pages are known.
+// The contents pages, made once the listing's pages are known.
 
 namespace quillory {
 
@@ -28,26 +28,9 @@ void PdfFileCanvas::State::writeTableOfContents(PdfSheetRun& tocSheets) {
         text(rows, rows.elided(mark.name, contentsRow.nameRoom), 0, baselineY, 0);
         const QTransform& t = places.places[place];
         const qreal left = area.left() + t.dx();
-        annotations += "<</Type /Annot /Subtype /Link /Border [0 0 0] /Rect [" + PdfNumber(left) + ' ' +
-                       PdfNumber(sheetY(top + rowHeight)) + ' ' + PdfNumber(left + t.m11() * width) + ' ' +
-                       PdfNumber(sheetY(top)) + "] /Dest " + PdfDestination(mark) + ">> ";
+        document->addLink(PdfLink{left, sheetY(top + rowHeight), left + t.m11() * width, sheetY(top), mark});
     }
     endSheet();
-}
-
-std::string PdfFileCanvas::State::writePageNodes(const PdfSheetRun& run) {
-    std::string nodes;
-    for (size_t group = 0; group < run.groups.size(); ++group) {
-        const size_t first = group * PdfSheetGroup;
-        const size_t end = std::min(run.sheets.size(), first + PdfSheetGroup);
-        std::string kids;
-        for (size_t i = first; i < end; ++i)
-            kids += std::to_string(run.sheets[i]) + " 0 R ";
-        file->object(run.groups[group], "<</Type /Pages /Parent " + std::to_string(pages) + " 0 R /Count " +
-                                            std::to_string(end - first) + " /Kids [" + kids + "]>>");
-        nodes += std::to_string(run.groups[group]) + " 0 R ";
-    }
-    return nodes;
 }
 
 } // namespace quillory

@@ -1,80 +1,71 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
+#include "listing/pdf_object.h"
+
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 #include <zlib.h>
 
-#include <QString>
-
 namespace quillory {
 
+class HandoffThread;
 class ReplacingFile;
 
-/// The objects of a PDF file written in order as they are made, and the cross-reference table at
-/// the end. Page streams are compressed and written by a second thread while the next page is laid
-/// out; the first failure to write is kept and thrown on the laying-out thread at its next call.
+/// The objects of a PDF file written in order as they are made. Streams are compressed and written
+/// by a second thread while the next page is laid out; the first failure to write is kept and
+/// thrown on the laying-out thread at its next call.
 class PdfFile {
 public:
-    explicit PdfFile(ReplacingFile& file);
+    /// Throws AppError when the compressor cannot start (`compression`: a zlib level).
+    explicit PdfFile(ReplacingFile& file, int compression = 6);
     ~PdfFile();
     PdfFile(const PdfFile&) = delete;
     PdfFile& operator=(const PdfFile&) = delete;
 
     /// A number for an object to be written later.
     int reserve() { return m_nextObject++; }
-    /// Object `number` with `body`, a dictionary or any other value.
-    void object(int number, std::string body);
-    /// Object `number`, a stream of `data` with `dictionary` entries (without the brackets), which
-    /// is compressed when `compress`.
-    void stream(int number, std::string dictionary, std::string data, bool compress = true);
-    /// Waits for the second thread and writes the table and trailer with `root` as the catalog and
-    /// `info` as the document's information (0: none). Throws AppError when the file could not be written.
-    void finish(int root, int info);
+    /// Object `number` with `value`.
+    void object(int number, const PdfValue& value);
+    /// Object `number`, a stream of `data` with `dictionary`'s entries, compressed when `compress`.
+    void stream(int number, const PdfDictionary& dictionary, std::string data, bool compress = true);
+
+    /// Where each object starts, by number (0: reserved and never written), and where the bytes
+    /// after the last one start.
+    struct Layout {
+        std::vector<long long> offsets;
+        long long end = 0;
+    };
+    /// Waits for every object to be written. Throws AppError when one could not be.
+    Layout finishObjects();
+    /// Writes `tail` after the objects and everything still held to the file.
+    void finish(const std::string& tail);
 
 private:
     struct Job {
         int number = 0;
-        std::string dictionary; // for a stream; the whole body otherwise
+        std::string head; // the dictionary of a stream; the whole body otherwise
         std::string data;
         bool isStream = false;
         bool compress = false;
     };
     void submit(Job job);
-    void work();
     void write(const Job& job);
+    void deflateInto(const std::string& data);
     void put(const char* data, size_t size);
     void put(const std::string& text) { put(text.data(), text.size()); }
     void flush();
-    void rethrow();
-    void stopWorker();
 
     ReplacingFile& m_file;
     int m_nextObject = 1;
-    // Written by the second thread while it runs, by the caller's after.
+    // Used by the second thread's tasks while it runs, by the caller's after.
     std::vector<long long> m_offsets{0};
     long long m_offset = 0;
     std::string m_buffer;
     z_stream m_zip{};
+    bool m_zipOpen = false;
     std::string m_compressed;
-    std::exception_ptr m_failure;
-
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::deque<Job> m_queue;
-    bool m_closing = false;
-    bool m_failed = false; // m_failure is set; read under the lock
-    std::thread m_worker;
+    std::unique_ptr<HandoffThread> m_thread;
 };
-
-/// A number as a PDF operand: at most two decimals, no trailing zeros.
-std::string PdfNumber(double value);
-
-/// Text as a PDF text string: UTF-16 with its byte order mark, in hexadecimal.
-std::string PdfTextString(const QString& text);
 
 } // namespace quillory

@@ -4,7 +4,7 @@
 
 #include "listing/listing_fonts.h"
 #include "listing/page_frame.h"
-#include "listing/pdf_file.h"
+#include "listing/pdf_document.h"
 #include "listing/pdf_file_canvas.h"
 #include "listing/pdf_fonts.h"
 #include "listing/pdf_outline.h"
@@ -25,33 +25,19 @@
 
 namespace quillory {
 
-/// Sheets under one node of the page tree: a reader finds a page among many small nodes far faster
-/// than in one list of thousands.
-inline constexpr size_t PdfSheetGroup = 32;
-
-/// The sheets of a run of pages (the listing, or its contents) and their nodes in the page tree, one
-/// for every PdfSheetGroup sheets.
-struct PdfSheetRun {
-    std::vector<int> sheets;
-    std::vector<int> groups;
-};
-
-/// A font of the listing: ligatures and kerning off, so that what is copied out is what was written.
-QFont PdfRoleFont(const QString& family, bool bold, bool italic, bool mono);
-
 struct PdfFileCanvas::State {
     QString path;
     QLocale locale;
     std::optional<QPageLayout> givenSheet;
     ListingPages::Options options;
-    // The file comes before its writer, which goes first.
+    // The file comes before its document, which goes first.
     std::unique_ptr<ReplacingFile> replacing;
-    std::unique_ptr<PdfFile> file;
+    std::unique_ptr<PdfDocument> document;
     PdfFonts fonts;
     std::unique_ptr<PdfTextRole> mono, heading, running, note;
 
-    // Objects known from the start.
-    int catalog = 0, pages = 0, resources = 0, total = 0;
+    // Objects known from the start: the resources every sheet uses, and the form of the page count.
+    int resources = 0, total = 0;
 
     // The sheet and where pages go on it, in points.
     qreal sheetWidth = 0, sheetHeight = 0;
@@ -61,10 +47,8 @@ struct PdfFileCanvas::State {
     qreal cell = 0, textLeft = 0;
     qreal runningBaseline = 0, runningRuleY = 0, footerBaseline = 0;
 
-    PdfSheetRun sheets;      // of the listing
-    int sheetObject = 0;     // the sheet being made
-    int sheetParent = 0;     // its node in the page tree
-    std::string annotations; // its links
+    PdfSheetRun sheets;  // of the listing
+    int sheetObject = 0; // the sheet being made
     ListingLayout::Frame frame;
     std::unique_ptr<PdfContent> content; // of the sheet being made
     bool sheetOpen = false, pageOpen = false;
@@ -89,12 +73,7 @@ struct PdfFileCanvas::State {
     }
 
     void startSheet(PdfSheetRun& run) {
-        if (run.sheets.size() % PdfSheetGroup == 0)
-            run.groups.push_back(file->reserve());
-        run.sheets.push_back(file->reserve());
-        sheetObject = run.sheets.back();
-        sheetParent = run.groups.back();
-        annotations.clear();
+        sheetObject = document->startSheet(run);
         sheetOpen = true;
     }
 
@@ -108,12 +87,7 @@ struct PdfFileCanvas::State {
         endPage();
         if (!sheetOpen)
             return;
-        const int stream = file->reserve();
-        file->stream(stream, "", content->take());
-        file->object(sheetObject, "<</Type /Page /Parent " + std::to_string(sheetParent) + " 0 R /MediaBox [0 0 " +
-                                      PdfNumber(sheetWidth) + ' ' + PdfNumber(sheetHeight) + "] /Resources " +
-                                      std::to_string(resources) + " 0 R /Contents " + std::to_string(stream) + " 0 R" +
-                                      (annotations.empty() ? "" : " /Annots [" + annotations + ']') + ">>");
+        document->endSheet(content->take());
         sheetOpen = false;
     }
 
@@ -165,8 +139,6 @@ struct PdfFileCanvas::State {
     }
 
     void writeTableOfContents(PdfSheetRun& tocSheets);
-    // Each run's nodes of the page tree; returns them as the root's kids.
-    std::string writePageNodes(const PdfSheetRun& run);
 };
 
 } // namespace quillory

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <hb-subset.h>
 #include <hb.h>
+#include <memory>
 
 #include <QGlyphRun>
 #include <QTextLayout>
@@ -103,14 +104,45 @@ QString PostScriptName(const QByteArray& table) {
     return {};
 }
 
-std::string HexCode(unsigned char code) {
-    static const char digits[] = "0123456789ABCDEF";
-    return std::string{'<', digits[code >> 4], digits[code & 0xF], '>'};
+// A character of a resource as text: UTF-16 in hexadecimal, without a byte order mark.
+std::string HexText(const QString& text) {
+    const std::string hex = PdfValue::text(text).bytes(); // "<FEFF....>"
+    return '<' + hex.substr(5);
 }
 
-std::string HexText(const QString& text) {
-    std::string hex = PdfTextString(text); // "<FEFF....>"
-    return '<' + hex.substr(5);
+PdfValue IdentitySystem() {
+    PdfDictionary system;
+    system.set("Registry", PdfValue::literal("Adobe"))
+        .set("Ordering", PdfValue::literal("Identity"))
+        .set("Supplement", PdfValue::integer(0));
+    return system;
+}
+
+template <auto Destroy> struct HbDestroy {
+    template <typename T> void operator()(T* object) const { Destroy(object); }
+};
+using HbBlob = std::unique_ptr<hb_blob_t, HbDestroy<hb_blob_destroy>>;
+using HbFace = std::unique_ptr<hb_face_t, HbDestroy<hb_face_destroy>>;
+using HbSubsetInput = std::unique_ptr<hb_subset_input_t, HbDestroy<hb_subset_input_destroy>>;
+
+// The font file with only `used` glyphs, their numbers kept, so the codes written on the pages
+// still name them; the whole file where HarfBuzz cannot cut it down.
+template <typename Glyphs> std::string SubsetFontFile(const QByteArray& whole, const Glyphs& used) {
+    const HbBlob blob(
+        hb_blob_create(whole.constData(), unsigned(whole.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+    const HbFace face(hb_face_create(blob.get(), 0));
+    HbFace subset;
+    if (const HbSubsetInput input(hb_subset_input_create_or_fail()); input) {
+        hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+        hb_set_t* glyphs = hb_subset_input_glyph_set(input.get());
+        for (const auto& entry : used)
+            hb_set_add(glyphs, entry.first);
+        subset.reset(hb_subset_or_fail(face.get(), input.get()));
+    }
+    const HbBlob embedded(subset ? hb_face_reference_blob(subset.get()) : hb_blob_reference(blob.get()));
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(embedded.get(), &length);
+    return std::string(data, length);
 }
 
 } // namespace
@@ -212,10 +244,10 @@ QPainterPath PdfFonts::outline(int font, quint32 glyph) const {
     return m_fonts[size_t(font)]->raw.pathForGlyph(glyph);
 }
 
-std::string PdfFonts::resources() const {
-    std::string entries;
+PdfDictionary PdfFonts::resources() const {
+    PdfDictionary entries(PdfSpacing::After);
     for (size_t i = 0; i < m_resources.size(); ++i)
-        entries += "/F" + std::to_string(i) + ' ' + std::to_string(m_resources[i].object) + " 0 R ";
+        entries.set("F" + std::to_string(i), PdfValue::reference(m_resources[i].object));
     return entries;
 }
 
@@ -225,9 +257,13 @@ void PdfFonts::write(PdfFile& file) {
     int encoding = 0;
     if (!m_resources.empty()) {
         encoding = file.reserve();
-        const std::string system = "/CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>>";
-        file.stream(encoding, "/Type /CMap /CMapName /Quillory-OneByte " + system,
-                    "/CIDInit /ProcSet findresource begin 12 dict begin begincmap " + system +
+        PdfDictionary cmap;
+        cmap.set("Type", PdfValue::name("CMap"))
+            .set("CMapName", PdfValue::name("Quillory-OneByte"))
+            .set("CIDSystemInfo", IdentitySystem());
+        file.stream(encoding, cmap,
+                    "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CIDSystemInfo " +
+                        IdentitySystem().bytes() +
                         " def /CMapName /Quillory-OneByte def /CMapType 1 def\n"
                         "1 begincodespacerange <00> <FF> endcodespacerange\n"
                         "1 begincidrange <00> <FF> 0 endcidrange\n"
@@ -236,86 +272,90 @@ void PdfFonts::write(PdfFile& file) {
     for (std::unique_ptr<Font>& font : m_fonts) {
         if (font->resources.empty())
             continue;
-        QByteArray whole = FontFileOf(font->raw);
-        hb_blob_t* blob =
-            hb_blob_create(whole.constData(), unsigned(whole.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-        hb_face_t* face = hb_face_create(blob, 0);
-        hb_subset_input_t* input = hb_subset_input_create_or_fail();
-        // Glyph numbers stay as they are, so the codes written on the pages still name them.
-        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
-        hb_set_t* glyphs = hb_subset_input_glyph_set(input);
-        for (const auto& [glyph, code] : font->byGlyph)
-            hb_set_add(glyphs, glyph);
-        hb_face_t* subset = input ? hb_subset_or_fail(face, input) : nullptr;
-        hb_blob_t* subsetBlob = subset ? hb_face_reference_blob(subset) : hb_blob_reference(blob);
-        unsigned length = 0;
-        const char* data = hb_blob_get_data(subsetBlob, &length);
         font->fileObject = file.reserve();
-        file.stream(font->fileObject, "/Length1 " + std::to_string(length), std::string(data, length));
-        hb_blob_destroy(subsetBlob);
-        if (subset)
-            hb_face_destroy(subset);
-        hb_subset_input_destroy(input);
-        hb_face_destroy(face);
-        hb_blob_destroy(blob);
+        PdfDictionary fontFile;
+        const std::string data = SubsetFontFile(FontFileOf(font->raw), font->byGlyph);
+        fontFile.set("Length1", PdfValue::integer(static_cast<long long>(data.size())));
+        file.stream(font->fileObject, fontFile, data);
 
         const QByteArray head = font->raw.fontTable("head");
         const QByteArray hhea = font->raw.fontTable("hhea");
         const int units =
             std::max<int>(16, qFromBigEndian<quint16>(head.size() >= 20 ? head.constData() + 18 : "\x08\x00"));
-        const auto scaled = [units](int value) { return std::to_string(value * 1000 / units); };
+        const auto scaled = [units](int value) { return PdfValue::integer(value * 1000 / units); };
         font->descriptorObject = file.reserve();
-        file.object(font->descriptorObject, "<</Type /FontDescriptor /FontName /" + font->name.toStdString() +
-                                                " /Flags " + (font->fixedPitch ? "5" : "4") + " /FontBBox [" +
-                                                scaled(Signed16(head, 36)) + ' ' + scaled(Signed16(head, 38)) + ' ' +
-                                                scaled(Signed16(head, 40)) + ' ' + scaled(Signed16(head, 42)) +
-                                                "] /ItalicAngle 0 /Ascent " + scaled(Signed16(hhea, 4)) + " /Descent " +
-                                                scaled(Signed16(hhea, 6)) + " /CapHeight " + scaled(Signed16(hhea, 4)) +
-                                                " /StemV 80 /FontFile2 " + std::to_string(font->fileObject) + " 0 R>>");
+        PdfDictionary descriptor;
+        descriptor.set("Type", PdfValue::name("FontDescriptor"))
+            .set("FontName", PdfValue::name(font->name.toStdString()))
+            .set("Flags", PdfValue::integer(font->fixedPitch ? 5 : 4))
+            .set("FontBBox", PdfArray{scaled(Signed16(head, 36)), scaled(Signed16(head, 38)),
+                                      scaled(Signed16(head, 40)), scaled(Signed16(head, 42))})
+            .set("ItalicAngle", PdfValue::integer(0))
+            .set("Ascent", scaled(Signed16(hhea, 4)))
+            .set("Descent", scaled(Signed16(hhea, 6)))
+            .set("CapHeight", scaled(Signed16(hhea, 4)))
+            .set("StemV", PdfValue::integer(80))
+            .set("FontFile2", PdfValue::reference(font->fileObject));
+        file.object(font->descriptorObject, descriptor);
     }
-    for (size_t number = 0; number < m_resources.size(); ++number) {
-        Resource& resource = m_resources[number];
+    for (Resource& resource : m_resources) {
         const Font& font = *m_fonts[size_t(resource.font)];
-        const std::string name = "/" + font.name.toStdString();
-        std::string widths = "[0 [";
+        const PdfValue name = PdfValue::name(font.name.toStdString());
+        PdfArray widths(PdfSpacing::After);
         std::string map(size_t(2) * Codes, '\0');
         std::string unicode;
         int mapped = 0;
         for (int byte = 0; byte < Codes; ++byte) {
-            widths += PdfNumber(resource.used[byte] ? resource.advances[byte] : 0) + ' ';
+            widths.add(PdfValue::number(resource.used[byte] ? resource.advances[byte] : 0));
             map[size_t(2) * size_t(byte)] = char(resource.glyphs[byte] >> 8);
             map[size_t(2) * size_t(byte) + 1] = char(resource.glyphs[byte] & 0xFF);
             if (resource.used[byte] && !resource.texts[byte].isEmpty()) {
-                unicode += HexCode(static_cast<unsigned char>(byte));
+                unicode += PdfValue::hex(std::string(1, char(byte))).bytes();
                 unicode += ' ';
                 unicode += HexText(resource.texts[byte]);
                 unicode += '\n';
                 ++mapped;
             }
         }
-        widths += "]]";
         const int cidFont = file.reserve();
         const int gidMap = file.reserve();
         const int toUnicode = file.reserve();
         resource.object = file.reserve();
-        std::string cid = "<</Type /Font /Subtype /CIDFontType2 /BaseFont " + name;
-        cid += " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>> /FontDescriptor ";
-        cid += std::to_string(font.descriptorObject);
-        cid += " 0 R /W ";
-        cid += widths;
-        cid += " /CIDToGIDMap " + std::to_string(gidMap) + " 0 R>>";
-        file.object(cidFont, std::move(cid));
-        file.stream(gidMap, "", std::move(map));
-        file.stream(toUnicode, "",
+        PdfDictionary cid;
+        cid.set("Type", PdfValue::name("Font"))
+            .set("Subtype", PdfValue::name("CIDFontType2"))
+            .set("BaseFont", name)
+            .set("CIDSystemInfo", IdentitySystem())
+            .set("FontDescriptor", PdfValue::reference(font.descriptorObject))
+            .set("W", PdfArray{PdfValue::integer(0), std::move(widths)})
+            .set("CIDToGIDMap", PdfValue::reference(gidMap));
+        file.object(cidFont, cid);
+        file.stream(gidMap, PdfDictionary(), std::move(map));
+        file.stream(toUnicode, PdfDictionary(),
                     "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Quillory-Text def "
                     "/CMapType 2 def\n1 begincodespacerange <00> <FF> endcodespacerange\n" +
                         std::to_string(mapped) + " beginbfchar\n" + unicode +
                         "endbfchar\nendcmap CMapName currentdict /CMap defineresource pop end end\n");
-        file.object(resource.object, "<</Type /Font /Subtype /Type0 /BaseFont " + name + " /Encoding " +
-                                         std::to_string(encoding) + " 0 R /DescendantFonts [" +
-                                         std::to_string(cidFont) + " 0 R] /ToUnicode " + std::to_string(toUnicode) +
-                                         " 0 R>>");
+        PdfDictionary type0;
+        type0.set("Type", PdfValue::name("Font"))
+            .set("Subtype", PdfValue::name("Type0"))
+            .set("BaseFont", name)
+            .set("Encoding", PdfValue::reference(encoding))
+            .set("DescendantFonts", PdfArray{PdfValue::reference(cidFont)})
+            .set("ToUnicode", PdfValue::reference(toUnicode));
+        file.object(resource.object, type0);
     }
+}
+
+QFont PdfRoleFont(const QString& family, bool bold, bool italic, bool mono) {
+    QFont font(family);
+    font.setBold(bold);
+    font.setItalic(italic);
+    if (mono)
+        font.setStyleHint(QFont::Monospace);
+    font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
 }
 
 PdfGlyphs::PdfGlyphs(PdfFonts& fonts, const QFont& font)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "listing/pdf_object.h"
+
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -41,8 +43,8 @@ public:
     /// The outline of a glyph at a size of 1000, y downwards, for a font that cannot be embedded.
     QPainterPath outline(int font, quint32 glyph) const;
 
-    /// The font resources, as a dictionary's entries ("/F0 12 0 R ...").
-    std::string resources() const;
+    /// The font resources by name ("/F0 12 0 R ..."), once written.
+    PdfDictionary resources() const;
     /// Writes every font used into `file`.
     void write(PdfFile& file);
 
@@ -53,6 +55,9 @@ private:
     std::vector<Resource> m_resources;
     QHash<QString, int> m_byKey;
 };
+
+/// A font of the listing: ligatures and kerning off, so that what is copied out is what was written.
+QFont PdfRoleFont(const QString& family, bool bold, bool italic, bool mono);
 
 /// Which glyph shows a character in a font, or in the first installed font that has it where the
 /// font itself lacks it, as text shaping would choose. Answers are remembered.

@@ -2,75 +2,71 @@
 
 #include "listing/pdf_file.h"
 
-#include <map>
-#include <memory>
-
 #include <QStringList>
 
 namespace quillory {
 
 namespace {
 
-struct Item {
-    QString title;
-    const PdfMark* target = nullptr; // the first entry at or below the item
-    int object = 0;
-    std::vector<std::unique_ptr<Item>> children;
-    std::map<QString, Item*> folders; // children that are folders, by name
-};
-
 // The folders of a path and its last part; a name without "/" is all last part.
-QStringList Parts(const QString& name) {
+QStringList OutlineParts(const QString& name) {
     QStringList parts = name.split(u'/');
     if (parts.size() > 1 && parts.first().isEmpty())
         parts.first() = QStringLiteral("/");
     return parts;
 }
 
-void Number(PdfFile& file, Item& item) {
+void NumberOutline(PdfFile& file, PdfOutlineItem& item) {
     item.object = file.reserve();
     for (auto& child : item.children)
-        Number(file, *child);
+        NumberOutline(file, *child);
 }
 
-// Writes the item and all below it; returns the rows it takes in a reader's sidebar: itself, and
-// when open its visible descendants. Children go first, so that each count is known when its
-// item is written.
-int Write(PdfFile& file, const Item& item, int parent, const Item* previous, const Item* next, bool open) {
-    // What opening the item shows: each child, and what each open child shows in turn.
-    int shown = 0;
+// The entries an item with children adds to its dictionary.
+void AddChildren(PdfDictionary& dictionary, const PdfOutlineItem& item) {
+    if (item.children.empty())
+        return;
+    dictionary.set("First", PdfValue::reference(item.children.front()->object))
+        .set("Last", PdfValue::reference(item.children.back()->object))
+        .set("Count", PdfValue::integer(item.count));
+}
+
+// Children go first, as they always have in our files.
+void WriteOutlineItem(PdfFile& file, const PdfOutlineItem& item, int parent, const PdfOutlineItem* previous,
+                      const PdfOutlineItem* next) {
     for (size_t i = 0; i < item.children.size(); ++i)
-        shown += Write(file, *item.children[i], item.object, i ? item.children[i - 1].get() : nullptr,
-                       i + 1 < item.children.size() ? item.children[i + 1].get() : nullptr, false);
-    std::string body = "<</Title " + PdfTextString(item.title) + " /Parent " + std::to_string(parent) + " 0 R";
+        WriteOutlineItem(file, *item.children[i], item.object, i ? item.children[i - 1].get() : nullptr,
+                         i + 1 < item.children.size() ? item.children[i + 1].get() : nullptr);
+    PdfDictionary dictionary;
+    dictionary.set("Title", PdfValue::text(item.title)).set("Parent", PdfValue::reference(parent));
     if (item.target)
-        body += " /Dest " + PdfDestination(*item.target);
+        dictionary.set("Dest", PdfDestination(*item.target));
     if (previous)
-        body += " /Prev " + std::to_string(previous->object) + " 0 R";
+        dictionary.set("Prev", PdfValue::reference(previous->object));
     if (next)
-        body += " /Next " + std::to_string(next->object) + " 0 R";
-    // A closed item gives the rows opening it would show, negated.
-    if (!item.children.empty())
-        body += " /First " + std::to_string(item.children.front()->object) + " 0 R /Last " +
-                std::to_string(item.children.back()->object) + " 0 R /Count " + std::to_string(open ? shown : -shown);
-    file.object(item.object, body + ">>");
-    return 1 + (open ? shown : 0);
+        dictionary.set("Next", PdfValue::reference(next->object));
+    AddChildren(dictionary, item);
+    file.object(item.object, dictionary);
 }
 
 } // namespace
 
-std::string PdfDestination(const PdfMark& mark) {
-    return '[' + std::to_string(mark.sheetObject) + " 0 R /XYZ null " + PdfNumber(mark.y) + " null]";
+PdfValue PdfDestination(const PdfMark& mark) {
+    return PdfArray{PdfValue::reference(mark.sheetObject), PdfValue::name("XYZ"), PdfValue(), PdfValue::number(mark.y),
+                    PdfValue()};
 }
 
-int WriteOutline(PdfFile& file, const std::vector<PdfMark>& marks) {
+// Marks -> items.
+PdfOutlineItem PdfOutlineOf(const std::vector<PdfMark>& marks) {
+    PdfOutlineItem root;
+    root.open = true;
     if (marks.empty())
-        return 0;
+        return root;
     // The folders every path shares become one item at the top.
     qsizetype shared = -1;
     QStringList first;
     for (const PdfMark& mark : marks) {
-        const QStringList parts = Parts(mark.name);
+        const QStringList parts = OutlineParts(mark.name);
         if (shared < 0) {
             first = parts;
             shared = parts.size() - 1;
@@ -80,10 +76,9 @@ int WriteOutline(PdfFile& file, const std::vector<PdfMark>& marks) {
             ++same;
         shared = same;
     }
-    Item root;
-    Item* top = &root;
+    PdfOutlineItem* top = &root;
     if (shared > 0) {
-        auto common = std::make_unique<Item>();
+        auto common = std::make_unique<PdfOutlineItem>();
         QString title = first.mid(0, shared).join(u'/');
         if (title.startsWith(QStringLiteral("//")))
             title.remove(0, 1);
@@ -93,12 +88,12 @@ int WriteOutline(PdfFile& file, const std::vector<PdfMark>& marks) {
         root.children.push_back(std::move(common));
     }
     for (const PdfMark& mark : marks) {
-        const QStringList parts = Parts(mark.name);
-        Item* at = top;
+        const QStringList parts = OutlineParts(mark.name);
+        PdfOutlineItem* at = top;
         for (qsizetype i = shared; i < parts.size() - 1; ++i) {
-            Item*& folder = at->folders[parts[i]];
+            PdfOutlineItem*& folder = at->folders[parts[i]];
             if (!folder) {
-                auto made = std::make_unique<Item>();
+                auto made = std::make_unique<PdfOutlineItem>();
                 made->title = parts[i];
                 made->target = &mark;
                 folder = made.get();
@@ -106,23 +101,42 @@ int WriteOutline(PdfFile& file, const std::vector<PdfMark>& marks) {
             }
             at = folder;
         }
-        auto entry = std::make_unique<Item>();
+        auto entry = std::make_unique<PdfOutlineItem>();
         entry->title = parts.size() > 1 ? parts.last() : mark.name;
         entry->target = &mark;
         at->children.push_back(std::move(entry));
     }
-    const int outlines = file.reserve();
+    for (auto& item : root.children)
+        item->open = true;
+    return root;
+}
+
+// Items -> counts: what opening an item shows is each child, and what each open child shows in turn.
+int PdfCountOutline(PdfOutlineItem& root) {
+    int shown = 0;
+    for (auto& child : root.children) {
+        const int below = PdfCountOutline(*child);
+        shown += 1 + (child->open ? below : 0);
+    }
+    root.count = root.open ? shown : -shown;
+    return shown;
+}
+
+// Items -> objects.
+int WriteOutline(PdfFile& file, PdfOutlineItem& root) {
+    if (root.children.empty())
+        return 0;
+    root.object = file.reserve();
     for (auto& child : root.children)
-        Number(file, *child);
-    // The top items are open: the root counts them and every row they show.
-    int visible = 0;
+        NumberOutline(file, *child);
     for (size_t i = 0; i < root.children.size(); ++i)
-        visible += Write(file, *root.children[i], outlines, i ? root.children[i - 1].get() : nullptr,
-                         i + 1 < root.children.size() ? root.children[i + 1].get() : nullptr, true);
-    file.object(outlines, "<</Type /Outlines /First " + std::to_string(root.children.front()->object) + " 0 R /Last " +
-                              std::to_string(root.children.back()->object) + " 0 R /Count " + std::to_string(visible) +
-                              ">>");
-    return outlines;
+        WriteOutlineItem(file, *root.children[i], root.object, i ? root.children[i - 1].get() : nullptr,
+                         i + 1 < root.children.size() ? root.children[i + 1].get() : nullptr);
+    PdfDictionary outlines;
+    outlines.set("Type", PdfValue::name("Outlines"));
+    AddChildren(outlines, root);
+    file.object(root.object, outlines);
+    return root.object;
 }
 
 } // namespace quillory

@@ -1,7 +1,7 @@
 #include "listing/pdf_page_text.h"
 
 #include "highlight/highlight_palette.h"
-#include "listing/pdf_file.h"
+#include "listing/pdf_object.h"
 #include "listing/printable_text.h"
 
 #include <cmath>
