@@ -1,6 +1,7 @@
 #include "app/batch.h"
 
 #include "app/batch_options.h"
+#include "app/batch_report.h"
 #include "app/close_signals.h"
 #include "app/output_check.h"
 #include "core/entry_list.h"
@@ -11,7 +12,6 @@
 #include "folders/folder_walker.h"
 #include "formats/office_stand_in.h"
 #include "formats/rtf_document.h"
-#include "listing/printable_text.h"
 #include "platform/app_error.h"
 #include "platform/file_names.h"
 #include "platform/memory_settings_store.h"
@@ -19,10 +19,8 @@
 #include "platform/replacing_file.h"
 #include "platform/settings_store.h"
 #include "platform/shell.h"
-#include "platform/ui.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -31,7 +29,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 
 namespace quillory {
@@ -39,15 +36,6 @@ namespace quillory {
 namespace {
 
 const char* const Version = QUILLORY_VERSION;
-
-// The shell's status for a program ended by Ctrl+C (128 + SIGINT).
-constexpr int InterruptedStatus = 130;
-
-// Every line shows what it names with control characters made visible: a file name can hold any.
-void printError(const QString& line) {
-    std::fputs(("quillory: " + WithVisibleControls(line) + u'\n').toLocal8Bit().constData(), stderr);
-    std::fflush(stderr);
-}
 
 // Qt's notes (a font without OpenType support for a script, a missing XDG_RUNTIME_DIR) are no
 // failure of the export: standard error is kept for those. --verbose passes them on; a fatal one,
@@ -59,121 +47,6 @@ void batchMessages(QtMsgType type, const QMessageLogContext& context, const QStr
     if ((PassQtMessages || type == QtFatalMsg) && QtDefaultHandler)
         QtDefaultHandler(type, context, message);
 }
-
-// Answers the frame without a person: the save dialog gives the output, an error box becomes one
-// line on standard error, and on a terminal the progress updates one line in place. The export's
-// own end is told to the command, not in a box: any box that comes is reported.
-class BatchUi : public Ui {
-public:
-    BatchUi(QString output, bool verbose, const EntryList& combined)
-        : m_output(std::move(output)), m_verbose(verbose), m_combined(combined),
-          m_terminal(::isatty(STDERR_FILENO) == 1) {
-        m_clock.start();
-    }
-
-    bool failed() const { return m_failed; }
-    /// A line on standard error for a failure the command itself found.
-    void reportFailure(const QString& line) {
-        report(line);
-        m_failed = true;
-    }
-    /// From here on a Ctrl+C is the export's to answer: it stops after what it is writing.
-    void exportBegins() { m_exporting = true; }
-
-    Answer messageBox(const QString& text, const QString& title, Buttons buttons, Icon icon) override {
-        Q_UNUSED(title);
-        Q_UNUSED(icon);
-        // No question is expected: each is refused.
-        reportFailure(buttons != Buttons::Ok ? text + QStringLiteral(" No.") : text);
-        return buttons != Buttons::Ok ? Answer::No : Answer::Ok;
-    }
-    void showError(const ErrorReport& failure) override {
-        report(errorLine(failure));
-        m_failed = true;
-    }
-    QString prompt(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFiles(const QString&, const QString&) override { return {}; }
-    // --output as given: no start folder, no extension added.
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return m_output; }
-    QString browseFolder(const QString&, const QString&) override { return {}; }
-    bool yield() override {
-        // Ctrl+C during the walk: nothing has been written, so nothing is left to finish.
-        if (Interrupted() && !m_exporting) {
-            report(QStringLiteral("interrupted before the export began"));
-            std::_Exit(InterruptedStatus);
-        }
-        return false; // nothing else runs here
-    }
-    int pointer() const override { return m_pointer; }
-    void setPointer(int pointer) override { m_pointer = pointer; }
-    // The frame shows entry i of the list as i / count * 100: the entry being written, whichever
-    // entries were left out before it.
-    void setProgress(double value) override {
-        m_entry = static_cast<int>(std::lround(value * m_combined.count() / 100));
-    }
-    void setProgressText(const QString& text) override {
-        static const QString Processing = QStringLiteral("Processing: ");
-        if (!text.startsWith(Processing)) {
-            m_entry = 0;
-            clearLine();
-            return;
-        }
-        if (m_terminal && !Interrupted() && (m_clock.elapsed() >= 100 || m_entry == m_combined.count())) {
-            m_clock.restart();
-            const QString line =
-                QStringLiteral("[%1/%2] %3").arg(m_entry).arg(m_combined.count()).arg(text.mid(Processing.size()));
-            std::fputs(("\r\033[K" + WithVisibleControls(line.left(200))).toLocal8Bit().constData(), stderr);
-            std::fflush(stderr);
-            m_lineShown = true;
-        }
-    }
-
-private:
-    void clearLine() {
-        if (m_lineShown)
-            std::fputs("\r\033[K", stderr);
-        m_lineShown = false;
-    }
-    void report(const QString& line) {
-        clearLine();
-        printError(line);
-    }
-    // "PATH: description" on one line, naming what failed: the entry being read, or the output for
-    // the steps that write it. Where in the program it was met is for --verbose.
-    QString errorLine(const ErrorReport& failure) const {
-        namespace L = ExportLine;
-        QString description = failure.description;
-        description.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-        const int step = failure.line;
-        const bool writing =
-            step == L::EntryHeader || step == L::ContentsChunk || step == L::EndOfContents || step == L::EndOfEntry;
-        const bool entryStep = step >= L::FirstYield && step <= L::EndOfEntry;
-        const QString entry =
-            entryStep && m_entry > 0 && m_entry <= m_combined.count() ? m_combined.text(m_entry) : QString();
-        // Before the export began, a failure is the walk's: no file of the export is concerned.
-        const QString subject = entryStep && !writing ? entry : m_exporting ? m_output : QString();
-        const auto names = [&](const QString& path) { return !path.isEmpty() && description.contains(path); };
-        // A description that names its file already reads well alone.
-        QString line = subject.isEmpty() || names(subject) || names(entry)
-                           ? description
-                           : subject + QStringLiteral(": ") + description;
-        if (m_verbose)
-            line += QStringLiteral(" (") + failure.location + QStringLiteral("at line ") +
-                    QString::number(failure.line) + u')';
-        return line;
-    }
-
-    QString m_output;
-    bool m_verbose;
-    const EntryList& m_combined;
-    bool m_terminal;
-    bool m_lineShown = false;
-    bool m_failed = false;
-    bool m_exporting = false;
-    int m_pointer = Arrow;
-    int m_entry = 0; // the entry being written, for the lines that name its file
-    QElapsedTimer m_clock;
-};
 
 // An output that could only be written where it is, which the command did not allow.
 QString InPlaceRefusal(const QString& output) {
@@ -200,15 +73,17 @@ bool IsBatchInvocation(int argc, char* argv[]) {
     return false;
 }
 
-int RunBatch(int argc, char* argv[]) {
-    WatchInterrupt();
-    BatchOptions options;
+namespace {
+
+// What the command line asks before anything is opened: a status to end with at once (a mistake,
+// --help, --version), or nothing to go on.
+std::optional<int> ReadOptions(int argc, char* argv[], BatchOptions& options) {
     // The arguments' own bytes: a path need not be UTF-8.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(DecodeFileName(QByteArray(argv[i])));
     if (const QString error = ParseBatchOptions(arguments, options); !error.isEmpty()) {
-        printError(error);
+        PrintBatchLine(error);
         std::fputs(BatchSynopsis().toLocal8Bit().constData(), stderr);
         return 2;
     }
@@ -220,122 +95,167 @@ int RunBatch(int argc, char* argv[]) {
         std::printf("quillory %s\n", Version);
         return 0;
     }
-
     // Checked before Qt opens anything that could take its place.
     if (options.output == QStringLiteral("-") && ::fcntl(STDOUT_FILENO, F_GETFD) == -1) {
-        printError(QStringLiteral("cannot write standard output: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        PrintBatchLine(QStringLiteral("cannot write standard output: ") + QString::fromLocal8Bit(std::strerror(errno)));
         return 1;
     }
+    return std::nullopt;
+}
+
+// Pages are laid out with Qt Gui's fonts on the page's own resolution: the offscreen platform
+// does that without a display, whichever platform the desktop names. Qt is given the program's
+// name only (`qtArgc` is 1), so no ITEM is taken for one of its options.
+std::unique_ptr<QCoreApplication> StartQt(const BatchOptions& options, int& qtArgc, char* argv[]) {
     PassQtMessages = options.verbose;
     QtDefaultHandler = qInstallMessageHandler(batchMessages);
-    // Pages are laid out with Qt Gui's fonts on the page's own resolution: the offscreen platform
-    // does that without a display, whichever platform the desktop names. Qt is given the program's
-    // name only, so no ITEM is taken for one of its options.
-    int qtArgc = 1;
-    std::unique_ptr<QCoreApplication> app;
     if (options.format->pages) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QGuiApplication>(qtArgc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(qtArgc, argv);
+        return std::make_unique<QGuiApplication>(qtArgc, argv);
+    }
+    return std::make_unique<QCoreApplication>(qtArgc, argv);
+}
+
+// One run of the batch mode: the lists and the workspace the options set up, the output checked,
+// the items listed, the export run and its exit status.
+class BatchRun {
+public:
+    explicit BatchRun(const BatchOptions& options)
+        : m_options(options), m_toStandardOutput(options.output == QStringLiteral("-")),
+          m_output(m_toStandardOutput ? QStringLiteral("/dev/stdout") : AbsoluteItem(options.output)),
+          m_report(m_output, options.verbose), m_ws(Platform{m_report, m_settings, m_fs, m_shell, m_office, m_richText},
+                                                    m_fileList, m_folderList, m_combinedList) {
+        m_ws.rebuild = [this] { RebuildCombinedList(m_ws); };
+        m_ws.filterText = options.filter;
+        if (!options.everyExtension && options.extensions.size() > 1)
+            m_ws.selection.extensions = options.extensions;
+        m_ws.selection.gitIgnore = options.gitIgnore;
+        m_ws.selection.excludes = options.excludes;
+        m_ws.selection.skipBinary = options.skipBinary;
+        m_ws.treeSelected = options.tree;
+        m_ws.selection.maxSize = options.maxSize;
+        m_ws.pathSelected = options.pathNames;
+        m_ws.nameOnlySelected = !options.pathNames;
+        m_ws.contentsSelected = options.contents;
+    }
+    BatchRun(const BatchRun&) = delete;
+    BatchRun& operator=(const BatchRun&) = delete;
+
+    /// Refuses an output the export could not or must not write, before anything is read: the
+    /// status to end with, or nothing to go on.
+    std::optional<int> refusedOutput() {
+        // The export would replace the file it is to list.
+        const std::optional<FolderIdentity> outputIdentity = m_fs.fileIdentity(m_output);
+        for (const QString& item : m_options.items) {
+            const QString path = AbsoluteItem(item);
+            if (!IsFolder(m_ws, path) &&
+                (path == m_output || (outputIdentity && m_fs.fileIdentity(path) == outputIdentity))) {
+                PrintBatchLine(QStringLiteral("the output ") + m_output +
+                               QStringLiteral(" is also an ITEM to export: choose another --output"));
+                return 2;
+            }
+        }
+        if (!m_toStandardOutput && FileExists(m_ws, m_output) && !m_options.overwrite) {
+            PrintBatchLine(m_output + QStringLiteral(" exists; add --overwrite to replace it"));
+            return 2;
+        }
+        // One line before any folder is walked, rather than one per entry that could not be written.
+        if (const int problem = OutputProblem(EncodeFileName(m_output)); problem != 0) {
+            PrintBatchLine(QStringLiteral("cannot write ") + m_output + QStringLiteral(": ") +
+                           QString::fromLocal8Bit(std::strerror(problem)));
+            return 1;
+        }
+        if (!m_options.inPlace && WritableOnlyInPlace(m_output)) {
+            PrintBatchLine(InPlaceRefusal(m_output));
+            return 1;
+        }
+        return std::nullopt;
     }
 
-    EntryList fileList;
-    EntryList folderList;
-    EntryList combinedList;
-    const bool toStandardOutput = options.output == QStringLiteral("-");
-    const QString output = toStandardOutput ? QStringLiteral("/dev/stdout") : AbsoluteItem(options.output);
-    BatchUi ui(output, options.verbose, combinedList);
-    MemorySettingsStore settings;
-    PosixFileSystem fs;
-    NoDesktopShell shell;
-    OfficeStandIn office;
-    RtfDocument richText;
-    Workspace ws(Platform{ui, settings, fs, shell, office, richText}, fileList, folderList, combinedList);
-    ws.rebuild = [&ws] { RebuildCombinedList(ws); };
-    ws.filterText = options.filter;
-    if (!options.everyExtension && options.extensions.size() > 1)
-        ws.selection.extensions = options.extensions;
-    ws.selection.gitIgnore = options.gitIgnore;
-    ws.selection.excludes = options.excludes;
-    ws.selection.skipBinary = options.skipBinary;
-    ws.treeSelected = options.tree;
-    ws.selection.maxSize = options.maxSize;
-    ws.pathSelected = options.pathNames;
-    ws.nameOnlySelected = !options.pathNames;
-    ws.contentsSelected = options.contents;
-
-    // Refused before anything is written: the export would replace the file it is to list.
-    const std::optional<FolderIdentity> outputIdentity = fs.fileIdentity(output);
-    for (const QString& item : options.items) {
-        const QString path = AbsoluteItem(item);
-        if (!IsFolder(ws, path) && (path == output || (outputIdentity && fs.fileIdentity(path) == outputIdentity))) {
-            printError(QStringLiteral("the output ") + output +
-                       QStringLiteral(" is also an ITEM to export: choose another --output"));
-            return 2;
+    /// The items into the lists, folders walked, and the removals the options ask for.
+    void listItems() {
+        for (const QString& item : m_options.items) {
+            const QString path = AbsoluteItem(item);
+            if (IsFolder(m_ws, path))
+                m_folderList.append(path.endsWith(u'/') ? path : path + u'/');
+            else
+                m_fileList.append(path);
+        }
+        CorrelateListviewsWrapper(m_ws);
+        for (const BatchRemoval& removal : m_options.removals) {
+            if (removal.text.isEmpty())
+                continue; // as the filter commands: an empty text changes nothing
+            if (removal.containing)
+                RemoveItemsContaining(m_ws, m_combinedList, removal.text);
+            else
+                RemoveItemsNotContaining(m_ws, m_combinedList, removal.text);
         }
     }
 
-    if (!toStandardOutput && FileExists(ws, output) && !options.overwrite) {
-        printError(output + QStringLiteral(" exists; add --overwrite to replace it"));
-        return 2;
-    }
-    // One line before any folder is walked, rather than one per entry that could not be written.
-    if (const int problem = OutputProblem(EncodeFileName(output)); problem != 0) {
-        printError(QStringLiteral("cannot write ") + output + QStringLiteral(": ") +
-                   QString::fromLocal8Bit(std::strerror(problem)));
-        return 1;
-    }
-    if (!options.inPlace && WritableOnlyInPlace(output)) {
-        printError(InPlaceRefusal(output));
-        return 1;
-    }
-
-    for (const QString& item : options.items) {
-        const QString path = AbsoluteItem(item);
-        if (IsFolder(ws, path))
-            folderList.append(path.endsWith(u'/') ? path : path + u'/');
-        else
-            fileList.append(path);
-    }
-    CorrelateListviewsWrapper(ws);
-    for (const BatchRemoval& removal : options.removals) {
-        if (removal.text.isEmpty())
-            continue; // as the filter commands: an empty text changes nothing
-        if (removal.containing)
-            RemoveItemsContaining(ws, combinedList, removal.text);
-        else
-            RemoveItemsNotContaining(ws, combinedList, removal.text);
+    /// Runs the export, its facts told on standard error, and returns the exit status.
+    int exportList() {
+        m_report.exportBegins();
+        ExportResult result;
+        ExportCaller caller;
+        // Standard output is written as it is, never replaced: nothing there to keep.
+        caller.replaceTarget = [this](const QString&) { return m_options.overwrite || m_toStandardOutput; };
+        caller.writeInPlace = [this](const QString&) { return m_options.inPlace; };
+        caller.stopAsked = &Interrupted;
+        caller.finished = [&result](const ExportResult& end) { result = end; };
+        caller.told = [this](const ExportFact& fact) { m_report.tell(fact); };
+        RunExport(m_ws, m_options.format->build(m_ws, m_options), caller);
+        // A Ctrl+C after the last entry was begun finds the export whole, and still ends as one.
+        if (result.outcome == ExportOutcome::Stopped || Interrupted()) {
+            PrintBatchLine(
+                QStringLiteral("interrupted after %1 of %2 entries").arg(result.begun).arg(m_combinedList.count()));
+            return InterruptedStatus;
+        }
+        // What the selection options left out, one line whenever one is given, nothing otherwise.
+        if (const QString leftOut = SkippedSummary(m_ws.selection, m_ws.skipped); !leftOut.isEmpty())
+            PrintBatchLine(leftOut);
+        if (result.outcome == ExportOutcome::NothingToExport)
+            m_report.reportFailure(QStringLiteral("No files added."));
+        else if (result.outcome == ExportOutcome::TargetKept)
+            m_report.reportFailure(m_output + QStringLiteral(" exists; add --overwrite to replace it"));
+        else if (result.outcome == ExportOutcome::InPlaceRefused)
+            m_report.reportFailure(InPlaceRefusal(m_output));
+        return m_report.failed() ? 1 : 0;
     }
 
+private:
+    const BatchOptions& m_options;
+    const bool m_toStandardOutput;
+    const QString m_output;
+    EntryList m_fileList;
+    EntryList m_folderList;
+    EntryList m_combinedList;
+    BatchReport m_report;
+    MemorySettingsStore m_settings;
+    PosixFileSystem m_fs;
+    NoDesktopShell m_shell;
+    OfficeStandIn m_office;
+    RtfDocument m_richText;
+    Workspace m_ws;
+};
+
+} // namespace
+
+int RunBatch(int argc, char* argv[]) {
+    WatchInterrupt();
+    BatchOptions options;
+    if (const std::optional<int> status = ReadOptions(argc, argv, options))
+        return *status;
+    int qtArgc = 1;
+    const std::unique_ptr<QCoreApplication> app = StartQt(options, qtArgc, argv);
+    BatchRun run(options);
+    if (const std::optional<int> status = run.refusedOutput())
+        return *status;
+    run.listItems();
     if (Interrupted()) {
-        printError(QStringLiteral("interrupted before the export began"));
+        PrintBatchLine(QStringLiteral("interrupted before the export began"));
         return InterruptedStatus;
     }
-    ui.exportBegins();
-    ExportResult result;
-    ExportCaller caller;
-    // Standard output is written as it is, never replaced: nothing there to keep.
-    caller.replaceTarget = [&](const QString&) { return options.overwrite || toStandardOutput; };
-    caller.writeInPlace = [&](const QString&) { return options.inPlace; };
-    caller.stopAsked = &Interrupted;
-    caller.finished = [&result](const ExportResult& end) { result = end; };
-    RunExport(ws, options.format->build(ws, options), caller);
-    // A Ctrl+C after the last entry was begun finds the export whole, and still ends as one.
-    if (result.outcome == ExportOutcome::Stopped || Interrupted()) {
-        printError(QStringLiteral("interrupted after %1 of %2 entries").arg(result.begun).arg(combinedList.count()));
-        return InterruptedStatus;
-    }
-    // What the selection options left out, one line whenever one is given, nothing otherwise.
-    if (const QString leftOut = SkippedSummary(ws.selection, ws.skipped); !leftOut.isEmpty())
-        printError(leftOut);
-    if (result.outcome == ExportOutcome::NothingToExport)
-        ui.reportFailure(QStringLiteral("No files added."));
-    else if (result.outcome == ExportOutcome::TargetKept)
-        ui.reportFailure(output + QStringLiteral(" exists; add --overwrite to replace it"));
-    else if (result.outcome == ExportOutcome::InPlaceRefused)
-        ui.reportFailure(InPlaceRefusal(output));
-    return ui.failed() ? 1 : 0;
+    return run.exportList();
 }
 
 } // namespace quillory

@@ -18,7 +18,11 @@ QString ApplicationErrorText(const QString& description, const QString& location
 }
 
 void ErrorBox::show(const QString& location, int line, const QString& description) const {
-    ui.showError(ErrorReport{title, description, location, line, supportAddress});
+    const ErrorReport report{title, description, location, line, supportAddress};
+    if (receiver)
+        receiver(report);
+    else
+        ui.showError(report);
 }
 
 void ShowApplicationError(const ErrorBox& box, const QString& location, int line, const QString& description) {

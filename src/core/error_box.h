@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 namespace quillory {
 
 class Ui;
+struct ErrorReport;
 
 /// Location texts of the error box: "in " + project + build date + "." + object + "." + procedure + " ".
 QString ErrorLocation(const QString& object, const QString& procedure,
@@ -19,6 +22,8 @@ struct ErrorBox {
     Ui& ui;
     QString title;
     QString supportAddress;
+    /// When set, a failure is handed here instead of shown: an export tells its caller.
+    std::function<void(const ErrorReport&)> receiver = nullptr;
 
     /// Shows the warning box with one OK button and returns when it is dismissed.
     void show(const QString& location, int line, const QString& description) const;

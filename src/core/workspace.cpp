@@ -18,7 +18,7 @@ void Workspace::leaveBusyState(bool othersBusy) {
 }
 
 ErrorBox Workspace::errorBox() const {
-    return ErrorBox{ui, QStringLiteral("Application Error"), supportAddress};
+    return ErrorBox{ui, QStringLiteral("Application Error"), supportAddress, failureReceiver};
 }
 
 ErrorBox Workspace::walkerErrorBox() const {

@@ -105,6 +105,9 @@ public:
     void leaveBusyState(bool othersBusy);
     /// The error box of a procedure with the standard title "Application Error".
     ErrorBox errorBox() const;
+    /// While set, the failures of errorBox() are handed here instead of shown: the export frame
+    /// sets it around its format's steps, whose own traps report to the export's caller.
+    std::function<void(const ErrorReport&)> failureReceiver;
     /// The folder walker's box, which bears the application title.
     ErrorBox walkerErrorBox() const;
 

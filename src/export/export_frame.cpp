@@ -30,6 +30,112 @@ bool StopAsked(Workspace& ws, const ExportCaller& caller) {
     return ws.exportStop != Workspace::ExportStop::None;
 }
 
+// The closing box of an export that ended so, if it has one.
+QString ClosingBoxText(const ExportEnded& end) {
+    const ExportResult& result = end.result;
+    switch (result.outcome) {
+    case ExportOutcome::Done:
+        return QStringLiteral("Done.");
+    case ExportOutcome::NothingToExport:
+        return QStringLiteral("No files added.");
+    case ExportOutcome::Stopped:
+        if (end.stop != Workspace::ExportStop::Stop)
+            return {}; // the window closes, or the caller tells it itself
+        if (result.begun == 0)
+            return QStringLiteral("Export stopped before the first file. Nothing was written.");
+        return QStringLiteral("Export stopped after %1 of %2 files. ").arg(result.begun).arg(result.count) +
+               end.target + QStringLiteral(" holds the files written so far.");
+    default:
+        return {};
+    }
+}
+
+// The window's rendering of the facts: the progress bar and its label, the error box, and the
+// closing box unless the caller is told the end in its place.
+void ShowInWindow(Workspace& ws, const ExportCaller& caller, const ExportFact& fact) {
+    Ui& ui = ws.ui;
+    if (const auto* progress = std::get_if<ExportProgress>(&fact)) {
+        if (progress->position == 0) {
+            ui.setProgress(0);
+            ui.setProgressText(QStringLiteral("Progress Bar"));
+        } else {
+            ui.setProgress(static_cast<double>(progress->position) / progress->count * 100);
+        }
+    } else if (const auto* begun = std::get_if<ExportEntryBegun>(&fact)) {
+        ui.setProgressText(QStringLiteral("Processing: ") + ExtractFileName(begun->path, ws.pathStyle));
+    } else if (const auto* failure = std::get_if<ExportFailure>(&fact)) {
+        ui.showError(failure->report);
+    } else if (const auto* end = std::get_if<ExportEnded>(&fact); end && !caller.finished) {
+        if (const QString text = ClosingBoxText(*end); !text.isEmpty())
+            ui.messageBox(text, ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
+    }
+}
+
+// Tells one export's facts to its caller, or shows them in the window, and knows what the export
+// is doing when a step fails.
+class FactTeller {
+public:
+    FactTeller(Workspace& ws, const ExportCaller& caller) : m_ws(ws), m_caller(caller) {}
+    FactTeller(const FactTeller&) = delete; // its error boxes point at it
+    FactTeller& operator=(const FactTeller&) = delete;
+
+    void tell(const ExportFact& fact) const {
+        if (m_caller.told)
+            m_caller.told(fact);
+        else
+            ShowInWindow(m_ws, m_caller, fact);
+    }
+    void doing(ExportFailure::While during, const QString& path) {
+        m_during = during;
+        m_path = path;
+    }
+    ExportFailure::While during() const { return m_during; }
+    void failed(const ErrorReport& report) const { tell(ExportFailure{report, m_during, m_path}); }
+    /// The error box of the export's own steps: each failure becomes a fact.
+    ErrorBox box() const {
+        ErrorBox box = m_ws.errorBox();
+        box.receiver = [this](const ErrorReport& report) { failed(report); };
+        return box;
+    }
+
+private:
+    Workspace& m_ws;
+    const ExportCaller& m_caller;
+    ExportFailure::While m_during = ExportFailure::While::Exporting;
+    QString m_path;
+};
+
+// While it lives, the failures that the format's own traps report are facts of the export.
+class FormatFailuresTold {
+public:
+    FormatFailuresTold(Workspace& ws, const FactTeller& teller)
+        : m_ws(ws),
+          m_before(std::exchange(ws.failureReceiver, [&teller](const ErrorReport& report) { teller.failed(report); })) {
+    }
+    ~FormatFailuresTold() { m_ws.failureReceiver = std::move(m_before); }
+    FormatFailuresTold(const FormatFailuresTold&) = delete;
+    FormatFailuresTold& operator=(const FormatFailuresTold&) = delete;
+
+private:
+    Workspace& m_ws;
+    std::function<void(const ErrorReport&)> m_before;
+};
+
+// Runs a step of the format under `line`.
+template <class Step> void FormatStep(Workspace& ws, const FactTeller& teller, Trap& trap, int line, Step&& step) {
+    const FormatFailuresTold told(ws, teller);
+    trap(line, std::forward<Step>(step));
+}
+
+// A format step that writes the entry into the output.
+template <class Step>
+void WritingStep(Workspace& ws, FactTeller& teller, Trap& trap, int line, const QString& path, Step&& step) {
+    const ExportFailure::While before = teller.during();
+    teller.doing(ExportFailure::While::WritingEntry, path);
+    FormatStep(ws, teller, trap, line, std::forward<Step>(step));
+    teller.doing(before, path);
+}
+
 void SetExporting(Workspace& ws, bool exporting) {
     ws.exporting = exporting;
     ws.exportStop = Workspace::ExportStop::None;
@@ -79,14 +185,15 @@ bool IsOwnTarget(Workspace& ws, const QString& path, const WalkState& walk) {
 }
 
 void WriteEntry(Workspace& ws, const ExportFormat& format, const ExportCaller& caller, WalkState& walk, int i,
-                Trap& trap) {
-    Ui& ui = ws.ui;
+                FactTeller& teller, Trap& trap) {
     const QString& target = walk.target;
+    teller.doing(ExportFailure::While::ReadingEntry, QString());
     trap(L::FirstYield, [&] { ws.ui.yield(); });
     if (StopAsked(ws, caller))
         return; // asked for before anything of this entry was written
     // Fresh per entry: a failed step must never hand on the previous entry's path or contents.
     const QString path = trap.value(L::EntryPath, QString(), [&] { return ws.combinedList.text(i); });
+    teller.doing(ExportFailure::While::ReadingEntry, path);
     if (IsOwnTarget(ws, path, walk))
         return;
     // Opened before its header so that a file that is the target under another name (a link) is
@@ -101,18 +208,18 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, const ExportCaller& c
             return;
     }
     ++walk.begun;
+    // Named before the entry is told begun, which tells its name.
+    ExportEntry entry{i, path, QString()};
+    trap(L::DisplayName, [&] { entry.displayName = EntryDisplayName(ws, path); });
     trap(L::ProgressValue, [&] {
         const int count = ws.combinedList.count();
         if (count == 0)
             throw AppError(QStringLiteral("Division by zero"), AppError::DivisionByZero);
-        ui.setProgress(static_cast<double>(i) / count * 100);
+        teller.tell(ExportProgress{i, count});
     });
-    trap(L::ProgressText,
-         [&] { ui.setProgressText(QStringLiteral("Processing: ") + ExtractFileName(path, ws.pathStyle)); });
-    ExportEntry entry{i, path, QString()};
-    trap(L::DisplayName, [&] { entry.displayName = EntryDisplayName(ws, path); });
+    trap(L::ProgressText, [&] { teller.tell(ExportEntryBegun{i, ws.combinedList.count(), path, entry.displayName}); });
     if (format.entryHeader)
-        trap(L::EntryHeader, [&] { format.entryHeader(target, entry); });
+        WritingStep(ws, teller, trap, L::EntryHeader, path, [&] { format.entryHeader(target, entry); });
     trap(L::SecondYield, [&] { ws.ui.yield(); });
     if (trap.when(L::ContentsWanted, [&] { return ws.contentsSelected; })) {
         if (!reader)
@@ -125,7 +232,8 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, const ExportCaller& c
         };
         for (bool more = read(); more;) {
             if (format.contentsChunk)
-                trap(L::ContentsChunk, [&] { format.contentsChunk(target, entry, chunk); });
+                WritingStep(ws, teller, trap, L::ContentsChunk, path,
+                            [&] { format.contentsChunk(target, entry, chunk); });
             // A long file lets the window answer between its pieces, and a stop ends it there.
             if ((more = read())) {
                 trap(L::ReadContents, [&] { ws.ui.yield(); });
@@ -134,20 +242,18 @@ void WriteEntry(Workspace& ws, const ExportFormat& format, const ExportCaller& c
             }
         }
         if (format.endOfContents)
-            trap(L::EndOfContents, [&] { format.endOfContents(target, entry); });
+            WritingStep(ws, teller, trap, L::EndOfContents, path, [&] { format.endOfContents(target, entry); });
     }
     trap(L::ThirdYield, [&] { ws.ui.yield(); });
     if (format.endOfEntry)
-        trap(L::EndOfEntry, [&] { format.endOfEntry(target, entry); });
+        WritingStep(ws, teller, trap, L::EndOfEntry, path, [&] { format.endOfEntry(target, entry); });
 }
 
-// The closing box, or the caller's word in its place.
-void TellEnd(Workspace& ws, const ExportCaller& caller, const ExportResult& result, Trap& trap, int line,
-             const QString& boxText) {
+// The caller's word, and the end told under the statement `line`.
+void TellEnd(const ExportCaller& caller, const FactTeller& teller, Trap& trap, int line, const ExportEnded& end) {
     if (caller.finished)
-        caller.finished(result);
-    else if (!boxText.isEmpty())
-        trap(line, [&] { ws.ui.messageBox(boxText, ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None); });
+        caller.finished(end.result);
+    trap(line, [&] { teller.tell(end); });
 }
 
 // Steps from the empty-list test to the end; runs as one walk of the combined list, at once or,
@@ -156,43 +262,38 @@ void TellEnd(Workspace& ws, const ExportCaller& caller, const ExportResult& resu
 void WalkAndSave(Workspace& ws, const ExportFormat& format, const ExportCaller& caller, const QString& target,
                  bool waited, bool othersBusy, bool inPlace) {
     Ui& ui = ws.ui;
-    Trap trap(ws.errorBox(), location(format));
+    FactTeller teller(ws, caller);
+    Trap trap(teller.box(), location(format));
     // A walk that waited for another one finds the arrow that one left: the hourglass again, so
     // that no entry can be removed while the export reads the lists.
     if (waited)
         trap(L::Hourglass, [&] { ui.setPointer(Ui::Hourglass); });
     if (trap.when(L::ListEmpty, [&] { return ws.combinedList.count() == 0; })) {
-        TellEnd(ws, caller, {ExportOutcome::NothingToExport}, trap, L::NoFilesAdded, QStringLiteral("No files added."));
+        TellEnd(caller, teller, trap, L::NoFilesAdded, {{ExportOutcome::NothingToExport}, target});
     } else {
         WalkState walk{target, IdentityOf(ws, target)};
         ws.exportTargetPaths = TargetPaths(ws, target, walk.targetIdentity);
         if (format.documentStart)
-            trap(L::DocumentStart, [&] { format.documentStart(target); });
+            FormatStep(ws, teller, trap, L::DocumentStart, [&] { format.documentStart(target); });
         const int count = trap.value(L::EntryCount, 0, [&] { return ws.combinedList.count(); });
-        for (int i = 1; i <= count && !StopAsked(ws, caller); ++i)
-            WriteEntry(ws, format, caller, walk, i, trap);
+        for (int i = 1; i <= count && !StopAsked(ws, caller); ++i) {
+            WriteEntry(ws, format, caller, walk, i, teller, trap);
+            teller.doing(ExportFailure::While::Exporting, QString());
+        }
         const Workspace::ExportStop stop = ws.exportStop;
         // Nothing begun (stopped at once, or every entry was the target itself): the old file stays
         // as it was, as when the list is empty.
         const bool nothingBegun = walk.begun == 0;
         if (format.save && !nothingBegun)
-            trap(L::Save, [&] { format.save(target); });
+            FormatStep(ws, teller, trap, L::Save, [&] { format.save(target); });
         trap(L::PointerAfterSave, [&] { ws.leaveBusyState(othersBusy); });
-        trap(L::ProgressReset, [&] { ui.setProgress(0); });
-        trap(L::ProgressTextReset, [&] { ui.setProgressText(QStringLiteral("Progress Bar")); });
+        trap(L::ProgressReset, [&] { teller.tell(ExportProgress{0, count}); });
         ExportResult result{ExportOutcome::Done, walk.begun, count, trap.failures()};
-        QString text;
         if (stop != Workspace::ExportStop::None)
             result.outcome = ExportOutcome::Stopped;
         else if (nothingBegun)
             result.outcome = ExportOutcome::NothingToExport;
-        if (stop == Workspace::ExportStop::Stop)
-            text = nothingBegun ? QStringLiteral("Export stopped before the first file. Nothing was written.")
-                                : QStringLiteral("Export stopped after %1 of %2 files. ").arg(walk.begun).arg(count) +
-                                      target + QStringLiteral(" holds the files written so far.");
-        else if (stop == Workspace::ExportStop::None)
-            text = nothingBegun ? QStringLiteral("No files added.") : QStringLiteral("Done.");
-        TellEnd(ws, caller, result, trap, L::Done, text);
+        TellEnd(caller, teller, trap, L::Done, {result, target, stop});
     }
     ws.exportTargetPaths.clear();
     if (inPlace)
@@ -205,14 +306,16 @@ void WalkAndSave(Workspace& ws, const ExportFormat& format, const ExportCaller& 
 
 void RunExport(Workspace& ws, ExportFormat format, ExportCaller caller) {
     Ui& ui = ws.ui;
-    Trap trap(ws.errorBox(), location(format));
-    const auto endsAt = [&caller](ExportOutcome outcome) {
+    const FactTeller teller(ws, caller);
+    Trap trap(teller.box(), location(format));
+    QString target;
+    const auto endsAt = [&](ExportOutcome outcome) {
         if (caller.finished)
             caller.finished({outcome});
+        trap.more([&] { teller.tell(ExportEnded{{outcome}, target}); });
     };
     if (format.checksBeforeDialog && !trap.when(L::Checks, [&] { return format.checksBeforeDialog(); }))
         return endsAt(ExportOutcome::Cancelled);
-    QString target;
     if (format.chooseTarget) {
         trap(L::SaveDialog, [&] { target = format.chooseTarget(); });
     } else {

@@ -3,8 +3,10 @@
 #include "core/path_rules.h"
 #include "core/workspace.h"
 #include "export/export_entry.h"
+#include "platform/ui.h"
 
 #include <functional>
+#include <variant>
 
 #include <QByteArray>
 #include <QString>
@@ -20,9 +22,9 @@ namespace quillory {
 /// command's handler has returned), so state the steps share must live in what they capture,
 /// e.g. a std::shared_ptr.
 ///
-/// Every step may throw; the frame reports the failure in the error box under
+/// Every step may throw; the frame tells the failure (in the window: the error box) under
 /// ErrorLocation("Form1", procedure) with the step's statement number and goes on with the next
-/// step, as the trap does everywhere.
+/// step, as the trap does everywhere. So do the failures a step's own traps report.
 struct ExportFormat {
     /// The save dialog's filter, exactly, e.g. "Text Files (*.txt)|*.txt|".
     QString filter;
@@ -83,7 +85,6 @@ constexpr int EndOfEntry = 148;
 constexpr int Save = 150;
 constexpr int PointerAfterSave = 152;
 constexpr int ProgressReset = 154;
-constexpr int ProgressTextReset = 156;
 constexpr int Done = 158;
 constexpr int StopExporting = 160;
 constexpr int PointerRestored = 162;
@@ -107,6 +108,47 @@ struct ExportResult {
     int failures = 0; ///< steps of the walk that failed and showed the error box
 };
 
+/// The share of the list done: entry `position` of the `count` in the combined list is being
+/// written; position 0 once the walk has ended.
+struct ExportProgress {
+    int position = 0;
+    int count = 0;
+};
+
+/// The writing of an entry begins (the target itself, left out, begins none).
+struct ExportEntryBegun {
+    int position = 0; ///< in the combined list, from 1
+    int count = 0;    ///< entries in the combined list
+    QString path;
+    QString displayName; ///< as the listing names it: its path, its bare name or nothing
+};
+
+/// A step failed; the export went on with the next one.
+struct ExportFailure {
+    enum class While {
+        ReadingEntry, ///< reading the entry `path`: its place in the list or its contents
+        WritingEntry, ///< writing the entry `path` into the output
+        Exporting,    ///< the output's own steps (its start, its saving) or the command's
+    };
+    ErrorReport report; ///< as the error box shows it, with the statement number reached
+    While during = While::Exporting;
+    QString path; ///< the entry concerned; empty outside an entry
+};
+
+/// How the export ended, told once however it ended.
+struct ExportEnded {
+    ExportResult result;
+    QString target; ///< empty when none was chosen
+    /// How a stop was asked for: a Stop is told in a box, a Close (the window closes, or the
+    /// caller asked) is not.
+    Workspace::ExportStop stop = Workspace::ExportStop::None;
+};
+
+/// What an export tells its caller as it goes: for each entry its progress, then that it has
+/// begun; failures where they happen; the progress back to 0 after the walk; and the end. The window shows them in its
+/// progress bar, its label, error boxes and the closing box.
+using ExportFact = std::variant<ExportProgress, ExportEntryBegun, ExportFailure, ExportEnded>;
+
 /// What the one who runs an export decides in place of a person, and is told at its end. Left
 /// empty, the frame asks with the overwrite question and tells with its closing box.
 struct ExportCaller {
@@ -120,6 +162,9 @@ struct ExportCaller {
     std::function<bool()> stopAsked;
     /// Told once, however the command ends; in place of the closing box ("Done.", "No files added.").
     std::function<void(const ExportResult& result)> finished;
+    /// Told every fact of the export in place of the window, which shows them through the Ui
+    /// when this is left empty.
+    std::function<void(const ExportFact& fact)> told;
 };
 
 /// Runs one export command: checks, save dialog (opening on the folder the last one chose, kept

@@ -1,3 +1,4 @@
+#include "core/error_trap.h"
 #include "export/export_frame.h"
 #include "folders/combined_list.h"
 #include "platform/app_error.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <variant>
 
 #include <QFile>
 #include <QFileInfo>
@@ -163,6 +165,88 @@ TEST(ExportCallerTest, IsToldHowTheExportEnded) {
         EXPECT_EQ(ReadTestFile(target), c.target);
         EXPECT_FALSE(ws.exporting);
     }
+}
+
+// What a caller that renders the export itself is told, one line per fact, its paths relative to
+// `dir`.
+QString FactLine(const ExportFact& fact, const QString& dir) {
+    const auto name = [&dir](QString path) { return path.replace(dir + u'/', QString()); };
+    if (const auto* progress = std::get_if<ExportProgress>(&fact))
+        return QStringLiteral("progress %1 of %2").arg(progress->position).arg(progress->count);
+    if (const auto* begun = std::get_if<ExportEntryBegun>(&fact))
+        return QStringLiteral("begun %1 of %2: %3 as %4")
+            .arg(begun->position)
+            .arg(begun->count)
+            .arg(name(begun->path), name(begun->displayName));
+    if (const auto* failure = std::get_if<ExportFailure>(&fact)) {
+        const QString during = failure->during == ExportFailure::While::ReadingEntry   ? QStringLiteral("reading ")
+                               : failure->during == ExportFailure::While::WritingEntry ? QStringLiteral("writing ")
+                                                                                       : QStringLiteral("exporting");
+        return QStringLiteral("failed %1%2: %3 at %4")
+            .arg(during, name(failure->path), failure->report.description)
+            .arg(failure->report.line);
+    }
+    const auto& end = std::get<ExportEnded>(fact);
+    return QStringLiteral("ended %1 of %2 begun, stopped: %3, into %4")
+        .arg(end.result.begun)
+        .arg(end.result.count)
+        .arg(end.result.outcome == ExportOutcome::Stopped ? QStringLiteral("yes") : QStringLiteral("no"),
+             name(end.target));
+}
+
+// The caller hears each entry begin at its place in the list (the target itself, listed, begins
+// none), which entry a failure was reading or writing, failures of the format's own traps, and
+// where a stop ended it; the window shows none of it.
+TEST_F(ExportFrame, TellsTheCallerEachEntryEachFailureAndTheEnd) {
+    const QString target = file(QStringLiteral("out.rtf"), "old");
+    fx.ws().fileList.appendMany({file(QStringLiteral("a.txt"), "aaa"), fx.dir.filePath(QStringLiteral("gone.txt")),
+                                 target, file(QStringLiteral("c.txt"), "ccc"), file(QStringLiteral("d.txt"), "ddd")});
+    CorrelateListviewsWrapper(fx.ws());
+    fx.ws().pathSelected = false;
+    fx.ws().nameOnlySelected = true;
+    fx.ui.saveAnswers.push_back(target);
+    ExportFormat format = recording();
+    format.contentsChunk = [](const QString&, const ExportEntry& e, const QByteArray&) {
+        if (e.path.endsWith(QLatin1String("c.txt")))
+            throw AppError(QStringLiteral("Disk full"), 61);
+    };
+    // A step with a trap of its own, as the office formats have.
+    format.save = [this](const QString&) {
+        Trap trap(fx.ws().errorBox(), ErrorLocation(QStringLiteral("Form1"), QStringLiteral("PushButton5_Click")));
+        trap(ExportLine::Save, [] { throw AppError(QStringLiteral("Path not found"), 76); });
+    };
+    QStringList told;
+    bool stop = false;
+    ExportCaller caller;
+    caller.replaceTarget = [](const QString&) { return true; };
+    caller.stopAsked = [&stop] { return stop; };
+    caller.told = [&](const ExportFact& fact) {
+        told << FactLine(fact, fx.dir.path());
+        // Asked for once the fourth entry has begun: it is written whole, the fifth is left out.
+        if (const auto* begun = std::get_if<ExportEntryBegun>(&fact))
+            stop = begun->position == 4;
+    };
+    RunExport(fx.ws(), format, caller);
+
+    EXPECT_EQ(told, QStringList({
+                        "progress 1 of 5",
+                        "begun 1 of 5: a.txt as a.txt",
+                        "progress 2 of 5",
+                        "begun 2 of 5: gone.txt as gone.txt",
+                        "failed reading gone.txt: File not found at 140",
+                        "progress 4 of 5",
+                        "begun 4 of 5: c.txt as c.txt",
+                        "failed writing c.txt: Disk full at 142",
+                        "failed exporting: Path not found at 150",
+                        "progress 0 of 5",
+                        "ended 3 of 5 begun, stopped: yes, into out.rtf",
+                    }));
+    EXPECT_EQ(steps,
+              QStringList({"start " + target, "header 1 a.txt", "end contents 1", "end entry 1", "header 2 gone.txt",
+                           "end contents 2", "end entry 2", "header 4 c.txt", "end contents 4", "end entry 4"}));
+    EXPECT_TRUE(fx.ui.boxes.empty());
+    EXPECT_TRUE(fx.ui.progressTexts.isEmpty());
+    EXPECT_FALSE(fx.ws().exporting);
 }
 
 // A file system whose one target can be written only where it is (its folder takes no new file),
