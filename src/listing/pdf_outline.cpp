@@ -1,20 +1,13 @@
 #include "listing/pdf_outline.h"
 
 #include "listing/pdf_file.h"
+#include "platform/folder_nesting.h"
 
 #include <QStringList>
 
 namespace quillory {
 
 namespace {
-
-// The folders of a path and its last part; a name without "/" is all last part.
-QStringList OutlineParts(const QString& name) {
-    QStringList parts = name.split(u'/');
-    if (parts.size() > 1 && parts.first().isEmpty())
-        parts.first() = QStringLiteral("/");
-    return parts;
-}
 
 void NumberOutline(PdfFile& file, PdfOutlineItem& item) {
     item.object = file.reserve();
@@ -56,56 +49,29 @@ PdfValue PdfDestination(const PdfMark& mark) {
                     PdfValue()};
 }
 
-// Marks -> items.
+namespace {
+
+std::unique_ptr<PdfOutlineItem> OutlineItemOf(const FolderNode& node, const std::vector<PdfMark>& marks) {
+    auto item = std::make_unique<PdfOutlineItem>();
+    item->title = node.name;
+    item->target = &marks[size_t(node.first)];
+    for (const FolderNode& child : node.children)
+        item->children.push_back(OutlineItemOf(child, marks));
+    return item;
+}
+
+} // namespace
+
+// Marks -> items: nested by folder, the folder they all share one item at the top.
 PdfOutlineItem PdfOutlineOf(const std::vector<PdfMark>& marks) {
     PdfOutlineItem root;
     root.open = true;
-    if (marks.empty())
-        return root;
-    // The folders every path shares become one item at the top.
-    qsizetype shared = -1;
-    QStringList first;
-    for (const PdfMark& mark : marks) {
-        const QStringList parts = OutlineParts(mark.name);
-        if (shared < 0) {
-            first = parts;
-            shared = parts.size() - 1;
-        }
-        qsizetype same = 0;
-        while (same < shared && same < parts.size() - 1 && parts[same] == first[same])
-            ++same;
-        shared = same;
-    }
-    PdfOutlineItem* top = &root;
-    if (shared > 0) {
-        auto common = std::make_unique<PdfOutlineItem>();
-        QString title = first.mid(0, shared).join(u'/');
-        if (title.startsWith(QStringLiteral("//")))
-            title.remove(0, 1);
-        common->title = title;
-        common->target = &marks.front();
-        top = common.get();
-        root.children.push_back(std::move(common));
-    }
-    for (const PdfMark& mark : marks) {
-        const QStringList parts = OutlineParts(mark.name);
-        PdfOutlineItem* at = top;
-        for (qsizetype i = shared; i < parts.size() - 1; ++i) {
-            PdfOutlineItem*& folder = at->folders[parts[i]];
-            if (!folder) {
-                auto made = std::make_unique<PdfOutlineItem>();
-                made->title = parts[i];
-                made->target = &mark;
-                folder = made.get();
-                at->children.push_back(std::move(made));
-            }
-            at = folder;
-        }
-        auto entry = std::make_unique<PdfOutlineItem>();
-        entry->title = parts.size() > 1 ? parts.last() : mark.name;
-        entry->target = &mark;
-        at->children.push_back(std::move(entry));
-    }
+    QStringList names;
+    names.reserve(qsizetype(marks.size()));
+    for (const PdfMark& mark : marks)
+        names << mark.name;
+    for (const FolderNode& node : OutlineNodes(names, u'/'))
+        root.children.push_back(OutlineItemOf(node, marks));
     for (auto& item : root.children)
         item->open = true;
     return root;

@@ -2,7 +2,6 @@
 
 #include "listing/pdf_object.h"
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -29,7 +28,6 @@ struct PdfOutlineItem {
     const PdfMark* target = nullptr; // the first entry at or below the item
     bool open = false;               // its children show without a click
     std::vector<std::unique_ptr<PdfOutlineItem>> children;
-    std::map<QString, PdfOutlineItem*> folders; // children that are folders, by name
 
     // Set by PdfCountOutline: the rows its descendants show while it is open, negated while it is
     // closed; for the root, the rows of the whole outline.
