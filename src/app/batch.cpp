@@ -259,7 +259,7 @@ int RunBatch(int argc, char* argv[]) {
     ws.selection.gitIgnore = options.gitIgnore;
     ws.selection.excludes = options.excludes;
     ws.selection.skipBinary = options.skipBinary;
-    ws.treeSelected = options.tree;
+    ws.treeSelected = options.listing.tree;
     ws.selection.maxSize = options.maxSize;
     ws.pathSelected = options.pathNames;
     ws.nameOnlySelected = !options.pathNames;

@@ -115,7 +115,7 @@ QString HtmlKindClass(HighlightKind kind) {
     return {};
 }
 
-QString HtmlPageStart(const QString& title, const HtmlOptions& options) {
+QString HtmlPageStart(const QString& title, const ListingOptions& options) {
     QString style = QString::fromUtf8(Style);
     if (options.highlight)
         style += HighlightStyle();

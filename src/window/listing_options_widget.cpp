@@ -1,7 +1,5 @@
 #include "window/listing_options_widget.h"
 
-#include "window/listing_settings.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -14,7 +12,7 @@ namespace quillory {
 
 namespace {
 
-using Paper = ListingPages::Options::Paper;
+using Paper = ListingOptions::Paper;
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text) {
     auto* box = new QCheckBox(text, parent);
@@ -40,7 +38,8 @@ ListingOptionsWidget::ListingOptionsWidget(Target target, QWidget* parent)
     m_paper->addItem(QStringLiteral("A4"), QVariant::fromValue(static_cast<int>(Paper::A4)));
     m_paper->addItem(QStringLiteral("Letter"), QVariant::fromValue(static_cast<int>(Paper::Letter)));
     m_fontSize->setObjectName(QStringLiteral("fontSize"));
-    m_fontSize->setRange(MinListingFontSize, MaxListingFontSize);
+    const ListingOptionSpec& fontSize = ListingOptionNamed("--font-size");
+    m_fontSize->setRange(qRound(fontSize.min), qRound(fontSize.max));
     m_fontSize->setSuffix(QStringLiteral(" pt"));
 
     auto* form = new QFormLayout;
@@ -56,10 +55,10 @@ ListingOptionsWidget::ListingOptionsWidget(Target target, QWidget* parent)
     layout->addWidget(m_tableOfContents);
     layout->addLayout(form);
     layout->addStretch();
-    load(ListingPages::Options());
+    load(ListingOptions());
 }
 
-void ListingOptionsWidget::load(const ListingPages::Options& options) {
+void ListingOptionsWidget::load(const ListingOptions& options) {
     m_pagePerFile->setChecked(options.pagePerFile);
     m_lineNumbers->setChecked(options.lineNumbers);
     m_pagesPerSheet->setCurrentIndex(std::max(0, m_pagesPerSheet->findData(options.pagesPerSheet)));
@@ -70,7 +69,7 @@ void ListingOptionsWidget::load(const ListingPages::Options& options) {
     m_tableOfContents->setChecked(options.tableOfContents);
 }
 
-void ListingOptionsWidget::store(ListingPages::Options& options) const {
+void ListingOptionsWidget::store(ListingOptions& options) const {
     options.pagePerFile = m_pagePerFile->isChecked();
     options.lineNumbers = m_lineNumbers->isChecked();
     options.pagesPerSheet = m_pagesPerSheet->currentData().toInt();
@@ -84,7 +83,7 @@ void ListingOptionsWidget::store(ListingPages::Options& options) const {
         options.fontSize = m_fontSize->value();
 }
 
-bool EditPdfOptions(QWidget* parent, ListingPages::Options& options) {
+bool EditPdfOptions(QWidget* parent, ListingOptions& options) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("pdfOptions"));
     dialog.setWindowTitle(QStringLiteral("PDF Options"));
