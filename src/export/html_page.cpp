@@ -121,6 +121,8 @@ QString HtmlPageStart(const QString& title, const ListingOptions& options) {
         style += HighlightStyle();
     if (options.pagePerFile)
         style += QStringLiteral("@media print { section.file { break-before: page; } }\n");
+    if (options.tabWidth != ListingOptions().tabWidth)
+        style += QStringLiteral("pre { tab-size: ") + QString::number(options.tabWidth) + QStringLiteral("; }\n");
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                           "style-src 'unsafe-inline'; script-src 'sha256-") +

@@ -167,6 +167,18 @@ const std::vector<ListingOptionSpec>& ListingOptionSpecs() {
          .settingsKey = "PrintTableOfContents",
          .kind = Kind::Flag,
          .flag = &ListingOptions::tableOfContents},
+        {.name = "--tab-width",
+         .valueName = "N",
+         .help = "tabs stop every N columns, from 1 to 16 (default 8)",
+         .reach = ListingReach::Listing,
+         .settingsKey = "PrintTabWidth",
+         .kind = Kind::Number,
+         .min = 1,
+         .max = 16,
+         .measures = "a width in columns",
+         .whole = true,
+         .numberOf = [](const ListingOptions& o) { return double(o.tabWidth); },
+         .setNumber = [](ListingOptions& o, double value) { o.tabWidth = static_cast<int>(value); }},
     };
     return specs;
 }

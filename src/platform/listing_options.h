@@ -34,6 +34,8 @@ struct ListingOptions {
     bool tableOfContents = false;
     /// The listing begins with the tree of its files and their sizes.
     bool tree = false;
+    /// Tabs in the contents stop every this many columns.
+    int tabWidth = 8;
 
     // What belongs to one document rather than to a person's choice; no option sets them.
     /// Names without contents: one compact row per name rather than a heading per entry.

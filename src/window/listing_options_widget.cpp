@@ -27,7 +27,7 @@ ListingOptionsWidget::ListingOptionsWidget(Target target, QWidget* parent)
       m_pagePerFile(checkBox(this, "pagePerFile", QStringLiteral("Start each file on a new page"))),
       m_lineNumbers(checkBox(this, "lineNumbers", QStringLiteral("Number the lines"))),
       m_pagesPerSheet(new QComboBox(this)), m_landscape(checkBox(this, "landscape", QStringLiteral("Landscape"))),
-      m_paper(new QComboBox(this)), m_fontSize(new QSpinBox(this)),
+      m_paper(new QComboBox(this)), m_fontSize(new QSpinBox(this)), m_tabWidth(new QSpinBox(this)),
       m_highlight(checkBox(this, "highlight", QStringLiteral("Highlight syntax"))),
       m_tableOfContents(checkBox(this, "tableOfContents", QStringLiteral("Table of contents"))) {
     m_pagesPerSheet->setObjectName(QStringLiteral("pagesPerSheet"));
@@ -41,12 +41,16 @@ ListingOptionsWidget::ListingOptionsWidget(Target target, QWidget* parent)
     const ListingOptionSpec& fontSize = ListingOptionNamed("--font-size");
     m_fontSize->setRange(qRound(fontSize.min), qRound(fontSize.max));
     m_fontSize->setSuffix(QStringLiteral(" pt"));
+    const ListingOptionSpec& tabWidth = ListingOptionNamed("--tab-width");
+    m_tabWidth->setObjectName(QStringLiteral("tabWidth"));
+    m_tabWidth->setRange(qRound(tabWidth.min), qRound(tabWidth.max));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Pages per sheet:"), m_pagesPerSheet);
     form->addRow(QStringLiteral("Paper:"), m_paper);
     form->addRow(QString(), m_landscape);
     form->addRow(QStringLiteral("Font size:"), m_fontSize);
+    form->addRow(QStringLiteral("Tab width:"), m_tabWidth);
     form->setRowVisible(m_paper, target == Target::PdfFile);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pagePerFile);
@@ -65,6 +69,7 @@ void ListingOptionsWidget::load(const ListingOptions& options) {
     m_landscape->setChecked(options.landscape);
     m_paper->setCurrentIndex(std::max(0, m_paper->findData(static_cast<int>(options.paper))));
     m_fontSize->setValue(qRound(options.fontSize));
+    m_tabWidth->setValue(options.tabWidth);
     m_highlight->setChecked(options.highlight);
     m_tableOfContents->setChecked(options.tableOfContents);
 }
@@ -76,6 +81,7 @@ void ListingOptionsWidget::store(ListingOptions& options) const {
     options.landscape = m_landscape->isChecked();
     options.highlight = m_highlight->isChecked();
     options.tableOfContents = m_tableOfContents->isChecked();
+    options.tabWidth = m_tabWidth->value();
     if (m_target == Target::PdfFile)
         options.paper = static_cast<Paper>(m_paper->currentData().toInt());
     // A size between whole points that nobody touched stays as it was.

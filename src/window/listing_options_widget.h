@@ -33,6 +33,7 @@ private:
     QCheckBox* m_landscape;
     QComboBox* m_paper;
     QSpinBox* m_fontSize;
+    QSpinBox* m_tabWidth;
     QCheckBox* m_highlight;
     QCheckBox* m_tableOfContents;
 };

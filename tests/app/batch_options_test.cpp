@@ -1,10 +1,14 @@
 #include "app/batch_formats.h"
 #include "app/batch_options.h"
 #include "platform/listing_options.h"
+#include "program_environment.h"
+#include "read_back.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace quillory;
 
@@ -69,6 +73,9 @@ TEST(BatchOptions, ListingOptionsSetWhatTheListingShows) {
          "--tree=1 --page-per-file=1 --line-numbers=1 --highlight=1"},
         {{"--export", "text", "--tree"}, "--tree=1"},
         {{"--export", "markdown", "--tree"}, "--tree=1"},
+        {{"--export", "pdf", "--tab-width", "4"}, "--tab-width=4"},
+        {{"--export", "html", "--tab-width=1"}, "--tab-width=1"},
+        {{"--export", "pdf", "--tab-width", "16"}, "--tab-width=16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -106,6 +113,10 @@ TEST(BatchOptions, ListingOptionsAreRefusedForOtherFormatsAndForUnsoundValues) {
         {{"--export", "html", "--paper", "a4"}, "--paper is for --export pdf only"},
         {{"--export", "html", "--toc"}, "--toc is for --export pdf only"},
         {{"--export", "pdf", "--paper"}, "--paper takes a4 or letter, not --output"},
+        {{"--export", "pdf", "--tab-width", "0"}, "--tab-width takes a width in columns from 1 to 16, not 0"},
+        {{"--export", "pdf", "--tab-width", "17"}, "--tab-width takes a width in columns from 1 to 16, not 17"},
+        {{"--export", "html", "--tab-width=2.5"}, "--tab-width takes a width in columns from 1 to 16, not 2.5"},
+        {{"--export", "markdown", "--tab-width", "4"}, "--tab-width is for --export pdf, html only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -201,6 +212,59 @@ TEST(BatchOptions, TheUsageAndTheOptionListNameTheSameOptionsInColumns) {
         EXPECT_FALSE(
             ParseBatchOptions({QStringLiteral("quillory"), name}, options).startsWith(QStringLiteral("unknown option")))
             << name.toStdString();
+    }
+}
+
+// The real program's PDF and HTML page with a tab width: the tabs of the contents stop where it says.
+TEST(BatchOptions, TabsStopAtTheTabWidth) {
+    QTemporaryDir dir;
+    QTemporaryDir home;
+    const auto exportTo = [&](const char* format, const QStringList& options, const QString& file) {
+        const QString output = dir.filePath(QStringLiteral("out.") + QLatin1String(format));
+        QProcess p;
+        QProcessEnvironment env = ProgramEnvironment(home.path());
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QUILLORY_BINARY),
+                QStringList{"--export", QLatin1String(format), "--output", output, "--overwrite", "--names", "name"} +
+                    options + QStringList{"--", file});
+        EXPECT_TRUE(p.waitForFinished(-1));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+        return output;
+    };
+    static const QRegularExpression TabSize(QStringLiteral("tab-size: (\\d+);"));
+    for (int width : {0, 1, 3, 16}) { // 0: the option not given
+        SCOPED_TRACE(width);
+        const QStringList options =
+            width ? QStringList{QStringLiteral("--tab-width"), QString::number(width)} : QStringList();
+        const int expected = width ? width : 8;
+
+        // In the PDF, a tab after a letter and a tab at the start of a line reach as far as the
+        // spaces that fill the columns up to the next stop.
+        const int afterQ = (1 / expected + 1) * expected;
+        const QString file =
+            WriteTestFile(dir.filePath(QStringLiteral("tabs.txt")),
+                          "Q\tK\nQ" + QByteArray(afterQ - 1, ' ') + "K\n\tV\n" + QByteArray(expected, ' ') + "V\n");
+        QStringList afterLetter;
+        QStringList atStart;
+        for (const QString& row : PdfText(exportTo("pdf", options, file), true).split(u'\n')) {
+            if (row.contains(u'Q'))
+                afterLetter << row;
+            if (row.contains(u'V'))
+                atStart << row;
+        }
+        ASSERT_EQ(afterLetter.size(), 2) << afterLetter.join(u'|').toStdString();
+        ASSERT_EQ(atStart.size(), 2) << atStart.join(u'|').toStdString();
+        EXPECT_EQ(afterLetter[0].indexOf(u'K'), afterLetter[1].indexOf(u'K')) << afterLetter.join(u'|').toStdString();
+        EXPECT_EQ(atStart[0].indexOf(u'V'), atStart[1].indexOf(u'V')) << atStart.join(u'|').toStdString();
+
+        // On the page, the last tab size the style gives its <pre> is the width.
+        const QString html = QString::fromUtf8(ReadTestFile(exportTo("html", options, file)));
+        const QString style = html.section(QStringLiteral("<style>"), 1).section(QStringLiteral("</style>"), 0, 0);
+        QString last;
+        for (auto sizes = TabSize.globalMatch(style); sizes.hasNext();)
+            last = sizes.next().captured(1);
+        EXPECT_EQ(last, QString::number(expected));
     }
 }
 
