@@ -132,7 +132,7 @@ public:
         m_ws.selection.gitIgnore = options.gitIgnore;
         m_ws.selection.excludes = options.excludes;
         m_ws.selection.skipBinary = options.skipBinary;
-        m_ws.treeSelected = options.tree;
+        m_ws.treeSelected = options.listing.tree;
         m_ws.selection.maxSize = options.maxSize;
         m_ws.pathSelected = options.pathNames;
         m_ws.nameOnlySelected = !options.pathNames;

@@ -35,17 +35,8 @@ ExportFormat excelFormat(Workspace& ws, const BatchOptions&) {
 }
 
 ExportFormat pdfFormat(Workspace& ws, const BatchOptions& options) {
-    ListingPages::Options pages;
-    pages.pagePerFile = options.pagePerFile;
-    pages.lineNumbers = options.lineNumbers;
-    pages.paper = options.paper;
-    pages.landscape = options.landscape;
-    pages.pagesPerSheet = options.pagesPerSheet;
-    pages.fontSize = options.fontSize;
-    pages.highlight = options.highlight;
-    pages.tableOfContents = options.tableOfContents;
     return PdfExportFormat(
-        ws, [](const QString& target) { return std::make_unique<PdfListingWriter>(target); }, pages);
+        ws, [](const QString& target) { return std::make_unique<PdfListingWriter>(target); }, options.listing);
 }
 
 ExportFormat markdownFormat(Workspace& ws, const BatchOptions&) {
@@ -53,7 +44,7 @@ ExportFormat markdownFormat(Workspace& ws, const BatchOptions&) {
 }
 
 ExportFormat htmlFormat(Workspace& ws, const BatchOptions& options) {
-    return HtmlExportFormat(ws, {options.lineNumbers, options.highlight, options.pagePerFile});
+    return HtmlExportFormat(ws, options.listing);
 }
 
 // In the order --help names them: name, builder, pages, tree, listing options.
@@ -79,6 +70,18 @@ QString AllBatchFormatNames(const char* separator, const char* last) {
     for (size_t i = 0; i < count; ++i)
         names += QLatin1String(i == 0 ? "" : i + 1 == count ? last : separator) + QLatin1String(Formats[i].name);
     return names;
+}
+
+bool BatchFormat::*BatchFormatTaking(ListingReach reach) {
+    switch (reach) {
+    case ListingReach::Tree:
+        return &BatchFormat::tree;
+    case ListingReach::Listing:
+        return &BatchFormat::listing;
+    case ListingReach::Pages:
+        break;
+    }
+    return &BatchFormat::pages;
 }
 
 QString BatchFormatNames(bool BatchFormat::*takes) {

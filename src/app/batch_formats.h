@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/export_frame.h"
+#include "platform/listing_options.h"
 
 #include <QString>
 
@@ -29,5 +30,8 @@ QString AllBatchFormatNames(const char* separator, const char* last);
 
 /// The names of the formats that take what `takes` says, such as "pdf, html".
 QString BatchFormatNames(bool BatchFormat::*takes);
+
+/// What a format says when it takes the listing options of `reach`.
+bool BatchFormat::*BatchFormatTaking(ListingReach reach);
 
 } // namespace quillory

@@ -11,19 +11,6 @@ namespace quillory {
 
 namespace {
 
-QString pagesOnly(const char* help) {
-    return BatchFormatNames(&BatchFormat::pages) + QStringLiteral(" only: ") + QLatin1String(help);
-}
-
-// The options a page in a browser takes as well as a PDF.
-QString listingOnly(const char* help) {
-    return BatchFormatNames(&BatchFormat::listing) + QStringLiteral(" only: ") + QLatin1String(help);
-}
-
-// Smaller is not legible on paper; larger leaves a few words a row.
-constexpr double MinFontSize = 4;
-constexpr double MaxFontSize = 36;
-
 // Where an option shows in the usage lines.
 enum class Shown { Required, Optional, Repeated, HelpOnly };
 
@@ -42,174 +29,144 @@ struct BatchOption {
     bool BatchOptions::*flag = nullptr;
     bool flagValue = true;
     QString (*parse)(BatchOptions& options, const QString& value) = nullptr; // an error, or empty
+    const ListingOptionSpec* listing = nullptr; // a listing option: its value goes to BatchOptions::listing
 };
 
+// A listing option as the batch mode shows and takes it.
+BatchOption listingOption(const ListingOptionSpec& spec) {
+    bool BatchFormat::*only = BatchFormatTaking(spec.reach);
+    return {.name = spec.name,
+            .value = spec.valueName,
+            .only = only,
+            .help = BatchFormatNames(only) + QStringLiteral(" only: ") + QLatin1String(spec.help),
+            .listing = &spec};
+}
+
+// The listing options that every listing takes, or those that some take only.
+void appendListingOptions(std::vector<BatchOption>& options, bool everyListing) {
+    for (const ListingOptionSpec& spec : ListingOptionSpecs())
+        if ((spec.reach == ListingReach::Tree) == everyListing)
+            options.push_back(listingOption(spec));
+}
+
 const std::vector<BatchOption>& batchOptions() {
-    static const std::vector<BatchOption> options = {
-        {.name = "--export",
-         .value = "FORMAT",
-         .usageValue = AllBatchFormatNames("|", "|"),
-         .shown = Shown::Required,
-         .help = AllBatchFormatNames(", ", " or "),
-         .text = &BatchOptions::formatName},
-        {.name = "--output",
-         .value = "PATH",
-         .shown = Shown::Required,
-         .help = QStringLiteral("the file to write; - writes to standard output"),
-         .text = &BatchOptions::output},
-        {.name = "--filter",
-         .value = "EXT",
-         .help = QStringLiteral("extension of the files taken from folders, such as md, .md or *.md;\n"
-                                "several as c,h,cpp or repeated (default *: every file)"),
-         .parse =
-             [](BatchOptions& o, const QString& value) {
-                 const QStringList extensions = FilterExtensions(value);
-                 o.everyExtension = o.everyExtension || extensions.isEmpty(); // "*" takes every file
-                 for (const QString& extension : extensions)
-                     if (!o.extensions.contains(extension))
-                         o.extensions << extension;
-                 o.filter = o.everyExtension ? QStringLiteral("*") : o.extensions.first();
-                 return QString();
-             }},
-        {.name = "--git-ignore",
-         .help = QStringLiteral("in a Git work tree, take the files Git lists (git ls-files --cached --others\n"
-                                "--exclude-standard), hidden ones included"),
-         .flag = &BatchOptions::gitIgnore},
-        {.name = "--exclude",
-         .value = "GLOB",
-         .shown = Shown::Repeated,
-         .help = QStringLiteral("leave out the files and folders GLOB matches, as .gitignore matches:\n"
-                                "node_modules, *.log, build/, src/**/gen"),
-         .parse =
-             [](BatchOptions& o, const QString& value) {
-                 if (const QString problem = ExcludePatterns::problem(value); !problem.isEmpty())
-                     return QString(QStringLiteral("--exclude ") + value + QStringLiteral(": ") + problem);
-                 o.excludes << value;
-                 return QString();
-             }},
-        {.name = "--skip-binary",
-         .help = QStringLiteral("leave out files with a NUL byte in their first 8 KiB"),
-         .flag = &BatchOptions::skipBinary},
-        {.name = "--max-size",
-         .value = "SIZE",
-         .help = QStringLiteral("leave out files larger than SIZE, such as 500K or 2M"),
-         .parse =
-             [](BatchOptions& o, const QString& value) {
-                 o.maxSize = ParseSize(value);
-                 if (o.maxSize < 0)
-                     return QString(QStringLiteral("--max-size takes a size such as 500K or 2M, not ") + value);
-                 return QString();
-             }},
-        {.name = "--tree",
-         .only = &BatchFormat::tree,
-         .help = BatchFormatNames(&BatchFormat::tree) +
-                 QStringLiteral(" only: begin with the tree of the listed files and\n"
-                                "their sizes, as tree -h --du draws it"),
-         .flag = &BatchOptions::tree},
-        {.name = "--names",
-         .value = "path|name",
-         .help = QStringLiteral("introduce each file by its full path (default) or its name only"),
-         .parse =
-             [](BatchOptions& o, const QString& value) {
-                 if (value != QStringLiteral("path") && value != QStringLiteral("name"))
-                     return QString(QStringLiteral("--names takes path or name, not ") + value);
-                 o.pathNames = value == QStringLiteral("path");
-                 return QString();
-             }},
-        {.name = "--contents", .joinsNext = true, .flag = &BatchOptions::contents},
-        {.name = "--no-contents",
-         .help = QStringLiteral("print each file's contents after its name (default) or not"),
-         .flag = &BatchOptions::contents,
-         .flagValue = false},
-        {.name = "--remove-containing",
-         .value = "TEXT",
-         .shown = Shown::Repeated,
-         .help = QStringLiteral("drop the files whose path contains TEXT, ignoring case"),
-         .parse =
-             [](BatchOptions& o, const QString& value) {
-                 o.removals.push_back({true, value});
-                 return QString();
-             }},
-        {.name = "--remove-not-containing",
-         .value = "TEXT",
-         .shown = Shown::Repeated,
-         .help = QStringLiteral("drop the files whose path does not contain TEXT"),
-         .parse =
-             [](BatchOptions& o, const QString& value) {
-                 o.removals.push_back({false, value});
-                 return QString();
-             }},
-        {.name = "--page-per-file",
-         .only = &BatchFormat::listing,
-         .help = listingOnly("start each file on a new page (ignored with --no-contents)"),
-         .flag = &BatchOptions::pagePerFile},
-        {.name = "--line-numbers",
-         .only = &BatchFormat::listing,
-         .help = listingOnly("number the lines of each file's contents"),
-         .flag = &BatchOptions::lineNumbers},
-        {.name = "--paper",
-         .value = "a4|letter",
-         .only = &BatchFormat::pages,
-         .help = pagesOnly("the paper (default: Letter in the US and Canada, A4 elsewhere)"),
-         .parse =
-             [](BatchOptions& o, const QString& value) {
-                 using Paper = ListingPages::Options::Paper;
-                 const QString paper = value.toLower();
-                 if (paper != QStringLiteral("a4") && paper != QStringLiteral("letter"))
-                     return QString(QStringLiteral("--paper takes a4 or letter, not ") + value);
-                 o.paper = paper == QStringLiteral("a4") ? Paper::A4 : Paper::Letter;
-                 return QString();
-             }},
-        {.name = "--landscape",
-         .only = &BatchFormat::pages,
-         .help = pagesOnly("turn the sheets sideways"),
-         .flag = &BatchOptions::landscape},
-        {.name = "--pages-per-sheet",
-         .value = "1|2|4",
-         .only = &BatchFormat::pages,
-         .help = pagesOnly("listing pages on each sheet: 2 side by side, 4 two by two (default 1)"),
-         .parse =
-             [](BatchOptions& o, const QString& value) {
-                 if (value != QStringLiteral("1") && value != QStringLiteral("2") && value != QStringLiteral("4"))
-                     return QString(QStringLiteral("--pages-per-sheet takes 1, 2 or 4, not ") + value);
-                 o.pagesPerSheet = value.toInt();
-                 return QString();
-             }},
-        {.name = "--font-size",
-         .value = "PT",
-         .only = &BatchFormat::pages,
-         .help = pagesOnly("the size of the contents in points, from 4 to 36 (default 9)"),
-         .parse =
-             [](BatchOptions& o, const QString& value) {
-                 bool number = false;
-                 const double size = value.toDouble(&number);
-                 if (!number || !(size >= MinFontSize && size <= MaxFontSize))
-                     return QString(QStringLiteral("--font-size takes a size in points from 4 to 36, not ") + value);
-                 o.fontSize = size;
-                 return QString();
-             }},
-        {.name = "--highlight",
-         .only = &BatchFormat::listing,
-         .help = listingOnly("colour keywords, strings, comments, numbers and preprocessor\n"
-                             "lines, by the file's language"),
-         .flag = &BatchOptions::highlight},
-        {.name = "--toc",
-         .only = &BatchFormat::pages,
-         .help = pagesOnly("begin with a table of contents: every file and the page it starts on"),
-         .flag = &BatchOptions::tableOfContents},
-        {.name = "--overwrite",
-         .help = QStringLiteral("replace an existing output file"),
-         .flag = &BatchOptions::overwrite},
-        {.name = "--in-place",
-         .help = QStringLiteral("write an output whose folder takes no new file into the file itself;\n"
-                                "a failure or a stop part-way then leaves it cut short"),
-         .flag = &BatchOptions::inPlace},
-        {.name = "--verbose",
-         .help = QStringLiteral("name where in the program each failure was met, and pass on Qt's notes"),
-         .flag = &BatchOptions::verbose},
-        {.name = "--help", .shortName = "-h", .shown = Shown::HelpOnly, .joinsNext = true, .flag = &BatchOptions::help},
-        {.name = "--version", .shown = Shown::HelpOnly, .flag = &BatchOptions::version},
-    };
+    static const std::vector<BatchOption> options = [] {
+        std::vector<BatchOption> all = {
+            {.name = "--export",
+             .value = "FORMAT",
+             .usageValue = AllBatchFormatNames("|", "|"),
+             .shown = Shown::Required,
+             .help = AllBatchFormatNames(", ", " or "),
+             .text = &BatchOptions::formatName},
+            {.name = "--output",
+             .value = "PATH",
+             .shown = Shown::Required,
+             .help = QStringLiteral("the file to write; - writes to standard output"),
+             .text = &BatchOptions::output},
+            {.name = "--filter",
+             .value = "EXT",
+             .help = QStringLiteral("extension of the files taken from folders, such as md, .md or *.md;\n"
+                                    "several as c,h,cpp or repeated (default *: every file)"),
+             .parse =
+                 [](BatchOptions& o, const QString& value) {
+                     const QStringList extensions = FilterExtensions(value);
+                     o.everyExtension = o.everyExtension || extensions.isEmpty(); // "*" takes every file
+                     for (const QString& extension : extensions)
+                         if (!o.extensions.contains(extension))
+                             o.extensions << extension;
+                     o.filter = o.everyExtension ? QStringLiteral("*") : o.extensions.first();
+                     return QString();
+                 }},
+            {.name = "--git-ignore",
+             .help = QStringLiteral("in a Git work tree, take the files Git lists (git ls-files --cached --others\n"
+                                    "--exclude-standard), hidden ones included"),
+             .flag = &BatchOptions::gitIgnore},
+            {.name = "--exclude",
+             .value = "GLOB",
+             .shown = Shown::Repeated,
+             .help = QStringLiteral("leave out the files and folders GLOB matches, as .gitignore matches:\n"
+                                    "node_modules, *.log, build/, src/**/gen"),
+             .parse =
+                 [](BatchOptions& o, const QString& value) {
+                     if (const QString problem = ExcludePatterns::problem(value); !problem.isEmpty())
+                         return QString(QStringLiteral("--exclude ") + value + QStringLiteral(": ") + problem);
+                     o.excludes << value;
+                     return QString();
+                 }},
+            {.name = "--skip-binary",
+             .help = QStringLiteral("leave out files with a NUL byte in their first 8 KiB"),
+             .flag = &BatchOptions::skipBinary},
+            {.name = "--max-size",
+             .value = "SIZE",
+             .help = QStringLiteral("leave out files larger than SIZE, such as 500K or 2M"),
+             .parse =
+                 [](BatchOptions& o, const QString& value) {
+                     o.maxSize = ParseSize(value);
+                     if (o.maxSize < 0)
+                         return QString(QStringLiteral("--max-size takes a size such as 500K or 2M, not ") + value);
+                     return QString();
+                 }},
+        };
+        appendListingOptions(all, true);
+        all.insert(all.end(),
+                   {
+                       {.name = "--names",
+                        .value = "path|name",
+                        .help = QStringLiteral("introduce each file by its full path (default) or its name only"),
+                        .parse =
+                            [](BatchOptions& o, const QString& value) {
+                                if (value != QStringLiteral("path") && value != QStringLiteral("name"))
+                                    return QString(QStringLiteral("--names takes path or name, not ") + value);
+                                o.pathNames = value == QStringLiteral("path");
+                                return QString();
+                            }},
+                       {.name = "--contents", .joinsNext = true, .flag = &BatchOptions::contents},
+                       {.name = "--no-contents",
+                        .help = QStringLiteral("print each file's contents after its name (default) or not"),
+                        .flag = &BatchOptions::contents,
+                        .flagValue = false},
+                       {.name = "--remove-containing",
+                        .value = "TEXT",
+                        .shown = Shown::Repeated,
+                        .help = QStringLiteral("drop the files whose path contains TEXT, ignoring case"),
+                        .parse =
+                            [](BatchOptions& o, const QString& value) {
+                                o.removals.push_back({true, value});
+                                return QString();
+                            }},
+                       {.name = "--remove-not-containing",
+                        .value = "TEXT",
+                        .shown = Shown::Repeated,
+                        .help = QStringLiteral("drop the files whose path does not contain TEXT"),
+                        .parse =
+                            [](BatchOptions& o, const QString& value) {
+                                o.removals.push_back({false, value});
+                                return QString();
+                            }},
+                   });
+        appendListingOptions(all, false);
+        all.insert(
+            all.end(),
+            {
+                {.name = "--overwrite",
+                 .help = QStringLiteral("replace an existing output file"),
+                 .flag = &BatchOptions::overwrite},
+                {.name = "--in-place",
+                 .help = QStringLiteral("write an output whose folder takes no new file into the file itself;\n"
+                                        "a failure or a stop part-way then leaves it cut short"),
+                 .flag = &BatchOptions::inPlace},
+                {.name = "--verbose",
+                 .help = QStringLiteral("name where in the program each failure was met, and pass on Qt's notes"),
+                 .flag = &BatchOptions::verbose},
+                {.name = "--help",
+                 .shortName = "-h",
+                 .shown = Shown::HelpOnly,
+                 .joinsNext = true,
+                 .flag = &BatchOptions::help},
+                {.name = "--version", .shown = Shown::HelpOnly, .flag = &BatchOptions::version},
+            });
+        return all;
+    }();
     return options;
 }
 
@@ -347,7 +304,10 @@ QString ParseBatchOptions(const QStringList& args, BatchOptions& o) {
             o.*(option->text) = value;
         else if (option->flag)
             o.*(option->flag) = option->flagValue;
-        else if (QString error = option->parse(o, value); !error.isEmpty())
+        else if (option->listing) {
+            if (QString error = option->listing->parse(value, o.listing); !error.isEmpty())
+                return error;
+        } else if (QString error = option->parse(o, value); !error.isEmpty())
             return error;
     }
     if (o.help || o.version)

@@ -2,7 +2,7 @@
 
 #include "app/batch_formats.h"
 #include "export/export_frame.h"
-#include "platform/listing_pages.h"
+#include "platform/listing_options.h"
 
 #include <vector>
 
@@ -29,20 +29,12 @@ struct BatchOptions {
     bool gitIgnore = false;
     QStringList excludes;
     bool skipBinary = false;
-    bool tree = false;   ///< text, Markdown and PDF listings begin with a tree of the files
     qint64 maxSize = -1; ///< bytes; negative: no limit
     bool pathNames = true;
     bool contents = true;
     bool overwrite = false;
     bool inPlace = false; ///< an output whose folder takes no new file is written where it is
-    bool pagePerFile = false;
-    bool lineNumbers = false;
-    ListingPages::Options::Paper paper = ListingPages::Options::Paper::ByLocale;
-    bool landscape = false;
-    int pagesPerSheet = 1;
-    qreal fontSize = ListingPages::Options::DefaultFontSize;
-    bool highlight = false;
-    bool tableOfContents = false;
+    ListingOptions listing;
     bool verbose = false; ///< failures with their place in the program, and Qt's own messages
     bool help = false;
     bool version = false;

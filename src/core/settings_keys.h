@@ -26,6 +26,7 @@ inline const QString PrintPaper = QStringLiteral("PrintPaper");                 
 inline const QString PrintFontSize = QStringLiteral("PrintFontSize");           // the contents' size in points
 inline const QString PrintHighlight = QStringLiteral("PrintHighlight");         // "1": contents coloured by language
 inline const QString PrintTableOfContents = QStringLiteral("PrintTableOfContents"); // "1": contents pages first
+inline const QString PrintTabWidth = QStringLiteral("PrintTabWidth");     // columns between tab stops, 1 to 16
 inline const QString LastPdfFile = QStringLiteral("LastPdfFile");         // the PDF file printing last wrote to
 inline const QString ExcludePatterns = QStringLiteral("ExcludePatterns"); // patterns left out of walks, one a line
 inline const QString SkipGitIgnored = QStringLiteral("SkipGitIgnored");   // "1": walks take what Git lists

@@ -50,7 +50,7 @@ class HtmlPage {
 public:
     using Emit = std::function<void(const QByteArray&)>;
 
-    HtmlPage(HtmlOptions options, Emit out) : m_options(options), m_emit(std::move(out)) {
+    HtmlPage(ListingOptions options, Emit out) : m_options(std::move(options)), m_emit(std::move(out)) {
         m_page.reserve(2 * FlushChars);
     }
 
@@ -155,7 +155,7 @@ private:
             m_page += QStringLiteral("</span>");
     }
 
-    HtmlOptions m_options;
+    ListingOptions m_options;
     Emit m_emit;
     QString m_page;
     bool m_preOpen = false;
@@ -168,8 +168,8 @@ private:
 // as long as all the rest, and every step of the page waits its turn behind it.
 class HtmlListing {
 public:
-    HtmlListing(Workspace& ws, HtmlOptions options)
-        : m_ws(ws), m_options(options), m_decoder(ws.fs, [this](const QString& text) { decoded(text); }) {}
+    HtmlListing(Workspace& ws, ListingOptions options)
+        : m_ws(ws), m_options(std::move(options)), m_decoder(ws.fs, [this](const QString& text) { decoded(text); }) {}
 
     void start(const QString& target) {
         m_target = target;
@@ -370,7 +370,7 @@ private:
     }
 
     Workspace& m_ws;
-    HtmlOptions m_options;
+    ListingOptions m_options;
     EntryDecoder m_decoder;
     QString m_target;
     std::unique_ptr<HtmlPage> m_page;
@@ -392,8 +392,8 @@ private:
 
 } // namespace
 
-ExportFormat HtmlExportFormat(Workspace& ws, HtmlOptions options) {
-    auto listing = std::make_shared<HtmlListing>(ws, options);
+ExportFormat HtmlExportFormat(Workspace& ws, ListingOptions options) {
+    auto listing = std::make_shared<HtmlListing>(ws, std::move(options));
     ExportFormat format;
     format.filter = QStringLiteral("HTML Files (*.html)|*.html|");
     format.extension = QStringLiteral("html");
@@ -409,8 +409,8 @@ ExportFormat HtmlExportFormat(Workspace& ws, HtmlOptions options) {
     return format;
 }
 
-void ExportHtml(Workspace& ws, HtmlOptions options) {
-    RunExport(ws, HtmlExportFormat(ws, options));
+void ExportHtml(Workspace& ws, ListingOptions options) {
+    RunExport(ws, HtmlExportFormat(ws, std::move(options)));
 }
 
 } // namespace quillory

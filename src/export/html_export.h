@@ -1,20 +1,9 @@
 #pragma once
 
 #include "export/export_frame.h"
+#include "platform/listing_options.h"
 
 namespace quillory {
-
-/// What an HTML listing shows besides the names and contents.
-struct HtmlOptions {
-    /// Every line numbered, from 1 in each file; the numbers are not part of the text a person
-    /// selects and copies.
-    bool lineNumbers = false;
-    /// Contents coloured by the file's language, as the PDF colours them, with a palette for a light
-    /// and one for a dark page.
-    bool highlight = false;
-    /// Each file starts on a new sheet when the page is printed.
-    bool pagePerFile = false;
-};
 
 /// The HTML format: one self-contained UTF-8 page, written as the listing goes: a section per file
 /// with its name as a heading and its text in a <pre>, or a list of the names when contents are
@@ -24,10 +13,12 @@ struct HtmlOptions {
 /// stopped page names only what it holds. The title counts the files too, written again at a stop,
 /// except on a stream (standard output), where it names the folder alone. Every name and every character of contents is
 /// escaped; the page loads nothing and runs no script but its own small one, which its Content-Security-Policy alone
-/// allows.
-ExportFormat HtmlExportFormat(Workspace& ws, HtmlOptions options = {});
+/// allows. Of the listing's options the page shows numbered lines (numbers a person does not select
+/// and copy with the text), highlighted contents (a palette for a light and one for a dark page) and
+/// a new sheet for every file when printed.
+ExportFormat HtmlExportFormat(Workspace& ws, ListingOptions options = {});
 
 /// "Export To HTML File".
-void ExportHtml(Workspace& ws, HtmlOptions options = {});
+void ExportHtml(Workspace& ws, ListingOptions options = {});
 
 } // namespace quillory

@@ -137,12 +137,14 @@ QString HtmlKindClass(HighlightKind kind) {
     return {};
 }
 
-QString HtmlPageStart(const QString& title, const HtmlOptions& options) {
+QString HtmlPageStart(const QString& title, const ListingOptions& options) {
     QString style = QString::fromUtf8(Style);
     if (options.highlight)
         style += HighlightStyle();
     if (options.pagePerFile)
         style += QStringLiteral("@media print { section.file { break-before: page; } }\n");
+    if (options.tabWidth != ListingOptions().tabWidth)
+        style += QStringLiteral("pre { tab-size: ") + QString::number(options.tabWidth) + QStringLiteral("; }\n");
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                           "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                           "style-src 'unsafe-inline'; script-src 'sha256-") +

@@ -19,7 +19,7 @@ struct HtmlContentsEntry {
 
 /// The page from the doctype to the opening <body> tag: charset, a Content-Security-Policy that
 /// lets nothing load and no script run but the page's own, the title (escaped here) and the style.
-QString HtmlPageStart(const QString& title, const HtmlOptions& options);
+QString HtmlPageStart(const QString& title, const ListingOptions& options);
 
 /// The page after the listing: the script (a filter box over the table of contents) and the
 /// closing tags.

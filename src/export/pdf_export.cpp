@@ -16,13 +16,13 @@ namespace {
 
 // The pages and what one entry's contents have shown so far.
 struct PagesState {
-    PagesState(Workspace& ws, PagesMaker make, std::shared_ptr<ListingPages::Options> pageOptions)
+    PagesState(Workspace& ws, PagesMaker make, std::shared_ptr<ListingOptions> pageOptions)
         : fs(ws.fs), makePages(std::move(make)), options(std::move(pageOptions)),
           decoder(ws.fs, [this](const QString& text) { pages->contents(text); }) {}
 
     FileSystem& fs;
     PagesMaker makePages;
-    std::shared_ptr<ListingPages::Options> options; // a print dialog may change them before the start
+    std::shared_ptr<ListingOptions> options; // a print dialog may change them before the start
     std::unique_ptr<ListingPages> pages;
     EntryDecoder decoder;
     bool binary = false; // its first bytes held a NUL
@@ -35,7 +35,7 @@ struct PagesState {
 };
 
 ExportFormat PagesFormat(Workspace& ws, const QString& procedure, PagesMaker makePages,
-                         std::shared_ptr<ListingPages::Options> options) {
+                         std::shared_ptr<ListingOptions> options) {
     auto state = std::make_shared<PagesState>(ws, std::move(makePages), std::move(options));
     ExportFormat format;
     format.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf|");
@@ -100,21 +100,19 @@ ExportFormat PagesFormat(Workspace& ws, const QString& procedure, PagesMaker mak
 
 } // namespace
 
-ExportFormat ListingPagesFormat(Workspace& ws, const QString& procedure, PagesMaker makePages,
-                                ListingPages::Options options) {
-    return PagesFormat(ws, procedure, std::move(makePages),
-                       std::make_shared<ListingPages::Options>(std::move(options)));
+ExportFormat ListingPagesFormat(Workspace& ws, const QString& procedure, PagesMaker makePages, ListingOptions options) {
+    return PagesFormat(ws, procedure, std::move(makePages), std::make_shared<ListingOptions>(std::move(options)));
 }
 
-ExportFormat PdfExportFormat(Workspace& ws, PagesMaker makePdf, ListingPages::Options options) {
+ExportFormat PdfExportFormat(Workspace& ws, PagesMaker makePdf, ListingOptions options) {
     return ListingPagesFormat(ws, QStringLiteral("mnuExportPdf_Click"), std::move(makePdf), std::move(options));
 }
 
-void ExportPdf(Workspace& ws, PagesMaker makePdf, ListingPages::Options options) {
+void ExportPdf(Workspace& ws, PagesMaker makePdf, ListingOptions options) {
     RunExport(ws, PdfExportFormat(ws, std::move(makePdf), std::move(options)));
 }
 
-void PreviewListing(Workspace& ws, PagesMaker makePdf, ListingPages::Options options, const QString& path,
+void PreviewListing(Workspace& ws, PagesMaker makePdf, ListingOptions options, const QString& path,
                     std::function<void()> written) {
     const QString procedure = QStringLiteral("mnuPrintPreview_Click");
     ExportFormat format = ListingPagesFormat(ws, procedure, std::move(makePdf), std::move(options));
@@ -133,9 +131,9 @@ void PreviewListing(Workspace& ws, PagesMaker makePdf, ListingPages::Options opt
     RunExport(ws, std::move(format), std::move(caller));
 }
 
-void PrintListing(Workspace& ws, ListingPages::Options options, PrinterChooser choosePrinter, PagesMaker makePages) {
+void PrintListing(Workspace& ws, ListingOptions options, PrinterChooser choosePrinter, PagesMaker makePages) {
     // The dialog's choices are the options the pages are laid out with.
-    auto chosen = std::make_shared<ListingPages::Options>(std::move(options));
+    auto chosen = std::make_shared<ListingOptions>(std::move(options));
     ExportFormat format = PagesFormat(ws, QStringLiteral("mnuPrint_Click"), std::move(makePages), chosen);
     format.chooseTarget = [chosen, choosePrinter = std::move(choosePrinter)] { return choosePrinter(*chosen); };
     RunExport(ws, std::move(format));

@@ -9,7 +9,6 @@ namespace quillory {
 namespace {
 
 constexpr int NumberDigits = 6;
-constexpr int TabWidth = 8;
 // "↪" starts a continued row: every font used here has it, and it reads as "carried over".
 constexpr char32_t ContinuationMark = 0x21AA;
 
@@ -211,7 +210,7 @@ void ListingLayout::space() {
 }
 
 void ListingLayout::tab() {
-    for (auto n = TabWidth - m_sourceColumn % TabWidth; n > 0; --n)
+    for (auto n = m_options.tabWidth - m_sourceColumn % m_options.tabWidth; n > 0; --n)
         space();
 }
 

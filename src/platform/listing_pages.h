@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/listing_options.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -12,33 +14,7 @@ namespace quillory {
 /// bounded by memory.
 class ListingPages {
 public:
-    struct Options {
-        /// Every entry starts on a new page; not so for names only.
-        bool pagePerFile = false;
-        /// Names without contents: one compact row per name rather than a heading per entry.
-        bool namesOnly = false;
-        /// Every line of contents is numbered, from 1 in each entry; continued lines are not.
-        bool lineNumbers = false;
-        /// The document's title, for the PDF's properties or the printer's queue; may be empty.
-        QString title;
-
-        /// The paper a PDF is laid out on; a printer keeps the paper of its dialog.
-        enum class Paper { ByLocale, A4, Letter };
-        Paper paper = Paper::ByLocale;
-        /// Sheets turned sideways; with two pages per sheet the pages stay upright side by side.
-        bool landscape = false;
-        /// Listing pages on each sheet: 1, 2 (side by side) or 4 (two by two).
-        int pagesPerSheet = 1;
-        /// The size of the contents in points; headings and the running head scale with it.
-        qreal fontSize = DefaultFontSize;
-        static constexpr qreal DefaultFontSize = 9;
-
-        /// Keywords, strings, comments, numbers and preprocessor lines in colours that also read in
-        /// grey; the language is chosen by the file's name and first line.
-        bool highlight = false;
-        /// A table of contents before the listing: every entry with the page it starts on.
-        bool tableOfContents = false;
-    };
+    using Options = ListingOptions;
 
     virtual ~ListingPages() = default;
 

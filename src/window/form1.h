@@ -53,10 +53,10 @@ public:
         std::function<void(int)> exitProcess;
         /// Shows the print dialog for `printer`, with the listing's page options on a tab of their
         /// own; false on cancel. Qt's print dialog when left empty.
-        std::function<bool(QPrinter& printer, ListingPages::Options& options)> printDialog;
+        std::function<bool(QPrinter& printer, ListingOptions& options)> printDialog;
         /// Shows the "PDF Options" dialog before the save dialog of "Export To PDF File..."; false
         /// on cancel. The window's own dialog when left empty.
-        std::function<bool(ListingPages::Options& options)> listingOptionsDialog{};
+        std::function<bool(ListingOptions& options)> listingOptionsDialog{};
         /// Makes the pages of an exported PDF file; the PDF writer when left empty.
         std::function<std::unique_ptr<ListingPages>(const QString& target)> pdfPages{};
         /// Shows the print preview; its exec() when left empty.
@@ -228,7 +228,7 @@ private:
     void rethrowLoadFailure();
     bool handleDrag(QObject* watched, QEvent* event);
     void exportingChanged();
-    bool showPrintDialog(QPrinter& printer, ListingPages::Options& options);
+    bool showPrintDialog(QPrinter& printer, ListingOptions& options);
     /// The Options menu's items as the walk options stand.
     void showWalkOptions();
     void walkOptionsChanged(const char* procedure, const QString& key, const QString& value);

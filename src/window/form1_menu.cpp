@@ -140,7 +140,7 @@ void Form1::mnuPrint_Click() {
     Workspace& ws = *m_ws;
     PrintListing(
         ws, StoredListingOptions(ws.settings),
-        [this, printer, &ws](ListingPages::Options& options) -> QString {
+        [this, printer, &ws](ListingOptions& options) -> QString {
             if (!showPrintDialog(*printer, options))
                 return {};
             StoreListingOptions(ws.settings, options);
@@ -157,7 +157,7 @@ void Form1::mnuPrint_Click() {
         });
 }
 
-bool Form1::showPrintDialog(QPrinter& printer, ListingPages::Options& options) {
+bool Form1::showPrintDialog(QPrinter& printer, ListingOptions& options) {
     // The file offered for printing to a file; where no printer exists the pages go there. Naming
     // a PDF file turns the printer into a PDF writer, so a printer that exists is chosen again.
     const QPrinter::OutputFormat format = printer.outputFormat();
@@ -184,7 +184,7 @@ void Form1::mnuExportPdf_Click() {
     // asked for. They stand where the export's own checks stand, and fail as those do.
     Workspace& ws = *m_ws;
     Trap trap = menuTrap(ws, "mnuExportPdf_Click");
-    ListingPages::Options options = StoredListingOptions(ws.settings);
+    ListingOptions options = StoredListingOptions(ws.settings);
     if (!trap.when(ExportLine::Checks, [&] {
             return m_services.listingOptionsDialog ? m_services.listingOptionsDialog(options)
                                                    : EditPdfOptions(this, options);
@@ -228,9 +228,8 @@ void Form1::mnuExportMarkdown_Click() {
 }
 
 void Form1::mnuExportHtml_Click() {
-    // The options chosen last for the PDF and the printer that a page can show too.
-    const ListingPages::Options pages = StoredListingOptions(m_ws->settings);
-    ExportHtml(*m_ws, {pages.lineNumbers, pages.highlight, pages.pagePerFile});
+    // The options chosen last for the PDF and the printer, of which the page shows those it can.
+    ExportHtml(*m_ws, StoredListingOptions(m_ws->settings));
 }
 
 void Form1::mnuStopExport_Click() {

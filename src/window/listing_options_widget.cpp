@@ -1,7 +1,5 @@
 #include "window/listing_options_widget.h"
 
-#include "window/listing_settings.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -14,7 +12,7 @@ namespace quillory {
 
 namespace {
 
-using Paper = ListingPages::Options::Paper;
+using Paper = ListingOptions::Paper;
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text) {
     auto* box = new QCheckBox(text, parent);
@@ -29,7 +27,7 @@ ListingOptionsWidget::ListingOptionsWidget(Target target, QWidget* parent)
       m_pagePerFile(checkBox(this, "pagePerFile", QStringLiteral("Start each file on a new page"))),
       m_lineNumbers(checkBox(this, "lineNumbers", QStringLiteral("Number the lines"))),
       m_pagesPerSheet(new QComboBox(this)), m_landscape(checkBox(this, "landscape", QStringLiteral("Landscape"))),
-      m_paper(new QComboBox(this)), m_fontSize(new QSpinBox(this)),
+      m_paper(new QComboBox(this)), m_fontSize(new QSpinBox(this)), m_tabWidth(new QSpinBox(this)),
       m_highlight(checkBox(this, "highlight", QStringLiteral("Highlight syntax"))),
       m_tableOfContents(checkBox(this, "tableOfContents", QStringLiteral("Table of contents"))) {
     m_pagesPerSheet->setObjectName(QStringLiteral("pagesPerSheet"));
@@ -40,14 +38,19 @@ ListingOptionsWidget::ListingOptionsWidget(Target target, QWidget* parent)
     m_paper->addItem(QStringLiteral("A4"), QVariant::fromValue(static_cast<int>(Paper::A4)));
     m_paper->addItem(QStringLiteral("Letter"), QVariant::fromValue(static_cast<int>(Paper::Letter)));
     m_fontSize->setObjectName(QStringLiteral("fontSize"));
-    m_fontSize->setRange(MinListingFontSize, MaxListingFontSize);
+    const ListingOptionSpec& fontSize = ListingOptionNamed("--font-size");
+    m_fontSize->setRange(qRound(fontSize.min), qRound(fontSize.max));
     m_fontSize->setSuffix(QStringLiteral(" pt"));
+    const ListingOptionSpec& tabWidth = ListingOptionNamed("--tab-width");
+    m_tabWidth->setObjectName(QStringLiteral("tabWidth"));
+    m_tabWidth->setRange(qRound(tabWidth.min), qRound(tabWidth.max));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Pages per sheet:"), m_pagesPerSheet);
     form->addRow(QStringLiteral("Paper:"), m_paper);
     form->addRow(QString(), m_landscape);
     form->addRow(QStringLiteral("Font size:"), m_fontSize);
+    form->addRow(QStringLiteral("Tab width:"), m_tabWidth);
     form->setRowVisible(m_paper, target == Target::PdfFile);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pagePerFile);
@@ -56,27 +59,29 @@ ListingOptionsWidget::ListingOptionsWidget(Target target, QWidget* parent)
     layout->addWidget(m_tableOfContents);
     layout->addLayout(form);
     layout->addStretch();
-    load(ListingPages::Options());
+    load(ListingOptions());
 }
 
-void ListingOptionsWidget::load(const ListingPages::Options& options) {
+void ListingOptionsWidget::load(const ListingOptions& options) {
     m_pagePerFile->setChecked(options.pagePerFile);
     m_lineNumbers->setChecked(options.lineNumbers);
     m_pagesPerSheet->setCurrentIndex(std::max(0, m_pagesPerSheet->findData(options.pagesPerSheet)));
     m_landscape->setChecked(options.landscape);
     m_paper->setCurrentIndex(std::max(0, m_paper->findData(static_cast<int>(options.paper))));
     m_fontSize->setValue(qRound(options.fontSize));
+    m_tabWidth->setValue(options.tabWidth);
     m_highlight->setChecked(options.highlight);
     m_tableOfContents->setChecked(options.tableOfContents);
 }
 
-void ListingOptionsWidget::store(ListingPages::Options& options) const {
+void ListingOptionsWidget::store(ListingOptions& options) const {
     options.pagePerFile = m_pagePerFile->isChecked();
     options.lineNumbers = m_lineNumbers->isChecked();
     options.pagesPerSheet = m_pagesPerSheet->currentData().toInt();
     options.landscape = m_landscape->isChecked();
     options.highlight = m_highlight->isChecked();
     options.tableOfContents = m_tableOfContents->isChecked();
+    options.tabWidth = m_tabWidth->value();
     if (m_target == Target::PdfFile)
         options.paper = static_cast<Paper>(m_paper->currentData().toInt());
     // A size between whole points that nobody touched stays as it was.
@@ -84,7 +89,7 @@ void ListingOptionsWidget::store(ListingPages::Options& options) const {
         options.fontSize = m_fontSize->value();
 }
 
-bool EditPdfOptions(QWidget* parent, ListingPages::Options& options) {
+bool EditPdfOptions(QWidget* parent, ListingOptions& options) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("pdfOptions"));
     dialog.setWindowTitle(QStringLiteral("PDF Options"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/listing_pages.h"
+#include "platform/listing_options.h"
 
 #include <QWidget>
 
@@ -20,10 +20,10 @@ public:
 
     explicit ListingOptionsWidget(Target target, QWidget* parent = nullptr);
 
-    void load(const ListingPages::Options& options);
-    /// Writes what the controls show into `options`; the title, and the paper on a printer's tab,
-    /// stay as they are.
-    void store(ListingPages::Options& options) const;
+    void load(const ListingOptions& options);
+    /// Writes what the controls show into `options`; the tree, which the menu keeps, and the paper
+    /// on a printer's tab stay as they are.
+    void store(ListingOptions& options) const;
 
 private:
     Target m_target;
@@ -33,12 +33,13 @@ private:
     QCheckBox* m_landscape;
     QComboBox* m_paper;
     QSpinBox* m_fontSize;
+    QSpinBox* m_tabWidth;
     QCheckBox* m_highlight;
     QCheckBox* m_tableOfContents;
 };
 
 /// Shows the "PDF Options" dialog, starting from `options`; false when it is cancelled, and then
 /// `options` are as they were.
-bool EditPdfOptions(QWidget* parent, ListingPages::Options& options);
+bool EditPdfOptions(QWidget* parent, ListingOptions& options);
 
 } // namespace quillory

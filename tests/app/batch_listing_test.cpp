@@ -288,44 +288,6 @@ TEST_F(BatchListing, APdfThatCannotBeStartedIsReportedOnceAndNothingIsWritten) {
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));
 }
 
-TEST_F(BatchListing, PageOptionsAreForPdfOnlyAndTakeSoundValues) {
-    make(QStringLiteral("one.txt"), "one\n");
-    struct Case {
-        QStringList args;
-        QByteArray firstLine;
-    };
-    const std::vector<Case> cases = {
-        {{"--export", "text", "--page-per-file"}, "quillory: --page-per-file is for --export pdf, html only"},
-        {{"--export", "markdown", "--line-numbers"}, "quillory: --line-numbers is for --export pdf, html only"},
-        {{"--export", "rtf", "--line-numbers", "--page-per-file"},
-         "quillory: --page-per-file is for --export pdf, html only"},
-        {{"--export", "pdf", "--page-per-file=yes"}, "quillory: --page-per-file takes no value"},
-        {{"--export", "excel", "--landscape"}, "quillory: --landscape is for --export pdf only"},
-        {{"--export", "text", "--highlight"}, "quillory: --highlight is for --export pdf, html only"},
-        {{"--export", "markdown", "--toc"}, "quillory: --toc is for --export pdf only"},
-        {{"--export", "pdf", "--toc=yes"}, "quillory: --toc takes no value"},
-        {{"--export", "word", "--pages-per-sheet", "2"}, "quillory: --pages-per-sheet is for --export pdf only"},
-        {{"--export", "pdf", "--pages-per-sheet", "3"}, "quillory: --pages-per-sheet takes 1, 2 or 4, not 3"},
-        {{"--export", "pdf", "--paper", "a3"}, "quillory: --paper takes a4 or letter, not a3"},
-        {{"--export", "pdf", "--font-size", "99"}, "quillory: --font-size takes a size in points from 4 to 36, not 99"},
-        {{"--export", "pdf", "--font-size=3.5"}, "quillory: --font-size takes a size in points from 4 to 36, not 3.5"},
-        {{"--export", "pdf", "--font-size", "big"},
-         "quillory: --font-size takes a size in points from 4 to 36, not big"},
-        {{"--export", "rtf", "--tree"}, "quillory: --tree is for --export text, pdf, markdown, html only"},
-        {{"--export", "excel", "--tree"}, "quillory: --tree is for --export text, pdf, markdown, html only"},
-        {{"--export", "html", "--paper", "a4"}, "quillory: --paper is for --export pdf only"},
-        {{"--export", "html", "--toc"}, "quillory: --toc is for --export pdf only"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.join(u' ').toStdString());
-        const ProgramOutcome r = run(c.args + QStringList{"--output", "x.out", "one.txt"});
-        EXPECT_EQ(r.exitCode, 2);
-        EXPECT_EQ(r.err.left(r.err.indexOf('\n')), c.firstLine);
-        EXPECT_TRUE(r.err.contains("usage: quillory --export text|rtf|word|excel|pdf|markdown|html --output PATH"));
-        EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.out"))));
-    }
-}
-
 // --tree: the listing begins with the tree of what it lists, in each format that takes it.
 TEST_F(BatchListing, TreeBeginsTextMarkdownAndPdfListings) {
     make(QStringLiteral("code/main.c"), "int main(void) { return 0; }\n");
@@ -456,30 +418,5 @@ INSTANTIATE_TEST_SUITE_P(
                 name += *c;
         return name.empty() ? std::string("Defaults") : name;
     });
-
-TEST_F(BatchListing, HelpNamesTheFormatsAndPageOptions) {
-    QProcess p;
-    p.start(QStringLiteral(QUILLORY_BINARY), {QStringLiteral("--help")});
-    ASSERT_TRUE(p.waitForFinished(-1));
-    EXPECT_EQ(p.exitCode(), 0);
-    const QByteArray help = p.readAllStandardOutput();
-    for (const char* line :
-         {"  --export FORMAT            text, rtf, word, excel, pdf, markdown or html\n",
-          "  --page-per-file            pdf, html only: start each file on a new page (ignored with "
-          "--no-contents)\n",
-          "  --paper a4|letter          pdf only: the paper (default: Letter in the US and Canada, A4 "
-          "elsewhere)\n",
-          "  --landscape                pdf only: turn the sheets sideways\n",
-          "  --pages-per-sheet 1|2|4    pdf only: listing pages on each sheet: 2 side by side, 4 two "
-          "by two (default 1)\n",
-          "  --font-size PT             pdf only: the size of the contents in points, from 4 to 36 "
-          "(default 9)\n",
-          "  --line-numbers             pdf, html only: number the lines of each file's contents\n",
-          "  --highlight                pdf, html only: colour keywords, strings, comments, numbers and "
-          "preprocessor\n                             lines, by the file's language\n",
-          "  --toc                      pdf only: begin with a table of contents: every file and the "
-          "page it starts on\n"})
-        EXPECT_TRUE(help.contains(line)) << line;
-}
 
 } // namespace

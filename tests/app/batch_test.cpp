@@ -1,3 +1,4 @@
+#include "app/batch_options.h"
 #include "program_fixture.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,9 @@ TEST_F(Batch, BadOptionsShowTheUsage) {
         {{"--export", "text", "--output", "x.txt", "--bogus", "one.txt"}, "quillory: unknown option --bogus"},
         {{"--export", "text", "--output", "x.txt"}, "quillory: no ITEM to export"},
         {{"--export", "text", "--output", "x.txt", "--filter"}, "quillory: --filter needs a value"},
+        {{"--export", "html", "--output", "x.txt", "--toc", "one.txt"}, "quillory: --toc is for --export pdf only"},
+        {{"--export", "pdf", "--output", "x.txt", "--font-size", "99", "one.txt"},
+         "quillory: --font-size takes a size in points from 4 to 36, not 99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -116,58 +120,17 @@ TEST_F(Batch, BadOptionsShowTheUsage) {
     }
 }
 
-// The usage and the option list as a person reads them: help in one column, the usage broken into lines.
-TEST_F(Batch, UsageAndOptionListAreLaidOutInColumns) {
-    const QByteArray usage =
-        "usage: quillory --export text|rtf|word|excel|pdf|markdown|html --output PATH [--filter EXT] [--git-ignore]\n"
-        "                [--exclude GLOB]... [--skip-binary] [--max-size SIZE] [--tree] [--names path|name]\n"
-        "                [--contents | --no-contents] [--remove-containing TEXT]... [--remove-not-containing "
-        "TEXT]...\n"
-        "                [--page-per-file] [--line-numbers] [--paper a4|letter] [--landscape] [--pages-per-sheet "
-        "1|2|4]\n"
-        "                [--font-size PT] [--highlight] [--toc] [--overwrite] [--in-place] [--verbose] [--] "
-        "ITEM...\n"
-        "   or: quillory [QT-OPTION]... [ITEM]... [-- ITEM...]\n";
-    const QByteArray options =
-        "\n\n"
-        "  --export FORMAT            text, rtf, word, excel, pdf, markdown or html\n"
-        "  --output PATH              the file to write; - writes to standard output\n"
-        "  --filter EXT               extension of the files taken from folders, such as md, .md or *.md;\n"
-        "                             several as c,h,cpp or repeated (default *: every file)\n"
-        "  --git-ignore               in a Git work tree, take the files Git lists (git ls-files --cached "
-        "--others\n"
-        "                             --exclude-standard), hidden ones included\n"
-        "  --exclude GLOB             leave out the files and folders GLOB matches, as .gitignore matches:\n"
-        "                             node_modules, *.log, build/, src/**/gen\n"
-        "  --skip-binary              leave out files with a NUL byte in their first 8 KiB\n"
-        "  --max-size SIZE            leave out files larger than SIZE, such as 500K or 2M\n"
-        "  --tree                     text, pdf, markdown, html only: begin with the tree of the listed files and\n"
-        "                             their sizes, as tree -h --du draws it\n"
-        "  --names path|name          introduce each file by its full path (default) or its name only\n"
-        "  --contents, --no-contents  print each file's contents after its name (default) or not\n"
-        "  --remove-containing TEXT   drop the files whose path contains TEXT, ignoring case\n"
-        "  --remove-not-containing TEXT  drop the files whose path does not contain TEXT\n"
-        "  --page-per-file            pdf, html only: start each file on a new page (ignored with --no-contents)\n"
-        "  --line-numbers             pdf, html only: number the lines of each file's contents\n"
-        "  --paper a4|letter          pdf only: the paper (default: Letter in the US and Canada, A4 elsewhere)\n"
-        "  --landscape                pdf only: turn the sheets sideways\n"
-        "  --pages-per-sheet 1|2|4    pdf only: listing pages on each sheet: 2 side by side, 4 two by two "
-        "(default 1)\n"
-        "  --font-size PT             pdf only: the size of the contents in points, from 4 to 36 (default 9)\n"
-        "  --highlight                pdf, html only: colour keywords, strings, comments, numbers and "
-        "preprocessor\n"
-        "                             lines, by the file's language\n"
-        "  --toc                      pdf only: begin with a table of contents: every file and the page it "
-        "starts on\n"
-        "  --overwrite                replace an existing output file\n"
-        "  --in-place                 write an output whose folder takes no new file into the file itself;\n"
-        "                             a failure or a stop part-way then leaves it cut short\n"
-        "  --verbose                  name where in the program each failure was met, and pass on Qt's notes\n"
-        "  -h, --help, --version\n\n";
+// The help on standard output and the usage after a bad option on standard error are the text the
+// option declarations make (their layout and contents are checked in batch_options_test.cpp).
+TEST_F(Batch, HelpAndUsageAreTheDeclaredOnes) {
     const ProgramOutcome help = run({"--help"});
-    EXPECT_TRUE(help.out.startsWith(QByteArray(usage + "\n"))) << help.out.constData();
-    EXPECT_TRUE(help.out.contains(options)) << help.out.constData();
-    EXPECT_EQ(run({"--verbos"}).err, "quillory: unknown option --verbos\n" + usage);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out, quillory::BatchHelp().toUtf8());
+    EXPECT_EQ(help.err, QByteArray());
+    const ProgramOutcome bad = run({"--verbos"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_EQ(bad.err, "quillory: unknown option --verbos\n" + quillory::BatchSynopsis().toUtf8());
+    EXPECT_EQ(bad.out, QByteArray());
 }
 
 TEST_F(Batch, HelpAndVersionPrintOnStandardOutput) {

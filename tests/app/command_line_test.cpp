@@ -1,3 +1,4 @@
+#include "app/batch_options.h"
 #include "program_environment.h"
 #include "test_files.h"
 
@@ -66,7 +67,7 @@ TEST_F(CommandLine, AnUnknownOptionIsAUsageErrorWithoutADisplay) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.out, QByteArray());
         EXPECT_TRUE(r.err.startsWith(QByteArray(c.firstLine + '\n' + UsageStart))) << r.err.constData();
-        EXPECT_EQ(r.err.count('\n'), 7) << r.err.constData(); // the line and the six of the usage
+        EXPECT_EQ(r.err, c.firstLine + '\n' + quillory::BatchSynopsis().toUtf8()); // the line and the usage
         EXPECT_FALSE(QFile::exists(settingsFile()));
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("out.txt"))));
     }

@@ -35,7 +35,8 @@ std::map<QString, QString> Spelled(const Options& o) {
             {Keys::PrintPaper, QString::fromLatin1(papers[static_cast<int>(o.paper)])},
             {Keys::PrintFontSize, QString::number(o.fontSize)},
             {Keys::PrintHighlight, QString::number(static_cast<int>(o.highlight))},
-            {Keys::PrintTableOfContents, QString::number(static_cast<int>(o.tableOfContents))}};
+            {Keys::PrintTableOfContents, QString::number(static_cast<int>(o.tableOfContents))},
+            {Keys::PrintTabWidth, QString::number(o.tabWidth)}};
 }
 
 TEST(ListingSettings, StoredValuesAreReadAndMalformedOnesFallBackToTheDefaults) {
@@ -73,6 +74,13 @@ TEST(ListingSettings, StoredValuesAreReadAndMalformedOnesFallBackToTheDefaults) 
         {Keys::PrintTableOfContents, QStringLiteral("1"), QStringLiteral("1")},
         {Keys::PrintTableOfContents, QStringLiteral("on"), QStringLiteral("0")},
         {Keys::PrintTableOfContents, QString(), QStringLiteral("0")},
+        {Keys::PrintTabWidth, QStringLiteral("4"), QStringLiteral("4")},
+        {Keys::PrintTabWidth, QStringLiteral("1"), QStringLiteral("1")},
+        {Keys::PrintTabWidth, QStringLiteral("16"), QStringLiteral("16")},
+        {Keys::PrintTabWidth, QStringLiteral("0"), QStringLiteral("8")},
+        {Keys::PrintTabWidth, QStringLiteral("17"), QStringLiteral("8")},
+        {Keys::PrintTabWidth, QStringLiteral("2.5"), QStringLiteral("8")},
+        {Keys::PrintTabWidth, QStringLiteral("tab"), QStringLiteral("8")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.key + QStringLiteral("=") + c.stored));
@@ -118,6 +126,7 @@ std::map<QString, QString> Shown(QWidget* in) {
     shown.fontSize = Control<QSpinBox>(in, "fontSize")->value();
     shown.highlight = Control<QCheckBox>(in, "highlight")->isChecked();
     shown.tableOfContents = Control<QCheckBox>(in, "tableOfContents")->isChecked();
+    shown.tabWidth = Control<QSpinBox>(in, "tabWidth")->value();
     return Spelled(shown);
 }
 
@@ -130,6 +139,7 @@ void Choose(QWidget* in) {
     Control<QSpinBox>(in, "fontSize")->setValue(14);
     Control<QCheckBox>(in, "highlight")->setChecked(false);
     Control<QCheckBox>(in, "tableOfContents")->setChecked(true);
+    Control<QSpinBox>(in, "tabWidth")->setValue(4);
 }
 
 struct ListingOptionsDialogs : ::testing::Test {
@@ -140,6 +150,7 @@ struct ListingOptionsDialogs : ::testing::Test {
                               {Keys::PrintPaper, QStringLiteral("Letter")},
                               {Keys::PrintFontSize, QStringLiteral("12")},
                               {Keys::PrintHighlight, QStringLiteral("1")},
+                              {Keys::PrintTabWidth, QStringLiteral("2")},
                               {Keys::LastPdfFile, fx.dir.filePath(QStringLiteral("printed.pdf"))}};
         stored = Spelled(StoredListingOptions(fx.settings));
     }
@@ -187,6 +198,7 @@ TEST_F(ListingOptionsDialogs, ThePrintDialogsListingTabShowsTheStoredOptionsAndK
     expected[Keys::PrintFontSize] = QStringLiteral("14");
     expected[Keys::PrintHighlight] = QStringLiteral("0");
     expected[Keys::PrintTableOfContents] = QStringLiteral("1");
+    expected[Keys::PrintTabWidth] = QStringLiteral("4");
     EXPECT_EQ(storedNow(), expected);
 }
 
@@ -263,7 +275,8 @@ TEST_F(ExportToPdf, ItsOptionsComeFirstAndReachThePages) {
         {Keys::PrintPagePerFile, QStringLiteral("0")},   {Keys::PrintLineNumbers, QStringLiteral("1")},
         {Keys::PrintPagesPerSheet, QStringLiteral("4")}, {Keys::PrintLandscape, QStringLiteral("0")},
         {Keys::PrintPaper, QStringLiteral("A4")},        {Keys::PrintFontSize, QStringLiteral("14")},
-        {Keys::PrintHighlight, QStringLiteral("0")},     {Keys::PrintTableOfContents, QStringLiteral("1")}};
+        {Keys::PrintHighlight, QStringLiteral("0")},     {Keys::PrintTableOfContents, QStringLiteral("1")},
+        {Keys::PrintTabWidth, QStringLiteral("4")}};
     ASSERT_TRUE(began.has_value());
     EXPECT_EQ(Spelled(*began), chosen);
     EXPECT_EQ(storedNow(), chosen); // offered the next time
