@@ -1,6 +1,7 @@
 #include "export/excel_export.h"
 
 #include "core/error_trap.h"
+#include "export/office_checks.h"
 #include "export/text_decoding.h"
 #include "platform/app_error.h"
 #include "platform/office.h"
@@ -126,44 +127,29 @@ void ReportCut(ExcelState& state, const ExportEntry& entry) {
 } // namespace
 
 bool IsExcelInstalled(Workspace& ws) {
-    bool failed = false;
-    try {
-        failed = ws.office.createExcel() == nullptr; // released at once, never quit
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    if (failed) {
-        ws.ui.messageBox(QStringLiteral("Error 842001. A normal instance of Excel could not be created.\r\n\r\n"
-                                        "1. Please make sure Excel is installed on this computer.\r\n\r\n"
-                                        "2. Please open Excel normally and make sure a blank spreadsheet opens "
-                                        "immediately without any interrupting window (such as an Excel file "
-                                        "recovery window).\r\n\r\n"
-                                        "3. Please make sure that when you double-click on a XLS or XLSX file that "
-                                        "Excel opens normally without any interrupting messages.\r\n\r\n"
-                                        "4. All versions of Excel are supported by this software except for the "
-                                        "rare Excel Starter and Student editions."),
-                         ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
-    }
-    return !failed;
+    return OfficeApplicationStarts(
+        ws, [&ws] { return ws.office.createExcel() != nullptr; },
+        QStringLiteral("Error 842001. A normal instance of Excel could not be created.\r\n\r\n"
+                       "1. Please make sure Excel is installed on this computer.\r\n\r\n"
+                       "2. Please open Excel normally and make sure a blank spreadsheet opens "
+                       "immediately without any interrupting window (such as an Excel file "
+                       "recovery window).\r\n\r\n"
+                       "3. Please make sure that when you double-click on a XLS or XLSX file that "
+                       "Excel opens normally without any interrupting messages.\r\n\r\n"
+                       "4. All versions of Excel are supported by this software except for the "
+                       "rare Excel Starter and Student editions."));
 }
 
 bool IsExcelRunning(Workspace& ws) {
-    try {
-        return ws.office.isExcelRunning();
-    } catch (const std::exception&) {
-        return false;
-    }
+    return OfficeApplicationRuns([&ws] { return ws.office.isExcelRunning(); });
 }
 
 bool WarnExcelRunning(Workspace& ws) {
-    if (!IsExcelRunning(ws))
-        return false;
-    const Ui::Answer answer =
-        ws.ui.messageBox(QStringLiteral("Excel may be open. It is recommended that you close Excel first.\r"
-                                        "Use Ctrl+Alt+Del > Task Manager > EXCEL.EXE if necessary.\r\n\r\n"
-                                        "Would you like to proceed anyway?"),
-                         ws.appTitle, Ui::Buttons::YesNo, Ui::Icon::None);
-    return answer != Ui::Answer::Yes;
+    return OfficeApplicationRunningStops(
+        ws, [&ws] { return ws.office.isExcelRunning(); },
+        QStringLiteral("Excel may be open. It is recommended that you close Excel first.\r"
+                       "Use Ctrl+Alt+Del > Task Manager > EXCEL.EXE if necessary.\r\n\r\n"
+                       "Would you like to proceed anyway?"));
 }
 
 ExportFormat ExcelExportFormat(Workspace& ws) {

@@ -1,6 +1,7 @@
 #include "export/word_export.h"
 
 #include "core/error_trap.h"
+#include "export/office_checks.h"
 #include "export/text_decoding.h"
 #include "platform/app_error.h"
 #include "platform/office.h"
@@ -41,44 +42,29 @@ struct WordState {
 } // namespace
 
 bool IsWordInstalled(Workspace& ws) {
-    bool failed = false;
-    try {
-        failed = ws.office.createWord() == nullptr; // released at once, never quit
-    } catch (const std::exception&) {
-        failed = true;
-    }
-    if (failed) {
-        ws.ui.messageBox(QStringLiteral("Error 842001. A normal instance of Word could not be created.\r\n\r\n"
-                                        "1. Please make sure Word is installed on this computer.\r\n\r\n"
-                                        "2. Please open Word normally and make sure a blank document opens "
-                                        "immediately without any interrupting window (such as an Word file "
-                                        "recovery window).\r\n\r\n"
-                                        "3. Please make sure that when you double-click on a DOC or DOCX file that "
-                                        "Word opens normally without any interrupting messages.\r\n\r\n"
-                                        "4. All versions of Word are supported by this software except for the "
-                                        "rare Word Starter and Student editions."),
-                         ws.appTitle, Ui::Buttons::Ok, Ui::Icon::None);
-    }
-    return !failed;
+    return OfficeApplicationStarts(
+        ws, [&ws] { return ws.office.createWord() != nullptr; },
+        QStringLiteral("Error 842001. A normal instance of Word could not be created.\r\n\r\n"
+                       "1. Please make sure Word is installed on this computer.\r\n\r\n"
+                       "2. Please open Word normally and make sure a blank document opens "
+                       "immediately without any interrupting window (such as an Word file "
+                       "recovery window).\r\n\r\n"
+                       "3. Please make sure that when you double-click on a DOC or DOCX file that "
+                       "Word opens normally without any interrupting messages.\r\n\r\n"
+                       "4. All versions of Word are supported by this software except for the "
+                       "rare Word Starter and Student editions."));
 }
 
 bool IsWordRunning(Workspace& ws) {
-    try {
-        return ws.office.isWordRunning();
-    } catch (const std::exception&) {
-        return false;
-    }
+    return OfficeApplicationRuns([&ws] { return ws.office.isWordRunning(); });
 }
 
 bool WarnWordRunning(Workspace& ws) {
-    if (!IsWordRunning(ws))
-        return false;
-    const Ui::Answer answer =
-        ws.ui.messageBox(QStringLiteral("Word may be open. It is recommended that you close Word first. Use "
-                                        "Ctrl+Alt+Del > Task Manager > WINWORD.EXE if necessary.\r\n\r\n"
-                                        "Would you like to proceed anyway?"),
-                         ws.appTitle, Ui::Buttons::YesNo, Ui::Icon::None);
-    return answer != Ui::Answer::Yes;
+    return OfficeApplicationRunningStops(
+        ws, [&ws] { return ws.office.isWordRunning(); },
+        QStringLiteral("Word may be open. It is recommended that you close Word first. Use "
+                       "Ctrl+Alt+Del > Task Manager > WINWORD.EXE if necessary.\r\n\r\n"
+                       "Would you like to proceed anyway?"));
 }
 
 ExportFormat WordExportFormat(Workspace& ws) {
