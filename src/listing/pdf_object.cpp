@@ -101,18 +101,26 @@ PdfValue::PdfValue(PdfDictionary dictionary)
     : m_kind(Kind::Dictionary), m_items(std::move(dictionary.m_values)), m_keys(std::move(dictionary.m_keys)),
       m_spacing(dictionary.m_spacing) {}
 
-PdfValue PdfValue::boolean(bool value) {
+PdfValue PdfValue::whole(Kind kind, long long value) {
     PdfValue made;
-    made.m_kind = Kind::Boolean;
-    made.m_integer = value ? 1 : 0;
+    made.m_kind = kind;
+    made.m_integer = value;
     return made;
 }
 
-PdfValue PdfValue::integer(long long value) {
+PdfValue PdfValue::spelled(Kind kind, std::string_view bytes) {
     PdfValue made;
-    made.m_kind = Kind::Integer;
-    made.m_integer = value;
+    made.m_kind = kind;
+    made.m_bytes = bytes;
     return made;
+}
+
+PdfValue PdfValue::boolean(bool value) {
+    return whole(Kind::Boolean, value ? 1 : 0);
+}
+
+PdfValue PdfValue::integer(long long value) {
+    return whole(Kind::Integer, value);
 }
 
 PdfValue PdfValue::number(double value) {
@@ -123,24 +131,15 @@ PdfValue PdfValue::number(double value) {
 }
 
 PdfValue PdfValue::name(std::string_view name) {
-    PdfValue made;
-    made.m_kind = Kind::Name;
-    made.m_bytes = name;
-    return made;
+    return spelled(Kind::Name, name);
 }
 
 PdfValue PdfValue::literal(std::string_view bytes) {
-    PdfValue made;
-    made.m_kind = Kind::Literal;
-    made.m_bytes = bytes;
-    return made;
+    return spelled(Kind::Literal, bytes);
 }
 
 PdfValue PdfValue::hex(std::string_view bytes) {
-    PdfValue made;
-    made.m_kind = Kind::Hex;
-    made.m_bytes = bytes;
-    return made;
+    return spelled(Kind::Hex, bytes);
 }
 
 PdfValue PdfValue::text(const QString& text) {
@@ -154,10 +153,7 @@ PdfValue PdfValue::text(const QString& text) {
 }
 
 PdfValue PdfValue::reference(int object) {
-    PdfValue made;
-    made.m_kind = Kind::Reference;
-    made.m_integer = object;
-    return made;
+    return whole(Kind::Reference, object);
 }
 
 void PdfValue::write(std::string& out) const {

@@ -46,6 +46,8 @@ private:
     friend class PdfArray;
     friend class PdfDictionary;
     enum class Kind { Null, Boolean, Integer, Number, Name, Literal, Hex, Reference, Array, Dictionary };
+    static PdfValue whole(Kind kind, long long value);
+    static PdfValue spelled(Kind kind, std::string_view bytes);
 
     Kind m_kind = Kind::Null;
     long long m_integer = 0; // a boolean, an integer or an object's number
