@@ -2,7 +2,7 @@
 
 #include "app/close_signals.h"
 #include "core/path_rules.h"
-#include "listing/printable_text.h"
+#include "platform/visible_names.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,10 +4,10 @@
 #include "app/window_command_line.h"
 #include "formats/office_stand_in.h"
 #include "formats/rtf_document.h"
-#include "listing/printable_text.h"
 #include "platform/desktop_shell.h"
 #include "platform/posix_file_system.h"
 #include "platform/qsettings_store.h"
+#include "platform/visible_names.h"
 #include "window/form1.h"
 #include "window/main_window.h"
 
