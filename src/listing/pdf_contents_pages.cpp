@@ -16,7 +16,7 @@ void PdfFileCanvas::State::writeTableOfContents(PdfSheetRun& tocSheets) {
             const int number = contents.pageOf(i);
             beginPage(number, tocSheets);
             head(ContentsTitle(), QDateTime());
-            text(*running, ContentsFoot(number, contents.pages), frame.contentsFootX(), footerBaseline, MarkInk);
+            text(*running, ContentsFoot(number, contents.pages), frame.contentsFootX(), frame.footerBaseline, MarkInk);
         }
         const PdfMark& mark = marks[i];
         const qreal top = contents.topOf(i);

@@ -75,11 +75,6 @@ ListingLayout::Frame PdfFileCanvas::open(const ListingPages::Options& options) {
     measures.rowHeight = m_state->mono->lineSpacing();
     measures.gutterColumns = ListingLayout::gutterColumns(options);
     const PageFrame frame = PageFrameOf(measures);
-    m_state->cell = frame.cell;
-    m_state->textLeft = frame.textLeft;
-    m_state->runningBaseline = frame.runningBaseline;
-    m_state->runningRuleY = frame.runningRuleY;
-    m_state->footerBaseline = frame.footerBaseline;
     m_state->content = std::make_unique<PdfContent>(m_state->fonts);
     m_state->content->setPageHeight(m_state->height);
     m_state->content->setLeading(frame.rowHeight);
@@ -98,9 +93,9 @@ void PdfFileCanvas::startPage(int number, const QString& entryName, const QDateT
     const qreal pageWidth = m_state->running->width(page);
     const qreal totalWidth = m_state->running->width(QString::number(number)); // about as wide as the count
     const qreal x = m_state->frame.footX(pageWidth, totalWidth);
-    m_state->text(*m_state->running, page, x, m_state->footerBaseline, MarkInk);
+    m_state->text(*m_state->running, page, x, m_state->frame.footerBaseline, MarkInk);
     m_state->content->graphics("q 1 0 0 1 " + PdfNumber(x + pageWidth) + ' ' +
-                               PdfNumber(m_state->height - m_state->footerBaseline) + " cm /Total Do Q\n");
+                               PdfNumber(m_state->height - m_state->frame.footerBaseline) + " cm /Total Do Q\n");
 }
 
 qreal PdfFileCanvas::prepareHeading(const QString& displayName, qreal room) {
@@ -168,7 +163,7 @@ void PdfFileCanvas::drawHeading(qreal top, qreal ruleY) {
 }
 
 void PdfFileCanvas::drawNote(qreal top, const QString& text) {
-    m_state->text(*m_state->note, text, m_state->textLeft, top + m_state->mono->ascent(), MarkInk);
+    m_state->text(*m_state->note, text, m_state->frame.textLeft, top + m_state->mono->ascent(), MarkInk);
 }
 
 void PdfFileCanvas::markEntry(const QString& displayName, qreal top) {
@@ -213,8 +208,8 @@ void PdfFileCanvas::drawCharacter(char32_t c, int cells, int column) {
         m_state->put(c, x, m_state->ink);
         // A mark drawn with an advance of its own belongs over the cell before it.
         if (!m_state->row.empty() && column > 0 &&
-            m_state->row.back().code.advance * m_state->mono->size() / 1000 > m_state->cell / 2)
-            m_state->row.back().x -= m_state->cell;
+            m_state->row.back().code.advance * m_state->mono->size() / 1000 > m_state->frame.cell / 2)
+            m_state->row.back().x -= m_state->frame.cell;
         return;
     }
     m_state->lastBase = qsizetype(m_state->row.size());

@@ -44,8 +44,6 @@ struct PdfFileCanvas::State {
     QRectF area;
     SheetPlaces places;
     qreal width = 0, height = 0; // of a page
-    qreal cell = 0, textLeft = 0;
-    qreal runningBaseline = 0, runningRuleY = 0, footerBaseline = 0;
 
     PdfSheetRun sheets;  // of the listing
     int sheetObject = 0; // the sheet being made
@@ -117,9 +115,9 @@ struct PdfFileCanvas::State {
         const RunningHead shape =
             RunningHeadOf(width, modified, [this](const QString& line) { return running->width(line); });
         if (!shape.date.isEmpty())
-            text(*running, shape.date, shape.dateX, runningBaseline, MarkInk);
-        text(*running, running->elided(name, shape.nameRoom), 0, runningBaseline, MarkInk);
-        content->rule(0, width, runningRuleY, frame.runningRuleWidth(), MarkInk);
+            text(*running, shape.date, shape.dateX, frame.runningBaseline, MarkInk);
+        text(*running, running->elided(name, shape.nameRoom), 0, frame.runningBaseline, MarkInk);
+        content->rule(0, width, frame.runningRuleY, frame.runningRuleWidth(), MarkInk);
     }
 
     PdfFonts::Code monoCode(char32_t c, const PdfGlyphs::Glyph& glyph) {
