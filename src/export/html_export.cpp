@@ -281,8 +281,6 @@ public:
         QList<HtmlContentsEntry> entries;
         for (const int i : m_written) {
             const QString path = m_ws.combinedList.text(i);
-            if (IsExportTarget(m_ws, path, m_target))
-                continue;
             paths << path;
             entries.push_back({i, path, EntryDisplayName(m_ws, path)});
         }
